@@ -1,0 +1,27 @@
+#pragma once
+// Funções de texto e de campo usadas em todo o sistema, e a codificação reversível das
+// colunas do cadastro (compartilhada com o PDV). Textos CP1252.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quir {
+
+// Valor alinhado à direita em `largura` posições; os brancos dessas posições viram "0"
+std::string ZerosEsquerda(int64_t valor, int largura);
+// Só os algarismos, depois de aparar as pontas
+std::string SomenteNumeros(std::string_view texto);
+// Como SomenteNumeros, mas "EMULADOR" (aparado) volta como está
+std::string SomenteNumerosCNPJ(std::string_view texto);
+// Limpa pontuação e símbolos, mantendo letras, algarismos, brancos internos, "." e "|"
+std::string LimpaTexto(std::string_view texto);
+
+// Modo "S" codifica, "N" decodifica; outro modo ou entrada vazia dão vazio.
+// Texto codificado malformado lança EErroConversao.
+std::string CodificaTexto(std::string_view modo, std::string_view entrada);
+
+// Chamada uma vez por caractere codificado (a janela processa suas mensagens)
+void DefinirProcessarMensagens(std::function<void()> processar);
+
+}  // namespace quir

@@ -1,0 +1,71 @@
+# Funções comuns de compilação: avisos, sanitizadores, testes, benchmarks e fuzzing.
+include(GoogleTest)
+
+set(QUIR_AVISOS -Wall -Wextra -Werror)
+
+if(QUIR_SANITIZADORES)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Aplica os avisos do projeto a um alvo nosso
+function(quir_avisos alvo)
+  target_compile_options(${alvo} PRIVATE ${QUIR_AVISOS})
+endfunction()
+
+# Biblioteca de um subsistema: quir_biblioteca(nome FONTES ... DEPENDE ...)
+function(quir_biblioteca nome)
+  cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
+  add_library(${nome} STATIC ${A_FONTES})
+  target_include_directories(${nome} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${nome} PUBLIC ${A_DEPENDE})
+  quir_avisos(${nome})
+endfunction()
+
+# Binário de testes GoogleTest registrado no CTest, caso a caso
+function(quir_teste nome)
+  cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
+  add_executable(${nome} ${A_FONTES})
+  target_link_libraries(${nome} PRIVATE ${A_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${nome} PRIVATE
+    QUIR_FIXTURES="${QUIR_FIXTURES}" QUIR_FONTES="${PROJECT_SOURCE_DIR}" QUIR_BINARIOS="${PROJECT_BINARY_DIR}")
+  quir_avisos(${nome})
+  gtest_discover_tests(${nome} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# Benchmark (Google Benchmark); uma execução curta entra no CTest só para provar que roda
+function(quir_bench nome)
+  cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${nome} ${A_FONTES})
+  target_link_libraries(${nome} PRIVATE ${A_DEPENDE} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${nome} PRIVATE QUIR_FIXTURES="${QUIR_FIXTURES}")
+  quir_avisos(${nome})
+endfunction()
+
+# Alvo libFuzzer, executado por tempo limitado no CTest
+function(quir_fuzz nome)
+  cmake_parse_arguments(A "" "" "FONTES;DEPENDE;SEMENTES" ${ARGN})
+  add_executable(${nome} ${A_FONTES})
+  target_link_libraries(${nome} PRIVATE ${A_DEPENDE})
+  target_compile_options(${nome} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${nome} PRIVATE -fsanitize=fuzzer)
+  quir_avisos(${nome})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus-${nome})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME fuzz.${nome}
+    COMMAND ${nome} -max_total_time=${QUIR_FUZZ_SEGUNDOS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus} ${A_SEMENTES})
+  set_tests_properties(fuzz.${nome} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# Inclui cada subpasta que tenha CMakeLists.txt
+function(quir_subpastas pai)
+  file(GLOB filhos LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${pai}/*)
+  foreach(filho IN LISTS filhos)
+    if(EXISTS ${filho}/CMakeLists.txt)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${filho})
+      add_subdirectory(${filho} ${PROJECT_BINARY_DIR}/${rel})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,39 @@
+#include "comum/localidade.h"
+
+#include <clocale>
+#include <cstring>
+#include <optional>
+
+namespace quir {
+namespace {
+
+std::optional<TLocalidade>& Atual() {
+    static std::optional<TLocalidade> atual;
+    return atual;
+}
+
+// Sem configuração explícita usa o padrão brasileiro, trocando o separador decimal pelo do
+// ambiente quando este declara um locale com ponto decimal (en_US, C.UTF-8 não conta)
+TLocalidade DoAmbiente() {
+    TLocalidade l;
+    const char* nome = std::getenv("LC_ALL");
+    if (!nome || !*nome) nome = std::getenv("LC_NUMERIC");
+    if (!nome || !*nome) nome = std::getenv("LANG");
+    if (nome && std::strncmp(nome, "en_", 3) == 0) {
+        l.separadorDecimal = '.';
+        l.separadorMilhar = ',';
+        l.formatoDataCurta = "mm/dd/yyyy";
+    }
+    return l;
+}
+
+}  // namespace
+
+const TLocalidade& LocalidadeSistema() {
+    if (!Atual()) Atual() = DoAmbiente();
+    return *Atual();
+}
+
+void DefinirLocalidadeSistema(const TLocalidade& localidade) { Atual() = localidade; }
+
+}  // namespace quir

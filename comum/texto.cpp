@@ -1,0 +1,92 @@
+#include "comum/texto.h"
+
+namespace quir {
+namespace {
+
+bool Branco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+unsigned char MaiusculaAnsi(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 0xE0 && c != 0xF7) return c == 0xFF ? 0x9F : c - 32;  // à..þ, ÿ -> Ÿ
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;        // š œ ž
+    return c;
+}
+
+}  // namespace
+
+static std::string Aparar3(std::string_view s, bool esquerda, bool direita) {
+    std::size_t ini = 0, fim = s.size();
+    if (esquerda)
+        while (ini < fim && Branco(s[ini])) ++ini;
+    if (direita)
+        while (fim > ini && Branco(s[fim - 1])) --fim;
+    return std::string(s.substr(ini, fim - ini));
+}
+
+std::string Aparar(std::string_view s) { return Aparar3(s, true, true); }
+std::string ApararEsquerda(std::string_view s) { return Aparar3(s, true, false); }
+std::string ApararDireita(std::string_view s) { return Aparar3(s, false, true); }
+
+std::string Maiusculas(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
+std::string Minusculas(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return r;
+}
+
+std::string MaiusculasAnsi(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(MaiusculaAnsi(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (MaiusculaAnsi(static_cast<unsigned char>(a[i])) != MaiusculaAnsi(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string TrocarTodos(std::string_view s, std::string_view de, std::string_view para) {
+    if (de.empty()) return std::string(s);
+    std::string r;
+    r.reserve(s.size());
+    std::size_t pos = 0;
+    for (std::size_t achado; (achado = s.find(de, pos)) != std::string_view::npos; pos = achado + de.size()) {
+        r.append(s.substr(pos, achado - pos));
+        r.append(para);
+    }
+    r.append(s.substr(pos));
+    return r;
+}
+
+std::vector<std::string> Dividir(std::string_view s, char separador) {
+    std::vector<std::string> partes;
+    std::size_t pos = 0;
+    for (std::size_t achado; (achado = s.find(separador, pos)) != std::string_view::npos; pos = achado + 1)
+        partes.emplace_back(s.substr(pos, achado - pos));
+    partes.emplace_back(s.substr(pos));
+    return partes;
+}
+
+bool ComecaCom(std::string_view s, std::string_view prefixo) { return s.substr(0, prefixo.size()) == prefixo; }
+
+bool TerminaCom(std::string_view s, std::string_view sufixo) {
+    return s.size() >= sufixo.size() && s.substr(s.size() - sufixo.size()) == sufixo;
+}
+
+std::string Repetir(std::string_view s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r.append(s);
+    return r;
+}
+
+}  // namespace quir

@@ -1,0 +1,35 @@
+#pragma once
+// Operações de texto sobre textos CP1252 (um byte por caractere).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quir {
+
+// Remove das pontas os caracteres de controle e brancos (código <= 32)
+std::string Aparar(std::string_view s);
+std::string ApararEsquerda(std::string_view s);
+std::string ApararDireita(std::string_view s);
+
+// Maiúsculas/minúsculas só de A-Z
+std::string Maiusculas(std::string_view s);
+std::string Minusculas(std::string_view s);
+// Maiúsculas/minúsculas também das letras acentuadas do CP1252
+std::string MaiusculasAnsi(std::string_view s);
+
+// Compara sem diferenciar maiúsculas (A-Z e letras acentuadas do CP1252)
+bool IguaisSemCaixa(std::string_view a, std::string_view b);
+
+// Troca todas as ocorrências de de por para
+std::string TrocarTodos(std::string_view s, std::string_view de, std::string_view para);
+
+// Divide pelo separador; n separadores dão n+1 partes
+std::vector<std::string> Dividir(std::string_view s, char separador);
+
+bool ComecaCom(std::string_view s, std::string_view prefixo);
+bool TerminaCom(std::string_view s, std::string_view sufixo);
+
+// Texto repetido n vezes; n <= 0 dá vazio
+std::string Repetir(std::string_view s, int n);
+
+}  // namespace quir

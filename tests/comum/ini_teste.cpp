@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "comum/ini.h"
+#include "comum/instalacao.h"
+#include "comum/localidade.h"
+#include "comum/paginacodigo.h"
+#include "pasta_temporaria.h"
+
+using namespace quir;
+
+TEST(Ini, ArquivoAusenteDaPadroesESalvarCria) {
+    teste::TPastaTemporaria pasta;
+    TArquivoIni ini(pasta / "PDV.INI");
+    EXPECT_EQ(ini.LerTexto("CAMINHOS", "Caminho Banco de Dados - IBX", "C:"), "C:");
+    EXPECT_EQ(ini.LerInteiro("SAT", "Caixa", 1), 1);
+    EXPECT_TRUE(ini.LerBool("SAT", "Salvar", true));
+    EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
+    ini.GravarTexto("SAT", "Modelo", "2");
+    ini.Salvar();
+    EXPECT_EQ(pasta.Ler("PDV.INI"), "[SAT]\r\nModelo=2\r\n");
+}
+
+TEST(Ini, LeArquivoDoWindowsSemDiferencaDeCaixaEPreservaODesconhecido) {
+    teste::TPastaTemporaria pasta;
+    const std::string original =
+        "; comentario do tecnico\r\n"
+        "[CAMINHOS]\r\n"
+        "Caminho Banco de Dados - IBX=D:\r\n"
+        "Outra Chave=valor \xE9 mantido\r\n"
+        "\r\n"
+        "[CONFIGURA\xC7\xD5" "ES]\r\n"
+        "Fabricante ECF=el\r\n"
+        "Desconhecida=\"  com aspas  \"\r\n"
+        "\r\n"
+        "[Rede]\r\n"
+        "tipoInter=ETHE\r\n";
+    pasta.Gravar("PDV.INI", original);
+    TArquivoIni ini(pasta / "PDV.INI");
+    EXPECT_EQ(ini.LerTexto("caminhos", "CAMINHO BANCO DE DADOS - IBX", "C:"), "D:");
+    EXPECT_EQ(ini.LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "BE"), "el");
+    EXPECT_EQ(ini.LerTexto("CONFIGURAÇÕES"_cp, "Desconhecida", ""), "  com aspas  ");
+
+    ini.GravarTexto("CONFIGURAÇÕES"_cp, "fabricante ecf", "EL");
+    ini.GravarTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", "N");
+    ini.Salvar();
+    const std::string gravado = pasta.Ler("PDV.INI");
+    EXPECT_NE(gravado.find("; comentario do tecnico\r\n"), std::string::npos);
+    EXPECT_NE(gravado.find("Outra Chave=valor \xE9 mantido\r\n"), std::string::npos);
+    EXPECT_NE(gravado.find("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=EL\r\n"), std::string::npos);
+    EXPECT_NE(gravado.find("Atualizar GT=N\r\n"), std::string::npos);
+    EXPECT_NE(gravado.find("[Rede]\r\ntipoInter=ETHE\r\n"), std::string::npos);
+    EXPECT_EQ(gravado.find("\n\n"), std::string::npos);
+}
+
+TEST(Ini, TiposComoNoWindows) {
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("a.ini", "[S]\nHex=$10\nRuim=12x\nBool=2\nBoolZero=0\nReal=0,07\nRealPonto=0.07\n");
+    DefinirLocalidadeSistema({});
+    TArquivoIni ini(pasta / "a.ini");
+    EXPECT_EQ(ini.LerInteiro("S", "Hex", 0), 16);
+    EXPECT_EQ(ini.LerInteiro("S", "Ruim", 7), 7);
+    EXPECT_TRUE(ini.LerBool("S", "Bool", false));
+    EXPECT_FALSE(ini.LerBool("S", "BoolZero", true));
+    EXPECT_DOUBLE_EQ(ini.LerReal("S", "Real", 1), 0.07);
+    EXPECT_DOUBLE_EQ(ini.LerReal("S", "RealPonto", 1), 1);
+    ini.GravarReal("S", "Real", 0.07);
+    ini.GravarBool("S", "Bool", false);
+    ini.Salvar();
+    TArquivoIni relido(pasta / "a.ini");
+    EXPECT_EQ(relido.LerTexto("S", "Real", ""), "0,07");
+    EXPECT_EQ(relido.LerTexto("S", "Bool", ""), "0");
+}
+
+TEST(Ini, FalhaAoGravarNaoPerdeOArquivo) {
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("x.ini", "[A]\r\nB=1\r\n");
+    std::filesystem::create_directory(pasta / "x.ini.tmp");  // impede o temporário
+    TArquivoIni ini(pasta / "x.ini");
+    ini.GravarTexto("A", "B", "2");
+    EXPECT_THROW(ini.Salvar(), std::runtime_error);
+    EXPECT_EQ(pasta.Ler("x.ini"), "[A]\r\nB=1\r\n");
+}
+
+TEST(Instalacao, PadroesEArquivo) {
+    TInstalacao padrao = InstalacaoPadrao();
+    EXPECT_EQ(padrao.chaveCodificacao.size(), 94u);
+    EXPECT_EQ(padrao.chavePublicaPadrao.size(), 256u);
+    EXPECT_EQ(padrao.chavePrivadaPadrao.size(), 256u);
+    EXPECT_EQ(padrao.prefixoCredencial.size(), 3u);
+    EXPECT_EQ(padrao.senhaSYSDBA.size(), 9u);
+    EXPECT_EQ(padrao.codigoAtivacaoBematech.size(), 8u);
+    EXPECT_EQ(padrao.codigoAtivacaoDaruma.size(), 9u);
+    EXPECT_EQ(padrao.assinaturaTeste.size(), 45u);
+    EXPECT_EQ(padrao.md5PdvExe.size(), 32u);
+    EXPECT_EQ(padrao.shRazaoSocial, "Quiribel Softwares Ltda");
+
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("Instalacao.ini", "[Suporte]\nPrefixoCredencial=XYZ\n[Unidades]\nc=/srv/quir\nD=/mnt/dados\n");
+    TInstalacao lida = LerInstalacao(pasta / "Instalacao.ini");
+    EXPECT_EQ(lida.prefixoCredencial, "XYZ");
+    EXPECT_EQ(lida.senhaSYSDBA, padrao.senhaSYSDBA);
+    EXPECT_EQ(lida.RaizUnidade('c'), "/srv/quir");
+    EXPECT_EQ(lida.RaizUnidade('D'), "/mnt/dados");
+    EXPECT_EQ(lida.RaizUnidade('E'), "/mnt/e");
+    EXPECT_EQ(padrao.RaizUnidade('C'), "/");
+}
