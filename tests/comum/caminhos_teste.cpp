@@ -2,7 +2,7 @@
 
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
-#include "pasta_temporaria.h"
+#include "tests/apoio/pasta_temporaria.h"
 
 using namespace quir;
 

@@ -4,7 +4,7 @@
 #include "comum/instalacao.h"
 #include "comum/localidade.h"
 #include "comum/paginacodigo.h"
-#include "pasta_temporaria.h"
+#include "tests/apoio/pasta_temporaria.h"
 
 using namespace quir;
 

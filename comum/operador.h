@@ -1,0 +1,43 @@
+#pragma once
+// Tudo o que pergunta ou avisa o operador passa por aqui: a janela implementa com os
+// diálogos do Qt, os testes com um roteiro de respostas. Textos em CP1252.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quir {
+
+class TOperador {
+public:
+    virtual ~TOperador() = default;
+
+    // Caixa de mensagem modal
+    virtual void Mensagem(std::string_view texto) = 0;
+    // Pergunta Sim/Não; verdadeiro para Sim
+    virtual bool Pergunta(std::string_view texto, std::string_view titulo) = 0;
+    // Diálogo de uma linha; nullopt quando cancelado
+    virtual std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
+                                               std::string_view padrao) = 0;
+    // Diálogos de arquivo (filtro no formato do Qt, "XML (*.xml)"); nullopt quando cancelado
+    virtual std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro) = 0;
+    virtual std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
+                                                     std::string_view nomeSugerido) = 0;
+    // Cursor de espera da aplicação
+    virtual void CursorEspera(bool ligado) = 0;
+    // Deixa a janela processar suas mensagens pendentes
+    virtual void ProcessarMensagens() = 0;
+};
+
+// Liga o cursor de espera enquanto existir, e o desliga em qualquer saída
+class TCursorEspera {
+public:
+    explicit TCursorEspera(TOperador& operador) : operador_(operador) { operador_.CursorEspera(true); }
+    ~TCursorEspera() { operador_.CursorEspera(false); }
+    TCursorEspera(const TCursorEspera&) = delete;
+    TCursorEspera& operator=(const TCursorEspera&) = delete;
+
+private:
+    TOperador& operador_;
+};
+
+}  // namespace quir

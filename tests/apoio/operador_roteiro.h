@@ -1,0 +1,38 @@
+#pragma once
+// Operador de teste: responde pelo roteiro dado e guarda tudo o que foi mostrado.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comum/operador.h"
+
+namespace quir::teste {
+
+class TOperadorRoteiro : public TOperador {
+public:
+    // Respostas na ordem em que serão pedidas
+    std::deque<bool> respostasPergunta;
+    std::deque<std::optional<std::string>> respostasEntrada;
+    std::deque<std::optional<std::string>> respostasArquivo;
+
+    // O que o operador viu, em ordem
+    std::vector<std::string> mensagens;
+    std::vector<std::string> perguntas;
+    std::vector<std::string> titulosPergunta;
+    std::vector<std::string> entradas;  // rótulos dos diálogos de uma linha
+    int cursorEspera = 0;               // ligado menos desligado; 0 ao fim de cada operação
+    int mensagensProcessadas = 0;
+
+    void Mensagem(std::string_view texto) override;
+    bool Pergunta(std::string_view texto, std::string_view titulo) override;
+    std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
+                                       std::string_view padrao) override;
+    std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro) override;
+    std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
+                                             std::string_view nomeSugerido) override;
+    void CursorEspera(bool ligado) override { cursorEspera += ligado ? 1 : -1; }
+    void ProcessarMensagens() override { ++mensagensProcessadas; }
+};
+
+}  // namespace quir::teste
