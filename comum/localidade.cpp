@@ -1,6 +1,6 @@
 #include "comum/localidade.h"
 
-#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 

@@ -12,9 +12,7 @@ unsigned char MaiusculaAnsi(unsigned char c) {
     return c;
 }
 
-}  // namespace
-
-static std::string Aparar3(std::string_view s, bool esquerda, bool direita) {
+std::string ApararPontas(std::string_view s, bool esquerda, bool direita) {
     std::size_t ini = 0, fim = s.size();
     if (esquerda)
         while (ini < fim && Branco(s[ini])) ++ini;
@@ -23,9 +21,11 @@ static std::string Aparar3(std::string_view s, bool esquerda, bool direita) {
     return std::string(s.substr(ini, fim - ini));
 }
 
-std::string Aparar(std::string_view s) { return Aparar3(s, true, true); }
-std::string ApararEsquerda(std::string_view s) { return Aparar3(s, true, false); }
-std::string ApararDireita(std::string_view s) { return Aparar3(s, false, true); }
+}  // namespace
+
+std::string Aparar(std::string_view s) { return ApararPontas(s, true, true); }
+std::string ApararEsquerda(std::string_view s) { return ApararPontas(s, true, false); }
+std::string ApararDireita(std::string_view s) { return ApararPontas(s, false, true); }
 
 std::string Maiusculas(std::string_view s) {
     std::string r(s);
