@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <QByteArray>
+#include <QLibrary>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "comum/texto.h"
+#include "emuladores/sat/emissao.h"
+#include "tests/apoio/pasta_temporaria.h"
+
+using namespace quir;
+
+namespace {
+
+using FnSessao = const char* (*)(int);
+using FnCodigo = const char* (*)(int, const char*);
+using FnCodigoTexto = const char* (*)(int, const char*, const char*);
+using FnCodigoDoisTextos = const char* (*)(int, const char*, const char*, const char*);
+using FnAtivar = const char* (*)(int, int, const char*, const char*, int);
+using FnSessaoConsultada = const char* (*)(int, const char*, int);
+using FnTrocar = const char* (*)(int, const char*, int, const char*, const char*);
+
+const char* kCNPJContribuinte = "08723218000186";
+const char* kCNPJSwHouse = "16716114000172";
+const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
+
+std::string Venda(const std::string& cnpjSwHouse = kCNPJSwHouse, const std::string& itens = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe versaoDadosEnt=\"0.07\"><ide><CNPJ>" + cnpjSwHouse +
+           "</CNPJ><signAC>" + kAssinatura + "</signAC><numeroCaixa>001</numeroCaixa></ide><emit><CNPJ>" +
+           kCNPJContribuinte + "</CNPJ><IE>149626224113</IE><cRegTribISSQN>1</cRegTribISSQN><indRatISSQN>N</indRatISSQN>"
+           "</emit><dest><CNPJ>11222333000181</CNPJ><xNome>CLIENTE TESTE</xNome></dest>" +
+           (itens.empty()
+                ? "<det nItem=\"1\"><prod><cProd>QUIR001</cProd><cEAN>6291041500213</cEAN><xProd>DESCRICAO DO PRODUTO "
+                  "TESTE 001</xProd><NCM>99</NCM><CFOP>5120</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>10.00</vUnCom>"
+                  "<indRegra>A</indRegra></prod><imposto><vItem12741>1.20</vItem12741><ICMS><ICMSSN102><Orig>0</Orig>"
+                  "<CSOSN>102</CSOSN></ICMSSN102></ICMS><PIS><PISOutr><CST>49</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS>"
+                  "</PISOutr></PIS><COFINS><COFINSOutr><CST>49</CST><vBC>0.00</vBC><pCOFINS>0.0000</pCOFINS></COFINSOutr>"
+                  "</COFINS></imposto><infAdProd>Informacoes adicionais</infAdProd></det>"
+                : itens) +
+           "<total/><pgto><MP><cMP>01</cMP><vMP>100.00</vMP></MP></pgto></infCFe></CFe>";
+}
+
+std::string Cancelamento(const std::string& chCanc) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc><infCFe chCanc=\"" + chCanc + "\"><ide><CNPJ>" +
+           std::string(kCNPJSwHouse) + "</CNPJ><signAC>" + kAssinatura +
+           "</signAC><numeroCaixa>001</numeroCaixa></ide><emit/><dest/><total/><infAdic/></infCFe></CFeCanc>";
+}
+
+std::string DeBase64(const std::string& s) { return QByteArray::fromBase64(QByteArray::fromStdString(s)).toStdString(); }
+
+// Carrega a biblioteca pelo caminho, como o componente SAT faz
+class EmuladorSAT : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QUIR_SAT_EMULADOR", pasta.Caminho().c_str(), 1);
+        biblioteca.setFileName(QUIR_BIBLIOTECA_SAT);
+        ASSERT_TRUE(biblioteca.load()) << biblioteca.errorString().toStdString();
+    }
+    void TearDown() override { biblioteca.unload(); }
+
+    template <typename F>
+    F Funcao(const char* nome) {
+        auto f = reinterpret_cast<F>(biblioteca.resolve(nome));
+        EXPECT_NE(f, nullptr) << nome;
+        return f;
+    }
+    std::vector<std::string> Campos(const char* resposta) { return Dividir(resposta, '|'); }
+    std::string Codigo(const char* resposta) { return Campos(resposta).at(1); }
+
+    void Ativar() {
+        ASSERT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(1, 1, "12345678", kCNPJContribuinte, 35)), "04000");
+        ASSERT_EQ(Codigo(Funcao<FnCodigoDoisTextos>("AssociarAssinatura")(
+                      2, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
+                  "13000");
+    }
+    std::vector<std::string> Vender(int sessao, const std::string& venda = Venda()) {
+        return Campos(Funcao<FnCodigoTexto>("EnviarDadosVenda")(sessao, "12345678", venda.c_str()));
+    }
+
+    teste::TPastaTemporaria pasta;
+    QLibrary biblioteca;
+};
+
+TEST_F(EmuladorSAT, ExportaAsQuinzeFuncoes) {
+    for (const char* nome : {"AtivarSAT", "AssociarAssinatura", "AtualizarSoftwareSAT", "BloquearSAT", "CancelarUltimaVenda",
+                             "ComunicarCertificadoICPBRASIL", "ConfigurarInterfaceDeRede", "ConsultarNumeroSessao",
+                             "ConsultarSAT", "ConsultarStatusOperacional", "DesbloquearSAT", "EnviarDadosVenda",
+                             "ExtrairLogs", "TesteFimAFim", "TrocarCodigoDeAtivacao"})
+        EXPECT_NE(biblioteca.resolve(nome), nullptr) << nome;
+    EXPECT_EQ(biblioteca.resolve("_ZN4quir6ApararB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
+}
+
+TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
+    EXPECT_EQ(std::string(Funcao<FnSessao>("ConsultarSAT")(10)), "10|08000|SAT em opera\xC3\xA7\xC3\xA3o||");
+    EXPECT_EQ(Vender(11)[1], "06002");
+    EXPECT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(12, 1, "12345678", "08723218000185", 35)), "04002");
+
+    auto ativacao = Campos(Funcao<FnAtivar>("AtivarSAT")(13, 1, "12345678", kCNPJContribuinte, 35));
+    ASSERT_EQ(ativacao.at(1), "04000");
+    EXPECT_TRUE(ComecaCom(DeBase64(ativacao.at(5)), "-----BEGIN CERTIFICATE REQUEST-----"));
+    EXPECT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(14, 1, "12345678", kCNPJContribuinte, 35)), "04003");
+    EXPECT_EQ(Vender(15)[1], "06003");
+
+    auto associar = Funcao<FnCodigoDoisTextos>("AssociarAssinatura");
+    EXPECT_EQ(Codigo(associar(16, "errado", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)), "13001");
+    EXPECT_EQ(Codigo(associar(17, "12345678", (std::string(kCNPJSwHouse) + "11222333000181").c_str(), kAssinatura)), "13007");
+    EXPECT_EQ(Codigo(associar(18, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)), "13000");
+
+    auto status = Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(19, "12345678"));
+    ASSERT_EQ(status.size(), 28u);
+    EXPECT_EQ(status[1], "10000");
+    EXPECT_EQ(status[5], "900009237");
+    EXPECT_EQ(status[6], "DHCP");
+    EXPECT_EQ(status[17].size(), 14u);
+    EXPECT_EQ(status[27], "0");
+
+    auto venda = Vender(20);
+    ASSERT_EQ(venda.at(1), "06000") << venda.at(3);
+    ASSERT_EQ(venda.size(), 12u);
+    EXPECT_EQ(venda[2], "0000");
+    EXPECT_EQ(venda[9], "10.00");
+    EXPECT_EQ(venda[10], "11222333000181");
+    std::string chave = venda[8];
+    ASSERT_EQ(chave.size(), 47u);
+    EXPECT_EQ(chave.substr(3, 2), "35");
+    EXPECT_EQ(chave.substr(9, 14), kCNPJContribuinte);
+    EXPECT_EQ(emulador::DigitoChave(chave.substr(3, 43)), chave.back() - '0');
+
+    pugi::xml_document cfe;
+    std::string xml = DeBase64(venda[6]);
+    ASSERT_TRUE(cfe.load_string(xml.c_str()));
+    pugi::xml_node inf = cfe.child("CFe").child("infCFe");
+    EXPECT_EQ(std::string(inf.attribute("Id").value()), chave);
+    EXPECT_STREQ(inf.child("ide").child_value("nCFe"), "000001");
+    EXPECT_STREQ(inf.child("ide").child_value("tpAmb"), "2");
+    EXPECT_STREQ(inf.child("total").child_value("vCFe"), "10.00");
+    EXPECT_STREQ(inf.child("pgto").child_value("vTroco"), "90.00");
+    EXPECT_STREQ(inf.child("det").child("prod").child_value("vItem"), "10.00");
+    EXPECT_STREQ(inf.child("det").child("imposto").child("PIS").child("PISOutr").child_value("vPIS"), "0.00");
+    EXPECT_STREQ(inf.child("det").child_value("infAdProd"), "Informacoes adicionais");
+    EXPECT_FALSE(std::string(cfe.child("CFe").child("Signature").child_value("SignatureValue")).empty());
+    EXPECT_EQ(venda[11], inf.child("ide").child_value("assinaturaQRCODE"));
+
+    // consulta da sessão da venda devolve a mesma resposta
+    auto consultar = Funcao<FnSessaoConsultada>("ConsultarNumeroSessao");
+    EXPECT_EQ(Campos(consultar(21, "12345678", 20)), venda);
+    EXPECT_EQ(Campos(consultar(22, "12345678", 999))[1], "11003");
+
+    auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
+    EXPECT_EQ(Codigo(cancelar(23, "12345678", "CFe00000000000000000000000000000000000000000000",
+                              Cancelamento("CFe00000000000000000000000000000000000000000000").c_str())), "07002");
+    auto canc = Campos(cancelar(24, "12345678", chave.c_str(), Cancelamento(chave).c_str()));
+    ASSERT_EQ(canc.at(1), "07000") << canc.at(3);
+    pugi::xml_document docCanc;
+    std::string xmlCanc = DeBase64(canc.at(6));
+    ASSERT_TRUE(docCanc.load_string(xmlCanc.c_str()));
+    EXPECT_EQ(std::string(docCanc.child("CFeCanc").child("infCFe").attribute("chCanc").value()), chave);
+    EXPECT_STREQ(docCanc.child("CFeCanc").child("infCFe").child("total").child_value("vCFe"), "10.00");
+    EXPECT_EQ(canc.at(9), "10.00");
+    EXPECT_EQ(Codigo(cancelar(25, "12345678", chave.c_str(), Cancelamento(chave).c_str())), "07002");
+
+    auto logs = Campos(Funcao<FnCodigo>("ExtrairLogs")(26, "12345678"));
+    ASSERT_EQ(logs.at(1), "15000");
+    std::string log = DeBase64(logs.at(5));
+    EXPECT_NE(log.find("EnviarDadosVenda"), std::string::npos);
+    EXPECT_EQ(log.find("12345678"), std::string::npos);
+
+    auto trocar = Funcao<FnTrocar>("TrocarCodigoDeAtivacao");
+    EXPECT_EQ(Codigo(trocar(27, "12345678", 1, "novo1234", "outro123")), "18099");
+    EXPECT_EQ(Codigo(trocar(28, "12345678", 1, "novo1234", "novo1234")), "18000");
+    EXPECT_EQ(Codigo(Funcao<FnCodigo>("BloquearSAT")(29, "12345678")), "16001");
+    EXPECT_EQ(Codigo(trocar(30, "errado", 2, "outro123", "outro123")), "18002");
+    EXPECT_EQ(Codigo(trocar(31, "emergencia", 2, "outro123", "outro123")), "18000");
+    EXPECT_EQ(Codigo(Funcao<FnCodigo>("AtualizarSoftwareSAT")(32, "outro123")), "14000");
+}
+
+TEST_F(EmuladorSAT, EstadoSobreviveARecarga) {
+    Ativar();
+    ASSERT_EQ(Vender(40)[1], "06000");
+    biblioteca.unload();
+    ASSERT_TRUE(biblioteca.load());
+    auto venda = Vender(41);
+    ASSERT_EQ(venda.at(1), "06000");
+    pugi::xml_document cfe;
+    std::string xml = DeBase64(venda[6]);
+    ASSERT_TRUE(cfe.load_string(xml.c_str()));
+    EXPECT_STREQ(cfe.child("CFe").child("infCFe").child("ide").child_value("nCFe"), "000002");
+}
+
+TEST_F(EmuladorSAT, BloqueioDesbloqueio) {
+    Ativar();
+    auto bloquear = Funcao<FnCodigo>("BloquearSAT");
+    auto desbloquear = Funcao<FnCodigo>("DesbloquearSAT");
+    EXPECT_EQ(Codigo(desbloquear(50, "12345678")), "17005");
+    EXPECT_EQ(Codigo(bloquear(51, "12345678")), "16000");
+    EXPECT_EQ(Codigo(bloquear(52, "12345678")), "16002");
+    EXPECT_EQ(Vender(53)[1], "06006");
+    EXPECT_EQ(Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(54, "12345678")).at(27), "2");
+    EXPECT_EQ(Codigo(desbloquear(55, "12345678")), "17000");
+    EXPECT_EQ(Vender(56)[1], "06000");
+}
+
+TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
+    Ativar();
+    struct {
+        std::string venda;
+        std::string codigo;
+        std::string trecho;
+    } casos[] = {
+        {"<CFe><infCFe>", "06010", "XML mal formado"},
+        {"", "06010", "XML mal formado"},
+        {"<CFe/>", "06010", "CFe/infCFe"},
+        {Venda("99999999000191"), "06004", ""},
+        {TrocarTodos(Venda(), "<CFOP>5120</CFOP>", ""), "06010", "det/prod/CFOP"},
+        {TrocarTodos(Venda(), "<vUnCom>10.00</vUnCom>", "<vUnCom>dez</vUnCom>"), "06010", "det/prod/vUnCom"},
+        {TrocarTodos(Venda(), "<vMP>100.00</vMP>", "<vMP>5.00</vMP>"), "06010", "valor pago"},
+        {TrocarTodos(Venda(), "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>", ""), "06010", "ICMS"},
+        {TrocarTodos(Venda(), kCNPJContribuinte, "11222333000181"), "06010", "emit/CNPJ"},
+        {std::string("\xFF\xFE\x00<", 4), "06010", "XML mal formado"},
+    };
+    int sessao = 60;
+    for (const auto& c : casos) {
+        auto r = Vender(++sessao, c.venda);
+        EXPECT_EQ(r.at(1), c.codigo) << c.venda;
+        EXPECT_NE(r.at(2).find(c.trecho), std::string::npos) << r.at(2);
+    }
+}
+
+TEST_F(EmuladorSAT, ImpostosERateioCalculados) {
+    Ativar();
+    const std::string itens =
+        "<det nItem=\"1\"><prod><cProd>1</cProd><xProd>A</xProd><CFOP>5102</CFOP><uCom>UN</uCom><qCom>3.0000</qCom>"
+        "<vUnCom>3.333</vUnCom><indRegra>A</indRegra><vDesc>1.00</vDesc></prod><imposto><ICMS><ICMS00><Orig>0</Orig>"
+        "<CST>00</CST><pICMS>18.00</pICMS></ICMS00></ICMS><PIS><PISAliq><CST>01</CST><vBC>9.00</vBC><pPIS>0.0165</pPIS>"
+        "</PISAliq></PIS><COFINS><COFINSQtde><CST>03</CST><qBCProd>3.0000</qBCProd><vAliqProd>0.1000</vAliqProd>"
+        "</COFINSQtde></COFINS></imposto></det>"
+        "<det nItem=\"2\"><prod><cProd>2</cProd><xProd>B</xProd><CFOP>5102</CFOP><uCom>KG</uCom><qCom>0.5000</qCom>"
+        "<vUnCom>7.99</vUnCom><indRegra>T</indRegra></prod><imposto><ICMS><ICMS40><Orig>0</Orig><CST>40</CST></ICMS40>"
+        "</ICMS><PIS><PISNT><CST>04</CST></PISNT></PIS><COFINS><COFINSNT><CST>04</CST></COFINSNT></COFINS></imposto></det>";
+    std::string venda = TrocarTodos(Venda(kCNPJSwHouse, itens), "<total/>",
+                                    "<total><DescAcrEntr><vDescSubtot>1.30</vDescSubtot></DescAcrEntr></total>");
+    auto r = Vender(80, venda);
+    ASSERT_EQ(r.at(1), "06000") << r.at(3);
+    pugi::xml_document cfe;
+    std::string xml = DeBase64(r[6]);
+    ASSERT_TRUE(cfe.load_string(xml.c_str()));
+    pugi::xml_node inf = cfe.child("CFe").child("infCFe");
+    pugi::xml_node det1 = inf.find_child_by_attribute("det", "nItem", "1");
+    pugi::xml_node det2 = inf.find_child_by_attribute("det", "nItem", "2");
+    EXPECT_STREQ(det1.child("prod").child_value("vProd"), "10.00");   // 3 x 3,333 = 9,999 arredondado
+    EXPECT_STREQ(det2.child("prod").child_value("vProd"), "3.99");    // 0,5 x 7,99 = 3,995 truncado
+    // rateio de 1,30 proporcional a 9,00 e 3,99: 0,90 e o resto 0,40
+    EXPECT_STREQ(det1.child("prod").child_value("vRatDesc"), "0.90");
+    EXPECT_STREQ(det2.child("prod").child_value("vRatDesc"), "0.40");
+    EXPECT_STREQ(det1.child("prod").child_value("vItem"), "8.10");
+    EXPECT_STREQ(det1.child("imposto").child("ICMS").child("ICMS00").child_value("vICMS"), "1.46");
+    EXPECT_STREQ(det1.child("imposto").child("PIS").child("PISAliq").child_value("vPIS"), "0.15");
+    EXPECT_STREQ(det1.child("imposto").child("COFINS").child("COFINSQtde").child_value("vCOFINS"), "0.30");
+    pugi::xml_node tot = inf.child("total");
+    EXPECT_STREQ(tot.child("ICMSTot").child_value("vProd"), "13.99");
+    EXPECT_STREQ(tot.child("ICMSTot").child_value("vDesc"), "1.00");
+    EXPECT_STREQ(tot.child("ICMSTot").child_value("vICMS"), "1.46");
+    EXPECT_STREQ(tot.child_value("vCFe"), "11.69");
+    EXPECT_STREQ(tot.child("DescAcrEntr").child_value("vDescSubtot"), "1.30");
+    EXPECT_EQ(r[9], "11.69");
+}
+
+TEST_F(EmuladorSAT, PonteirosNulosENumerosEstranhosNaoDerrubam) {
+    EXPECT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(1, 1, nullptr, nullptr, 35)), "04002");
+    Ativar();
+    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("EnviarDadosVenda")(2, "12345678", nullptr)), "06010");
+    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("EnviarDadosVenda")(3, nullptr, nullptr)), "06001");
+    EXPECT_EQ(Codigo(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(4, "12345678", nullptr, nullptr)), "07002");
+    EXPECT_EQ(Codigo(Funcao<FnCodigo>("ConsultarStatusOperacional")(-5, "12345678")), "10097");
+    EXPECT_EQ(Codigo(Funcao<FnSessaoConsultada>("ConsultarNumeroSessao")(6, "12345678", -1)), "11003");
+    EXPECT_EQ(Codigo(Funcao<FnTrocar>("TrocarCodigoDeAtivacao")(7, "12345678", 99, nullptr, nullptr)), "18099");
+    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(8, "12345678", "<config>")), "12002");
+    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ComunicarCertificadoICPBRASIL")(9, "12345678", nullptr)), "05003");
+}
+
+TEST_F(EmuladorSAT, RedeConfiguradaApareceNoStatus) {
+    Ativar();
+    const char* rede = "<?xml version=\"1.0\"?><config><tipoInter>ETHE</tipoInter><tipoLan>IPFIX</tipoLan>"
+                       "<lanIP>010.000.000.050</lanIP><lanMask>255.255.255.000</lanMask><lanGW>010.000.000.001</lanGW>"
+                       "<lanDNS1>010.000.000.002</lanDNS1><lanDNS2>010.000.000.003</lanDNS2></config>";
+    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(90, "12345678", rede)), "12000");
+    auto status = Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(91, "12345678"));
+    EXPECT_EQ(status.at(6), "IPFIX");
+    EXPECT_EQ(status.at(7), "010.000.000.050");
+    EXPECT_EQ(status.at(12), "010.000.000.003");
+}
+
+TEST(ChaveCFe, DigitoVerificadorECNPJ) {
+    // chave real de um CF-e autorizado
+    EXPECT_EQ(emulador::DigitoChave("3515070872321800018659900004019000021513340"), 8);
+    EXPECT_TRUE(emulador::CNPJValido("08723218000186"));
+    EXPECT_TRUE(emulador::CNPJValido("16716114000172"));
+    for (const char* ruim : {"08723218000185", "00000000000000", "1671611400017", "1671611400017a", ""})
+        EXPECT_FALSE(emulador::CNPJValido(ruim)) << ruim;
+}
+
+}  // namespace
+
+TEST(EmissaoSAT, VendaComServicoSubstituicaoEAcrescimo) {
+    teste::TPastaTemporaria pasta;
+    emulador::TEstadoSAT estado;
+    estado.ativado = true;
+    estado.cnpjContribuinte = kCNPJContribuinte;
+    estado.cnpjSoftwareHouse = kCNPJSwHouse;
+    estado.assinaturaAC = kAssinatura;
+    emulador::TChaveEmulador chave(pasta.Caminho(), estado.numeroSerie);
+    std::ifstream f(std::string(QUIR_FONTES) + "/fuzz/emuladores/sementes/venda-completa.xml");
+    std::string venda{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    auto doc = emulador::EmitirVenda(venda, {estado, chave, "20261213103000", 7, 42}, "06");
+    EXPECT_EQ(doc.vCFe, "14.80");
+    EXPECT_EQ(doc.chave.substr(2, 4), "2612");
+    EXPECT_EQ(doc.chave.substr(31, 12), "000007000042");
+    pugi::xml_document cfe;
+    ASSERT_TRUE(cfe.load_string(doc.xml.c_str()));
+    pugi::xml_node inf = cfe.child("CFe").child("infCFe");
+    pugi::xml_node det1 = inf.find_child_by_attribute("det", "nItem", "1");
+    pugi::xml_node det2 = inf.find_child_by_attribute("det", "nItem", "2");
+    EXPECT_STREQ(det1.child("prod").child_value("vRatAcr"), "0.20");
+    EXPECT_STREQ(det2.child("prod").child_value("vRatAcr"), "0.10");
+    EXPECT_STREQ(det1.child("imposto").child("ICMS").child("ICMS00").child_value("vICMS"), "1.75");
+    EXPECT_STREQ(det1.child("imposto").child("PIS").child("PISAliq").child_value("vPIS"), "0.16");
+    EXPECT_STREQ(det1.child("imposto").child("PISST").child_value("vPIS"), "0.01");
+    EXPECT_STREQ(det2.child("imposto").child("ISSQN").child_value("vBC"), "4.10");
+    EXPECT_STREQ(det2.child("imposto").child("ISSQN").child_value("vISSQN"), "0.21");
+    EXPECT_STREQ(inf.child("total").child("ICMSTot").child_value("vPISST"), "0.01");
+    EXPECT_STREQ(inf.child("total").child("ISSQNtot").child_value("vISS"), "0.21");
+    EXPECT_STREQ(inf.child("total").child_value("vCFeLei12741"), "1.20");
+    EXPECT_STREQ(inf.child("ide").child_value("dEmi"), "20261213");
+    EXPECT_STREQ(inf.child("ide").child_value("hEmi"), "103000");
+}
