@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comum/ini.h"
 #include "comum/texto.h"
 #include "emuladores/sat/emissao.h"
 #include "tests/apoio/pasta_temporaria.h"
@@ -190,6 +191,17 @@ TEST_F(EmuladorSAT, EstadoSobreviveARecarga) {
     std::string xml = DeBase64(venda[6]);
     ASSERT_TRUE(cfe.load_string(xml.c_str()));
     EXPECT_STREQ(cfe.child("CFe").child("infCFe").child("ide").child_value("nCFe"), "000002");
+}
+
+TEST_F(EmuladorSAT, CancelamentoSoDentroDoPrazo) {
+    Ativar();
+    auto venda = Vender(45);
+    ASSERT_EQ(venda.at(1), "06000");
+    TArquivoIni estado(pasta / "estado.ini");
+    estado.GravarInteiro("SAT", "minutosCancelamento", -1);
+    estado.Salvar();
+    auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
+    EXPECT_EQ(Codigo(cancelar(46, "12345678", venda[8].c_str(), Cancelamento(venda[8]).c_str())), "07002");
 }
 
 TEST_F(EmuladorSAT, BloqueioDesbloqueio) {
