@@ -71,6 +71,11 @@ TFabricante FabricantePorCodigo(std::string_view codigo) {
     return TFabricante::Outro;
 }
 
+const std::string& TituloConfirmacao() {
+    static const std::string titulo = "Confirmação"_cp;
+    return titulo;
+}
+
 bool BematechSemMFD(std::string_view modelo) { return modelo == "MP20FI" || modelo == "MP40FI"; }
 
 TImpressoraFiscal::TImpressoraFiscal(TDadosECF& dados, TOperador& operador, TBibliotecasECF& bibliotecas)

@@ -69,6 +69,9 @@ private:
     bool encerrarPrograma_ = false;
 };
 
+// Título das perguntas das operações da impressora fiscal
+const std::string& TituloConfirmacao();
+
 // Modelos Bematech sem memória de fita detalhe, para a leitura do número de série
 bool BematechSemMFD(std::string_view modelo);
 

@@ -51,6 +51,6 @@ QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaAliquota(const char* valor
     return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ProgramarAliquota(ecf, valor ? valor : "", iss != 0); });
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaFormaPagamentoMFD(const char* descricao, const char*) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ProgramarFormaPagamento(ecf, descricao ? descricao : ""); });
+    return ProgramarFormaPagamento(kMarca, __func__, descricao);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaHorarioVerao() { return Executar(kMarca, __func__, AlternarHorarioVerao); }

@@ -72,13 +72,10 @@ QUIR_EXPORTA int32_t QUIR_STDCALL rLerAliquotas_ECF_Daruma(char* b) {
 }
 // Cadastros: "ALIQUOTA" (valor "18,00" ou "S05,00", entre aspas simples) e "FPGTO"
 QUIR_EXPORTA int32_t QUIR_STDCALL confCadastrar_ECF_Daruma(const char* chave, const char* valor, const char*) {
+    std::string c = Maiusculas(SemAspas(chave));
+    std::string v = SemAspas(valor);
+    if (c == "FPGTO") return ProgramarFormaPagamento(kMarca, __func__, v.c_str());
     return ExecutarComRecusa(kMarca, __func__, [&](TImpressoraSimulada& ecf, int32_t sucesso) {
-        std::string c = Maiusculas(SemAspas(chave));
-        std::string v = SemAspas(valor);
-        if (c == "FPGTO") {
-            ProgramarFormaPagamento(ecf, v);
-            return sucesso;
-        }
         if (c != "ALIQUOTA" || v.empty()) return kParametroInvalido;
         bool iss = v[0] == 'S' || v[0] == 's';
         ProgramarAliquota(ecf, iss ? v.substr(1) : v, iss);

@@ -63,6 +63,6 @@ QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Aliquota(const char* valor, int32
     return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ProgramarAliquota(ecf, valor ? valor : "", iss != 0); });
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Forma_PagamentoEX(int32_t, const char* descricao) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ProgramarFormaPagamento(ecf, descricao ? descricao : ""); });
+    return ProgramarFormaPagamento(kMarca, __func__, descricao);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Horario_Verao() { return Executar(kMarca, __func__, AlternarHorarioVerao); }

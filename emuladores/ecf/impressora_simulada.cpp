@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "comum/caminhos.h"
 #include "comum/datahora.h"
@@ -22,7 +23,7 @@ constexpr const char* kFalhas = "Falhas";
 // Valores de fábrica: o emulador da Bematech MP-2100 TH FI
 const std::map<std::string, std::string, std::less<>>& ValoresFabrica() {
     static const std::map<std::string, std::string, std::less<>> valores = {
-        {"Modelo", "MP-2100 TH FI"},
+        {"Modelo", "MP2100FI"},
         {"Marca", "BEMATECH"},
         {"Tipo", "ECF-IF"},
         {"NumeroSerie", "EMULADOR"},
@@ -93,6 +94,15 @@ private:
 
 int32_t Sucesso(TMarca marca) { return marca == TMarca::Epson ? 0 : 1; }
 
+// Código de erro com que a impressora recusa um comando
+int32_t Recusa(TMarca marca) {
+    switch (marca) {
+        case TMarca::Bematech: return -1;
+        case TMarca::Epson: return 1;
+        default: return -27;
+    }
+}
+
 // Código para um erro interno do emulador (arquivo de estado que não grava)
 int32_t ErroInterno(TMarca marca) { return marca == TMarca::Epson ? 1 : -1; }
 
@@ -105,7 +115,7 @@ int32_t ExecutarComRecusa(TMarca marca, const char* funcao, const TAcao& acao) {
         TEstadoArquivo estado;
         if (auto falha = estado.Falha(funcao)) return *falha;
         int32_t codigo = acao(estado, Sucesso(marca));
-        if (codigo == Sucesso(marca)) estado.SalvarSeAlterado();
+        estado.SalvarSeAlterado();
         return codigo;
     } catch (const std::exception&) {
         return ErroInterno(marca);
@@ -181,12 +191,23 @@ void ProgramarAliquota(TImpressoraSimulada& ecf, std::string_view valor, bool is
     ecf.Gravar("Aliquotas", lista.empty() ? nova : lista + "," + nova);
 }
 
-void ProgramarFormaPagamento(TImpressoraSimulada& ecf, std::string_view descricao) {
-    std::string lista = ecf.Texto("FormasPagamento");
-    std::string nova = Aparar(descricao);
-    for (const std::string& existente : Dividir(lista, ';'))
-        if (existente == nova) return;
-    ecf.Gravar("FormasPagamento", lista.empty() ? nova : lista + ";" + nova);
+int32_t ProgramarFormaPagamento(TMarca marca, const char* funcao, const char* descricao) {
+    return ExecutarComRecusa(marca, funcao, [&](TImpressoraSimulada& ecf, int32_t sucesso) {
+        std::string lista = ecf.Texto("FormasPagamento");
+        std::string nova = Aparar(descricao ? descricao : "");
+        std::vector<std::string> existentes = lista.empty() ? std::vector<std::string>() : Dividir(lista, ';');
+        if (std::find(existentes.begin(), existentes.end(), nova) != existentes.end()) return sucesso;
+        int64_t limite = ecf.Texto("LimiteFormasPagamento").empty() ? 20 : ecf.Inteiro("LimiteFormasPagamento");
+        if (static_cast<int64_t>(existentes.size()) >= limite) {
+            if (marca == TMarca::Sweda) {
+                ecf.Gravar("ST2", "1");
+                ecf.Gravar("ST3", "19");  // sem espaço para novas formas de pagamento
+            }
+            return Recusa(marca);
+        }
+        ecf.Gravar("FormasPagamento", lista.empty() ? nova : lista + ";" + nova);
+        return sucesso;
+    });
 }
 
 void AlternarHorarioVerao(TImpressoraSimulada& ecf) {

@@ -34,7 +34,8 @@ public:
 };
 
 // Roda a ação sobre o estado e devolve o código de sucesso da marca, ou o código de falha
-// configurado para a função (sem rodar a ação). A ação pode devolver um código de recusa.
+// configurado para a função (sem rodar a ação). A ação pode devolver um código de recusa;
+// o que ela mudou no estado é gravado em qualquer caso.
 using TAcao = std::function<int32_t(TImpressoraSimulada&, int32_t sucesso)>;
 int32_t ExecutarComRecusa(TMarca marca, const char* funcao, const TAcao& acao);
 
@@ -62,7 +63,9 @@ int32_t LeituraX(TImpressoraSimulada& ecf, int32_t sucesso);
 int32_t ReducaoZ(TImpressoraSimulada& ecf, int32_t sucesso, int32_t recusaCupomAberto = 0);
 // Valor com ou sem separador ("18,00", "1800"); `iss` grava como S, senão T
 void ProgramarAliquota(TImpressoraSimulada& ecf, std::string_view valor, bool iss);
-void ProgramarFormaPagamento(TImpressoraSimulada& ecf, std::string_view descricao);
+// Programa a forma de pagamento; com a tabela cheia ("LimiteFormasPagamento", 20 de
+// fábrica) a impressora recusa com o código de erro da marca (a Sweda marca ST2/ST3)
+int32_t ProgramarFormaPagamento(TMarca marca, const char* funcao, const char* descricao);
 void AlternarHorarioVerao(TImpressoraSimulada& ecf);
 // Alíquotas programadas ("T1800", "S0500"...)
 std::string AliquotasComoTexto(TImpressoraSimulada& ecf, std::string_view separador, bool comTipo);
