@@ -192,5 +192,21 @@ TEST_F(Identidade, BufferNuncaPassaDoTamanhoPedido) {
     EXPECT_EQ(dados.Modelo, "MODELO-COM");
 }
 
+TEST_F(Identidade, BibliotecaDeChavesGeraDuasChavesHexadecimais) {
+    TBibliotecaDinamica& chaves = bibliotecas.Chaves();
+    chaves.Chamar("setLibType", 0);
+    TBuffer publica(256), privada(256);
+    ASSERT_EQ(chaves.Chamar("genkkey", publica.Dados(), privada.Dados()), 1);
+    for (const std::string& chave : {publica.Texto(), privada.Texto()}) {
+        EXPECT_EQ(chave.size(), 256u);
+        EXPECT_EQ(chave.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    }
+    EXPECT_NE(publica.Texto(), privada.Texto());
+    Falhar("genkkey", 0);
+    TBuffer outra(256);
+    EXPECT_EQ(chaves.Chamar("genkkey", outra.Dados(), outra.Dados()), 0);
+    EXPECT_EQ(outra.Texto(), std::string(256, ' '));
+}
+
 }  // namespace
 }  // namespace quir::teste
