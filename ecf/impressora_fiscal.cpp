@@ -1,0 +1,433 @@
+#include "ecf/impressora_fiscal.h"
+
+#include "app/texto/utilitarios.h"
+#include "comum/erros.h"
+#include "comum/localidade.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "ecf/codigo_nacional.h"
+#include "ecf/mensagens_ecf.h"
+
+namespace quir {
+namespace {
+
+// Trecho de um registro de posições fixas (posição a partir de 1); fora do texto dá vazio
+std::string Trecho(std::string_view texto, std::size_t posicao, std::size_t tamanho) {
+    if (posicao == 0 || posicao > texto.size()) return {};
+    return std::string(texto.substr(posicao - 1, tamanho));
+}
+
+// Texto de algarismos em centavos; vazio vale 0
+TMoeda ValorCentavos(std::string_view texto) {
+    std::string t = Aparar(texto);
+    if (t.empty()) t = "0";
+    auto valor = TMoeda::DeTexto(t, LocalidadeSistema().separadorDecimal);
+    if (!valor) throw EErroConversao("'" + t + "' não é um valor válido"_cp);
+    return *valor / TMoeda::DeInteiro(100);
+}
+
+struct TTextosContadores {
+    std::string vendaBruta;
+    std::string grandeTotal;
+    std::string cro;
+    std::string crz;
+};
+
+// Elgin e Sweda leem os contadores por funções de mesmo formato
+struct TFuncoesContadores {
+    const char* vendaBruta;
+    const char* grandeTotal;
+    const char* cro;
+    const char* crz;
+    bool guardaCodigoContadores;
+};
+
+constexpr TFuncoesContadores kContadoresElgin = {"Elgin_VendaBruta", "Elgin_GrandeTotal", "Elgin_NumeroIntervencoes",
+                                                 "Elgin_NumeroReducoes", true};
+constexpr TFuncoesContadores kContadoresSweda = {"ECF_VendaBruta", "ECF_GrandeTotal", "ECF_NumeroIntervencoes",
+                                                 "ECF_NumeroReducoes", false};
+
+// Número do caixa por uma função de um buffer
+struct TFuncaoTexto {
+    TFabricante fabricante;
+    const char* funcao;
+    std::size_t tamanho;
+};
+
+constexpr TFuncaoTexto kNumeroCaixa[] = {
+    {TFabricante::Bematech, "Bematech_FI_NumeroCaixa", 4},
+    {TFabricante::Elgin, "Elgin_NumeroCaixa", 4},
+    {TFabricante::Sweda, "ECF_NumeroCaixa", 4},
+};
+
+}  // namespace
+
+TFabricante FabricantePorCodigo(std::string_view codigo) {
+    if (codigo == "BE") return TFabricante::Bematech;
+    if (codigo == "DA") return TFabricante::Daruma;
+    if (codigo == "EL") return TFabricante::Elgin;
+    if (codigo == "SW") return TFabricante::Sweda;
+    if (codigo == "EP") return TFabricante::Epson;
+    return TFabricante::Outro;
+}
+
+const std::string& TituloConfirmacao() {
+    static const std::string titulo = "Confirmação"_cp;
+    return titulo;
+}
+
+bool BematechSemMFD(std::string_view modelo) { return modelo == "MP20FI" || modelo == "MP40FI"; }
+
+TImpressoraFiscal::TImpressoraFiscal(TDadosECF& dados, TOperador& operador, TBibliotecasECF& bibliotecas)
+    : dados_(dados), operador_(operador), bibliotecas_(bibliotecas) {}
+
+TBibliotecaDinamica& TImpressoraFiscal::Biblioteca() { return bibliotecas_.DoFabricante(dados_.Fabricante); }
+
+std::string TImpressoraFiscal::LerTexto(const char* funcao, std::size_t tamanho) {
+    TBuffer buffer(tamanho);
+    dados_.Retorno = Biblioteca().Chamar(funcao, buffer.Dados());
+    return buffer.Texto();
+}
+
+std::string TImpressoraFiscal::LerInformacaoDaruma(const char* indice, std::size_t tamanho) {
+    TBuffer buffer(tamanho);
+    dados_.Retorno = Biblioteca().Chamar("rRetornarInformacao_ECF_Daruma", indice, buffer.Dados());
+    return buffer.Texto();
+}
+
+int32_t TImpressoraFiscal::ChamarSemArgumentos(const char* funcao) {
+    dados_.Retorno = Biblioteca().Chamar(funcao);
+    return dados_.Retorno;
+}
+
+void TImpressoraFiscal::PreparaFabricante() {
+    switch (Fabricante()) {
+        case TFabricante::Daruma:
+            ChamarSemArgumentos("eBuscarPortaVelocidade_ECF_Daruma");
+            dados_.Retorno = Biblioteca().Chamar("regAlterarValor_Daruma", "ECF\\RetornarAvisoErro", "1");
+            break;
+        case TFabricante::Epson: ChamarSemArgumentos("EPSON_Serial_Abrir_PortaEX"); break;
+        default: break;
+    }
+}
+
+// ---- Modelo e código nacional ----
+
+void TImpressoraFiscal::LeModeloECF() {
+    switch (Fabricante()) {
+        case TFabricante::Bematech:
+            dados_.Modelo = Aparar(LerTexto("Bematech_FI_ModeloImpressora", 10));
+            TrataRetornoECF();
+            break;
+        case TFabricante::Daruma:
+            dados_.Modelo = Aparar(LerInformacaoDaruma("81", 20));
+            TrataRetornoECF();
+            break;
+        case TFabricante::Elgin:
+        case TFabricante::Sweda: {
+            TBuffer marca(15), modelo(20), tipo(7);
+            const char* funcao = Fabricante() == TFabricante::Elgin ? "Elgin_MarcaModeloTipoImpressoraMFD"
+                                                                    : "ECF_MarcaModeloTipoImpressoraMFD";
+            dados_.Retorno = Biblioteca().Chamar(funcao, marca.Dados(), modelo.Dados(), tipo.Dados());
+            dados_.Marca = Aparar(marca.Texto());
+            dados_.Modelo = Aparar(modelo.Texto());
+            dados_.Tipo = Aparar(tipo.Texto());
+            break;
+        }
+        default: break;
+    }
+    BuscaCodigoNacional(dados_.Fabricante, dados_.Modelo);
+}
+
+std::string TImpressoraFiscal::BuscaCodigoNacional(std::string_view fabricante, std::string_view modelo) {
+    dados_.Firmware = Aparar(dados_.Firmware);
+    TFabricante qual = FabricantePorCodigo(fabricante);
+    if (qual == TFabricante::Outro) return dados_.CodigoNacional;
+    dados_.MFD = "S";
+    if (qual == TFabricante::Elgin || qual == TFabricante::Sweda) dados_.Firmware = SomenteNumeros(dados_.Firmware);
+    if (qual == TFabricante::Sweda) {
+        dados_.CodigoNacional.clear();
+    } else if (qual == TFabricante::Epson) {
+        TBuffer codigo(6), descricao(32);
+        dados_.Retorno = bibliotecas_.DoFabricante(fabricante)
+                             .Chamar("EPSON_Obter_Codigo_Nacional_ECF", codigo.Dados(), descricao.Dados());
+        // Código em branco é código não encontrado: o que o operador digitar prevalece
+        dados_.CodigoNacional = Aparar(codigo.Texto()).empty() ? std::string() : codigo.Texto();
+    } else if (auto linha = ProcurarCodigoNacional(fabricante, modelo, dados_.Firmware)) {
+        dados_.MFD = linha->MFD;
+        dados_.CodigoNacional = linha->CodigoNacional;
+        if (linha->Firmware) dados_.Firmware = *linha->Firmware;
+    }
+    return dados_.CodigoNacional;
+}
+
+// ---- Número de série ----
+
+void TImpressoraFiscal::FiltraNumeroSerie() {
+    dados_.NumeroSerie = Aparar(SomenteNumeros(dados_.NumeroSerie));
+    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
+    TrataRetornoECF();
+}
+
+void TImpressoraFiscal::LeNumeroSerieECF() {
+    dados_.NumeroSerie.clear();
+    dados_.CodigoECF.clear();
+    switch (Fabricante()) {
+        case TFabricante::Bematech: LeNumeroSerieBematech(); return;
+        case TFabricante::Daruma:
+            dados_.Firmware = LerInformacaoDaruma("83", 6);
+            dados_.NumeroSerie = LerInformacaoDaruma("78", 21);
+            FiltraNumeroSerie();
+            break;
+        case TFabricante::Elgin:
+            dados_.NumeroSerie = LerTexto("Elgin_NumeroSerie", 20);
+            dados_.Firmware = LerTexto("Elgin_VersaoFirmware", 8);
+            FiltraNumeroSerie();
+            break;
+        case TFabricante::Sweda:
+            dados_.NumeroSerie = LerTexto("ECF_NumeroSerieMFD", 20);
+            dados_.Firmware = LerTexto("ECF_VersaoFirmware", 8);
+            FiltraNumeroSerie();
+            break;
+        case TFabricante::Epson: LeNumeroSerieEpson(); break;
+        case TFabricante::Outro: break;
+    }
+    LeContadoresECF();
+}
+
+void TImpressoraFiscal::LeNumeroSerieBematech() {
+    dados_.Retorno = Biblioteca().Chamar("Bematech_FI_HabilitaDesabilitaRetornoEstendidoMFD", "1");
+    bool comMFD = !BematechSemMFD(dados_.Modelo);
+    if (comMFD) {
+        dados_.NumeroSerie = LerTexto("Bematech_FI_NumeroSerieMFD", 20);
+        dados_.Firmware = LerTexto("Bematech_FI_VersaoFirmwareMFD", 20);
+    } else {
+        dados_.NumeroSerie = SomenteNumeros(LerTexto("Bematech_FI_NumeroSerie", 15));
+        dados_.Firmware = LerTexto("Bematech_FI_VersaoFirmware", 4);
+    }
+    dados_.NumeroSerie = Aparar(dados_.NumeroSerie);
+    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
+    TrataRetornoECF();
+    if (comMFD && dados_.NumeroSerie.size() == 15) {
+        operador_.Mensagem(
+            "Acesse o arquivo de configuração da impressora (bemafi32.ini) e na opção IMPRESSORA da Chave [MFD] "
+            "informe 1 para que o Número do ECF seja apresentado corretamente."_cp);
+        encerrarPrograma_ = true;
+        return;
+    }
+    LeContadoresECF();
+}
+
+void TImpressoraFiscal::LeNumeroSerieEpson() {
+    dados_.NumeroSerie = std::string(20, ' ');
+    dados_.Firmware = std::string(8, ' ');
+    std::string registro = LerTexto("EPSON_Obter_Dados_Impressora", 108);
+    TrataRetornoECF("EPSON_Obter_Dados_Impressora");
+    if (dados_.Retorno != 0) return;
+    dados_.NumeroSerie = SomenteNumeros(Aparar(Trecho(registro, 1, 20)));
+    dados_.Marca = Aparar(Trecho(registro, 41, 20));
+    dados_.Modelo = Aparar(Trecho(registro, 61, 20));
+    dados_.Tipo = Aparar(Trecho(registro, 81, 20));
+    dados_.Firmware = Aparar(Trecho(registro, 101, 8));
+    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
+}
+
+// ---- Caixa ----
+
+void TImpressoraFiscal::LeNumeroCaixaECF() {
+    std::string nome;
+    switch (Fabricante()) {
+        case TFabricante::Daruma: dados_.NumeroCaixa = LerInformacaoDaruma("107", 3); break;
+        case TFabricante::Epson:
+            nome = "EPSON_Obter_Numero_ECF_Loja";
+            dados_.NumeroCaixa = LerTexto("EPSON_Obter_Numero_ECF_Loja", 7).substr(0, 3);
+            break;
+        case TFabricante::Outro: return;
+        default:
+            for (const TFuncaoTexto& f : kNumeroCaixa)
+                if (f.fabricante == Fabricante()) dados_.NumeroCaixa = LerTexto(f.funcao, f.tamanho);
+            break;
+    }
+    dados_.NumeroCaixa = Aparar(dados_.NumeroCaixa);
+    TrataRetornoECF(nome);
+}
+
+// ---- Contadores ----
+
+bool TImpressoraFiscal::LeContadoresECF() {
+    try {
+        TTextosContadores t;
+        auto semGuardar = [&](const char* funcao, std::size_t tamanho) {
+            int32_t anterior = dados_.Retorno;
+            std::string texto = LerTexto(funcao, tamanho);
+            dados_.Retorno = anterior;
+            return texto;
+        };
+        auto porFuncoes = [&](const TFuncoesContadores& f) {
+            t.vendaBruta = LerTexto(f.vendaBruta, 18);
+            t.grandeTotal = LerTexto(f.grandeTotal, 18);
+            t.cro = f.guardaCodigoContadores ? LerTexto(f.cro, 4) : semGuardar(f.cro, 4);
+            t.crz = f.guardaCodigoContadores ? LerTexto(f.crz, 4) : semGuardar(f.crz, 4);
+        };
+        switch (Fabricante()) {
+            case TFabricante::Bematech:
+                t.vendaBruta = semGuardar("Bematech_FI_VendaBruta", 18);
+                if (BematechSemMFD(dados_.Modelo) || dados_.Modelo == "MP50FI") {
+                    t.grandeTotal = LerTexto("Bematech_FI_GrandeTotal", 18);
+                } else {
+                    TBuffer inicial(18), final(18);
+                    dados_.Retorno = Biblioteca().Chamar("Bematech_FI_InicioFimGTsMFD", inicial.Dados(), final.Dados());
+                    t.grandeTotal = final.Texto();
+                }
+                t.cro = LerTexto("Bematech_FI_NumeroIntervencoes", 4);
+                t.crz = LerTexto("Bematech_FI_NumeroReducoes", 4);
+                break;
+            case TFabricante::Daruma:
+                t.vendaBruta = LerTexto("rRetornarVendaBruta_ECF_Daruma", 18);
+                t.grandeTotal = LerInformacaoDaruma("1", 18);
+                t.cro = LerInformacaoDaruma("23", 3);
+                t.crz = LerInformacaoDaruma("24", 4);
+                break;
+            case TFabricante::Elgin: porFuncoes(kContadoresElgin); break;
+            case TFabricante::Sweda: porFuncoes(kContadoresSweda); break;
+            case TFabricante::Epson: {
+                t.vendaBruta = LerTexto("EPSON_Obter_Total_Bruto", 17);
+                t.grandeTotal = LerTexto("EPSON_Obter_GT", 18);
+                std::string contadores = LerTexto("EPSON_Obter_Contadores", 85);
+                t.crz = Trecho(contadores, 7, 6);
+                t.cro = Trecho(contadores, 13, 6);
+                break;
+            }
+            case TFabricante::Outro: return true;
+        }
+        TMoeda vendaBruta = ValorCentavos(t.vendaBruta);
+        TMoeda grandeTotal = ValorCentavos(t.grandeTotal);
+        dados_.GrandeTotal = Fabricante() == TFabricante::Bematech ? grandeTotal + vendaBruta : grandeTotal;
+        dados_.VendaBruta = vendaBruta;
+        dados_.CRO = Aparar(t.cro);
+        dados_.CRZ = Aparar(t.crz);
+        return true;
+    } catch (const std::exception& erro) {
+        dados_.MensagemErro = erro.what();
+        return false;
+    }
+}
+
+// ---- Proprietário ----
+
+void TImpressoraFiscal::LeCNPJIEDoFabricante() {
+    auto doisBuffers = [&](const char* funcao, std::size_t tamanhoCNPJ, std::size_t tamanhoIE) {
+        TBuffer cnpj(tamanhoCNPJ), ie(tamanhoIE);
+        dados_.Retorno = Biblioteca().Chamar(funcao, cnpj.Dados(), ie.Dados());
+        dados_.CNPJ = cnpj.Texto();
+        dados_.InscricaoEstadual = ie.Texto();
+    };
+    switch (Fabricante()) {
+        case TFabricante::Bematech:
+            if (BematechSemMFD(dados_.Modelo) || dados_.Modelo == "MP50FI") {
+                doisBuffers("Bematech_FI_CGC_IE", 18, 15);
+                break;
+            }
+            dados_.CNPJ = LerTexto("Bematech_FI_CNPJMFD", 20);
+            dados_.InscricaoEstadual = LerTexto("Bematech_FI_InscricaoEstadualMFD", 20);
+            dados_.UF = Aparar(LerTexto("Bematech_FI_UFProprietarioMFD", 3));
+            break;
+        case TFabricante::Daruma:
+            dados_.CNPJ = LerInformacaoDaruma("90", 20);
+            dados_.InscricaoEstadual = LerInformacaoDaruma("91", 20);
+            break;
+        case TFabricante::Elgin: doisBuffers("Elgin_CNPJ_IE", 18, 15); break;
+        case TFabricante::Sweda:
+            dados_.CNPJ = LerTexto("ECF_CNPJMFD", 18);
+            dados_.InscricaoEstadual = LerTexto("ECF_InscricaoEstadualMFD", 15);
+            break;
+        case TFabricante::Epson: {
+            std::string registro = LerTexto("EPSON_Obter_Dados_Usuario", 49);
+            if (dados_.Retorno != 0) {
+                TrataRetornoECF("EPSON_Obter_Dados_Usuario");
+                break;
+            }
+            dados_.CNPJ = Trecho(registro, 1, 18);
+            dados_.InscricaoEstadual = Trecho(registro, 19, 15);
+            break;
+        }
+        case TFabricante::Outro: break;
+    }
+}
+
+bool TImpressoraFiscal::LeCNPJIEECF() {
+    try {
+        LeCNPJIEDoFabricante();
+        dados_.CNPJ = Aparar(SomenteNumerosCNPJ(dados_.CNPJ));
+        dados_.InscricaoEstadual = Aparar(dados_.InscricaoEstadual);
+        return true;
+    } catch (const std::exception& erro) {
+        dados_.CNPJ.clear();
+        dados_.InscricaoEstadual.clear();
+        dados_.MensagemErro = erro.what();
+        return false;
+    }
+}
+
+// ---- Retornos ----
+
+void TImpressoraFiscal::TrataRetornoECF(std::string_view nome) {
+    switch (Fabricante()) {
+        case TFabricante::Bematech:
+            if (auto mensagem = MensagemRetorno("BE", dados_.Retorno)) operador_.Mensagem(*mensagem);
+            break;
+        case TFabricante::Daruma:
+            if (dados_.Retorno == 1) break;
+            if (auto mensagem = MensagemRetorno("DA", dados_.Retorno)) operador_.Mensagem(*mensagem);
+            break;
+        case TFabricante::Elgin: TrataRetornoElgin(); break;
+        case TFabricante::Sweda: TrataRetornoSweda(); break;
+        case TFabricante::Epson: TrataRetornoEpson(nome); break;
+        case TFabricante::Outro: break;
+    }
+}
+
+void TImpressoraFiscal::TrataRetornoElgin() {
+    if (dados_.Retorno == 1) return;
+    dados_.MensagemErro = "Erro não identificado"_cp;
+    if (dados_.Retorno == 0)
+        dados_.MensagemErro = LeErroElgin() ? dados_.MensagemErro : "Erro na comunicação."_cp;
+    else if (auto mensagem = MensagemRetorno("EL", dados_.Retorno))
+        dados_.MensagemErro = *mensagem;
+    operador_.Mensagem(dados_.MensagemErro);
+}
+
+bool TImpressoraFiscal::LeErroElgin() {
+    TBuffer texto(1024);
+    int32_t numero = 0;
+    dados_.Retorno = Biblioteca().Chamar("Elgin_RetornoImpressora", &numero, texto.Dados());
+    dados_.MensagemErro = "Erro nº: "_cp + std::to_string(numero) + " - " + texto.Texto();
+    if (dados_.Retorno == 1) {
+        dados_.Retorno = 0;
+        return true;
+    }
+    dados_.MensagemErro.clear();
+    return false;
+}
+
+void TImpressoraFiscal::TrataRetornoSweda() {
+    int32_t ack = 0, st1 = 0, st2 = 0, st3 = 0;
+    dados_.Retorno = Biblioteca().Chamar("ECF_RetornoImpressoraMFD", &ack, &st1, &st2, &st3);
+    if (dados_.Retorno == 0) {
+        operador_.Mensagem("Falha na Execução do comando"_cp);
+        return;
+    }
+    if (st2 == 0) return;
+    if (auto mensagem = MensagemST3Sweda(st3)) operador_.Mensagem(*mensagem);
+}
+
+void TImpressoraFiscal::TrataRetornoEpson(std::string_view nome) {
+    TBuffer impressora(16), fiscal(16), retorno(4), mensagem(100);
+    int32_t codigo = Biblioteca().Chamar("EPSON_Obter_Estado_ImpressoraEX", impressora.Dados(), fiscal.Dados(),
+                                         retorno.Dados(), mensagem.Dados());
+    if (codigo != 0 || dados_.Retorno == 0) return;
+    operador_.Mensagem("ERRO " + std::string(nome) + " " + EstadoImpressoraEpson(impressora.Texto()) + " " +
+                       EstadoFiscalEpson(fiscal.Texto()) + " " + mensagem.Texto());
+}
+
+}  // namespace quir

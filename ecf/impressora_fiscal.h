@@ -1,0 +1,78 @@
+#pragma once
+// Operações de leitura da impressora fiscal conectada: identidade, contadores, código
+// nacional e o tratamento dos códigos de retorno. Cada operação escolhe a biblioteca pelo
+// fabricante de DadosECF, guarda o código de cada chamada em Retorno e avisa o operador.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "comum/operador.h"
+#include "db/dados_ecf.h"
+#include "ecf/biblioteca_ecf.h"
+
+namespace quir {
+
+enum class TFabricante { Bematech, Daruma, Elgin, Sweda, Epson, Outro };
+TFabricante FabricantePorCodigo(std::string_view codigo);
+
+class TImpressoraFiscal {
+public:
+    TImpressoraFiscal(TDadosECF& dados, TOperador& operador, TBibliotecasECF& bibliotecas);
+
+    // Preparação do fabricante antes da leitura: a Daruma procura a porta e passa a avisar os
+    // erros; a Epson abre a porta (código em Retorno, sem aviso)
+    void PreparaFabricante();
+
+    void LeModeloECF();
+    void LeNumeroSerieECF();
+    void LeNumeroCaixaECF();
+    // Falso se algum passo lançou erro
+    bool LeContadoresECF();
+    bool LeCNPJIEECF();
+    // Preenche CodigoNacional e MFD (e pode reescrever Firmware); devolve CodigoNacional
+    std::string BuscaCodigoNacional(std::string_view fabricante, std::string_view modelo);
+
+    // Avisa o operador do resultado da última chamada, nos termos do fabricante; `nome` é a
+    // função chamada (só a Epson o usa)
+    void TrataRetornoECF(std::string_view nome = {});
+    // Texto de erro da biblioteca da Elgin em MensagemErro; falso se não houver
+    bool LeErroElgin();
+
+    // A Bematech devolveu o número de série curto da MFD: o programa deve terminar ao fim
+    // da ação em curso, sem a sequência de fechamento
+    bool EncerrarPrograma() const { return encerrarPrograma_; }
+
+    TDadosECF& Dados() { return dados_; }
+    TOperador& Operador() { return operador_; }
+    TBibliotecaDinamica& Biblioteca();
+    TFabricante Fabricante() const { return FabricantePorCodigo(dados_.Fabricante); }
+
+    // Chamada que devolve um texto num buffer de `tamanho` brancos; o código vai para Retorno
+    std::string LerTexto(const char* funcao, std::size_t tamanho);
+    // rRetornarInformacao_ECF_Daruma (índice, buffer)
+    std::string LerInformacaoDaruma(const char* indice, std::size_t tamanho);
+    // Chamada sem argumentos; o código vai para Retorno
+    int32_t ChamarSemArgumentos(const char* funcao);
+
+private:
+    void LeNumeroSerieBematech();
+    void LeNumeroSerieEpson();
+    void FiltraNumeroSerie();
+    void LeCNPJIEDoFabricante();
+    void TrataRetornoElgin();
+    void TrataRetornoSweda();
+    void TrataRetornoEpson(std::string_view nome);
+
+    TDadosECF& dados_;
+    TOperador& operador_;
+    TBibliotecasECF& bibliotecas_;
+    bool encerrarPrograma_ = false;
+};
+
+// Título das perguntas das operações da impressora fiscal
+const std::string& TituloConfirmacao();
+
+// Modelos Bematech sem memória de fita detalhe, para a leitura do número de série
+bool BematechSemMFD(std::string_view modelo);
+
+}  // namespace quir

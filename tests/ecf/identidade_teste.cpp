@@ -1,0 +1,212 @@
+// Leitura da identidade e dos contadores pelas bibliotecas emuladas
+#include "app/texto/utilitarios.h"
+#include "comum/paginacodigo.h"
+#include "ecf/atualizar_dados.h"
+#include "tests/ecf/emulador_ecf.h"
+
+namespace quir::teste {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class Identidade : public TesteECF {
+protected:
+    TResultadoAtualizacao Atualizar() {
+        return AtualizarDadosECF(ecf, {[this] { ++chavesMostradas; }, [this] { ++chamadasConsulta; }});
+    }
+    int chavesMostradas = 0;
+    int chamadasConsulta = 0;
+};
+
+// Cada fabricante lido do começo ao fim, com os registros de posição fixa da Epson
+struct TCasoFabricante {
+    const char* fabricante;
+    const char* modelo;
+    const char* serie;
+    const char* serieLida;
+    const char* caixa;
+    const char* caixaLido;
+};
+
+class LeituraPorFabricante : public Identidade, public ::testing::WithParamInterface<TCasoFabricante> {};
+
+TEST_P(LeituraPorFabricante, LeTudoEMostraNaPagina) {
+    const TCasoFabricante& c = GetParam();
+    Fabricante(c.fabricante);
+    Impressora({{"Modelo", c.modelo},
+                {"NumeroSerie", c.serie},
+                {"NumeroCaixa", c.caixa},
+                {"GrandeTotal", "123456"},
+                {"VendaBruta", "789"},
+                {"CRO", "3"},
+                {"CRZ", "42"}});
+    TResultadoAtualizacao r = Atualizar();
+
+    EXPECT_THAT(operador.mensagens, IsEmpty());
+    EXPECT_EQ(dados.NumeroSerie, c.serieLida);
+    EXPECT_EQ(CodificaTexto("N", dados.CodigoECF), c.serieLida);
+    EXPECT_EQ(dados.Modelo, c.modelo);
+    ASSERT_TRUE(r.Campos);
+    EXPECT_EQ(r.Fabricante, c.fabricante);
+    EXPECT_EQ(r.Campos->NumeroSerie, c.serieLida);
+    EXPECT_EQ(r.Campos->NumeroCaixa, c.caixaLido);
+    EXPECT_EQ(r.Campos->CRO, FabricantePorCodigo(c.fabricante) == TFabricante::Epson ? "000003" : "3");
+    EXPECT_EQ(r.Campos->CRZ, FabricantePorCodigo(c.fabricante) == TFabricante::Epson ? "000042" : "42");
+    EXPECT_EQ(r.Campos->VendaBruta, "7,89");
+    // A Bematech soma a venda bruta ao GT
+    EXPECT_EQ(r.Campos->GrandeTotal, FabricantePorCodigo(c.fabricante) == TFabricante::Bematech ? "1242,45" : "1234,56");
+    EXPECT_EQ(r.Campos->MFD, "SIM");
+    EXPECT_EQ(chavesMostradas, 1);
+    EXPECT_EQ(chamadasConsulta, 1);
+    EXPECT_EQ(operador.cursorEspera, 0);
+    EXPECT_FALSE(r.EncerrarPrograma);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fabricantes, LeituraPorFabricante,
+    ::testing::Values(TCasoFabricante{"BE", "MP4000FI", "BE091010100011223344", "BE091010100011223344", "7", "7"},
+                      TCasoFabricante{"DA", "FS700 H", "DR-0112345678", "0112345678", "12", "12"},
+                      TCasoFabricante{"EL", "ELGIN FIT", "EL 87654321", "87654321", "0003", "0003"},
+                      TCasoFabricante{"SW", "ST200", "SW-00011122", "00011122", "4", "4"},
+                      TCasoFabricante{"EP", "TM-T81 FBIII", "EP12345678", "12345678", "5", "005"}));
+
+TEST_F(Identidade, MP20FIComLetrasNaSerieGuardaSoOsAlgarismosENaoMostraNada) {
+    Impressora({{"Modelo", "MP20FI"}, {"NumeroSerie", "AB 1234567"}, {"Firmware", "0310"}});
+    TResultadoAtualizacao r = Atualizar();
+    EXPECT_EQ(dados.NumeroSerie, "1234567");
+    EXPECT_FALSE(r.Campos);
+    EXPECT_EQ(chamadasConsulta, 1);
+}
+
+TEST_F(Identidade, SerieMFDDeQuinzeCaracteresEncerraOProgramaSemLerContadores) {
+    dados.CRO = "anterior";
+    Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE0910101000112"}, {"CRO", "9"}});
+    TResultadoAtualizacao r = Atualizar();
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_THAT(operador.mensagens[0], HasSubstr("(bemafi32.ini)"));
+    EXPECT_TRUE(r.EncerrarPrograma);
+    EXPECT_EQ(dados.CRO, "anterior");
+    // A ação termina normalmente: caixa e consulta ainda rodam
+    EXPECT_EQ(dados.NumeroCaixa, "001");
+    EXPECT_EQ(chamadasConsulta, 1);
+}
+
+TEST_F(Identidade, EmuladorDaBematechEMostradoSemAlgarismos) {
+    TResultadoAtualizacao r = Atualizar();
+    ASSERT_TRUE(r.Campos);
+    EXPECT_EQ(r.Campos->NumeroSerie, "EMULADOR");
+    EXPECT_EQ(r.Campos->Modelo, "MP2100FI");
+}
+
+// O código nacional é procurado com o modelo recém-lido e o firmware guardado, que só é lido
+// depois (junto com a série): a primeira leitura da execução não acha o código
+TEST_F(Identidade, CodigoNacionalUsaOFirmwareDaLeituraAnterior) {
+    EXPECT_EQ(Atualizar().Campos.value().CodigoNacional, "");
+    EXPECT_EQ(dados.Firmware, "010100");
+    EXPECT_EQ(Atualizar().Campos.value().CodigoNacional, "030902");
+}
+
+TEST_F(Identidade, GrandeTotalDaBematechSomaAVendaBrutaEODaElginNao) {
+    for (const auto& [fabricante, esperado] : {std::pair{"BE", "105,5"}, std::pair{"EL", "100"}}) {
+        Fabricante(fabricante);
+        Impressora({{"Modelo", "MP2100FI"}, {"GrandeTotal", "000000000000010000"}, {"VendaBruta", "550"}});
+        EXPECT_TRUE(ecf.LeContadoresECF());
+        EXPECT_EQ(TextoMoeda(dados.GrandeTotal), esperado) << fabricante;
+        EXPECT_EQ(dados.VendaBruta, TMoeda::DeCentavos(550));
+    }
+}
+
+TEST_F(Identidade, GrandeTotalVazioEZero) {
+    dados.GrandeTotal = TMoeda::DeInteiro(5);
+    Impressora({{"GrandeTotal", ""}, {"VendaBruta", ""}});
+    TResultadoAtualizacao r = Atualizar();
+    ASSERT_TRUE(r.Campos);
+    EXPECT_EQ(r.Campos->GrandeTotal, "0");
+    EXPECT_EQ(r.Campos->VendaBruta, "0");
+}
+
+TEST_F(Identidade, ContadorMalformadoFalhaSemMudarOsValores) {
+    dados.GrandeTotal = TMoeda::DeInteiro(5);
+    dados.CRZ = "7";
+    Impressora({{"GrandeTotal", "12A4"}, {"CRZ", "8"}});
+    EXPECT_FALSE(ecf.LeContadoresECF());
+    EXPECT_EQ(dados.GrandeTotal, TMoeda::DeInteiro(5));
+    EXPECT_EQ(dados.CRZ, "7");
+}
+
+TEST_F(Identidade, EpsonComFalhaNosDadosGuardaSerieEmBrancoESemCodigo) {
+    Fabricante("EP");
+    dados.CodigoECF = "anterior";
+    Falhar("EPSON_Obter_Dados_Impressora", 5);
+    TResultadoAtualizacao r = Atualizar();
+    EXPECT_EQ(dados.NumeroSerie, std::string(20, ' '));
+    EXPECT_EQ(dados.CodigoECF, "");
+    EXPECT_FALSE(r.Campos);
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_THAT(operador.mensagens[0], HasSubstr("ERRO EPSON_Obter_Dados_Impressora Impressora Online - "));
+}
+
+TEST_F(Identidade, CNPJEInscricaoPorFabricante) {
+    for (const char* fabricante : {"BE", "DA", "EL", "SW", "EP"}) {
+        Fabricante(fabricante);
+        Impressora({{"Modelo", "MP2100FI"}, {"CNPJ", "12.345.678/0001-95"}, {"InscricaoEstadual", " 123.456 "}});
+        EXPECT_TRUE(ecf.LeCNPJIEECF()) << fabricante;
+        EXPECT_EQ(dados.CNPJ, "12345678000195") << fabricante;
+        EXPECT_EQ(dados.InscricaoEstadual, "123.456") << fabricante;
+    }
+    Fabricante("BE");
+    Impressora({{"CNPJ", "EMULADOR"}});
+    EXPECT_TRUE(ecf.LeCNPJIEECF());
+    EXPECT_EQ(dados.CNPJ, "EMULADOR");
+}
+
+TEST_F(Identidade, BibliotecaAusenteDaMensagemClaraEReabreOCursor) {
+    TInstalacao instalacao = Instalacao();
+    instalacao.bibliotecaSweda = (pasta / "nao-existe" / "CONVECF.dll").string();
+    DefinirInstalacao(instalacao);
+    TBibliotecasECF outras;
+    TImpressoraFiscal semBiblioteca(dados, operador, outras);
+    Fabricante("SW");
+    TResultadoAtualizacao r = AtualizarDadosECF(semBiblioteca, {});
+    EXPECT_FALSE(r.Campos);
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_THAT(operador.mensagens[0], HasSubstr(Utf8ParaCp1252("Não foi possível carregar a biblioteca \"CONVECF.dll\"")));
+    EXPECT_EQ(operador.cursorEspera, 0);
+    EXPECT_FALSE(semBiblioteca.LeCNPJIEECF());
+}
+
+TEST_F(Identidade, FuncaoAusenteNomeiaAFuncaoEABiblioteca) {
+    try {
+        ecf.LerTexto("Bematech_FI_NaoExiste", 4);
+        FAIL() << "deveria lançar";
+    } catch (const EErroBibliotecaECF& erro) {
+        EXPECT_EQ(std::string(erro.what()),
+                  Utf8ParaCp1252("A função \"Bematech_FI_NaoExiste\" não foi encontrada na biblioteca \"BEMAFI32.DLL\"."));
+    }
+}
+
+TEST_F(Identidade, BufferNuncaPassaDoTamanhoPedido) {
+    Impressora({{"Modelo", "MODELO-COM-MAIS-DE-DEZ"}});
+    ecf.LeModeloECF();
+    EXPECT_EQ(dados.Modelo, "MODELO-COM");
+}
+
+TEST_F(Identidade, BibliotecaDeChavesGeraDuasChavesHexadecimais) {
+    TBibliotecaDinamica& chaves = bibliotecas.Chaves();
+    chaves.Chamar("setLibType", 0);
+    TBuffer publica(256), privada(256);
+    ASSERT_EQ(chaves.Chamar("genkkey", publica.Dados(), privada.Dados()), 1);
+    for (const std::string& chave : {publica.Texto(), privada.Texto()}) {
+        EXPECT_EQ(chave.size(), 256u);
+        EXPECT_EQ(chave.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    }
+    EXPECT_NE(publica.Texto(), privada.Texto());
+    Falhar("genkkey", 0);
+    TBuffer outra(256);
+    EXPECT_EQ(chaves.Chamar("genkkey", outra.Dados(), outra.Dados()), 0);
+    EXPECT_EQ(outra.Texto(), std::string(256, ' '));
+}
+
+}  // namespace
+}  // namespace quir::teste
