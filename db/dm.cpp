@@ -35,6 +35,9 @@ const char* const kColunasEstabelecimento =
     "ESR_INSCRICAO_MUNICIPAL, ESR_CUF, ESR_CREGTRIB, ESR_CREGTRIBISSQN, ESR_INDRATISSQN "
     "FROM PDV_ESTABELECIMENTORESUMIDO WHERE ESR_CODIGO_EMPRESA = ?";
 
+// Parâmetro de texto comparado com uma coluna: mais largo que ela, um valor longo só não casa
+#define QUIR_TEXTO "CAST(? AS VARCHAR(1000))"
+
 // O código da empresa chega em texto; a coluna é inteira. Texto que não é inteiro não casa com nada.
 std::optional<int64_t> CodigoInteiro(std::string_view texto) { return LerInteiro(texto); }
 
@@ -158,7 +161,7 @@ std::optional<TEstabelecimento> TDM::Estabelecimento(std::string_view codigoEmpr
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return std::nullopt;
     const std::array<TValor, 2> parametros = {*empresa, std::string(codigo)};
-    auto lista = LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + " AND ESR_CODIGO = ?", parametros));
+    auto lista = LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + " AND ESR_CODIGO = " QUIR_TEXTO, parametros));
     if (lista.empty()) return std::nullopt;
     return lista.front();
 }
@@ -168,7 +171,7 @@ bool TDM::LocalizarEstabelecimento(std::string_view codigoEmpresa, std::string_v
     if (!empresa) return false;
     const std::array<TValor, 3> parametros = {*empresa, std::string(cnpj), std::string(codigo)};
     TResultado r = banco_.Consultar(std::string(kColunasEstabelecimento) +
-                                        " AND UPPER(ESR_CNPJ) = UPPER(?) AND UPPER(ESR_CODIGO) = UPPER(?)",
+                                        " AND UPPER(ESR_CNPJ) = UPPER(" QUIR_TEXTO ") AND UPPER(ESR_CODIGO) = UPPER(" QUIR_TEXTO ")",
                                     parametros);
     return !r.linhas.empty();
 }
@@ -179,8 +182,8 @@ std::vector<TRegistroImpFiscal> TDM::RegistrosImpFiscal(std::string_view codigoE
     if (!empresa) return {};
     const std::array<TValor, 3> parametros = {*empresa, std::string(codigoEstab), std::string(codigoCaixa)};
     return LerRegistros(banco_.Consultar(
-        std::string("SELECT * FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = ? "
-                    "AND IMP_CODIGO_CAIXA = ?") + kOrdemImpFiscal,
+        std::string("SELECT * FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO
+                    " AND IMP_CODIGO_CAIXA = " QUIR_TEXTO) + kOrdemImpFiscal,
         parametros));
 }
 
@@ -189,14 +192,14 @@ std::vector<TRegistroImpFiscal> TDM::RegistrosExportacao(std::string_view codigo
     if (!empresa) return {};
     const std::array<TValor, 2> parametros = {*empresa, std::string(codigoEstab)};
     return LerRegistros(banco_.Consultar("SELECT " + ListaColunas(ColunasExportacaoImpFiscal()) +
-                                             " FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = ?" +
+                                             " FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO +
                                              kOrdemImpFiscal,
                                          parametros));
 }
 
 void TDM::ExcluirImpFiscal(std::string_view codigo) {
     const std::array<TValor, 1> parametros = {std::string(codigo)};
-    ExecutarConfirmando("DELETE FROM PDV_IMPFISCAL WHERE IMP_CODIGO = ?", parametros);
+    ExecutarConfirmando("DELETE FROM PDV_IMPFISCAL WHERE IMP_CODIGO = " QUIR_TEXTO, parametros);
 }
 
 void TDM::ExcluirTodasImpFiscal() { ExecutarConfirmando("DELETE FROM PDV_IMPFISCAL"); }

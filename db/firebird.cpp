@@ -458,6 +458,8 @@ void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario
     AcrescentarDpb(dpb, isc_dpb_set_db_charset, "WIN1252");
     AcrescentarDpb(dpb, isc_dpb_lc_ctype, "UTF8");
     AcrescentarDpb(dpb, isc_dpb_sql_dialect, std::string("\x03\0\0\0", 4));
+    // Banco de demonstração e de testes: sem gravação síncrona a cada confirmação
+    AcrescentarDpb(dpb, isc_dpb_force_write, std::string("\0", 1));
     TStatus s;
     isc_db_handle db = 0;
     isc_create_database(s.v, 0, nomeBanco.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);

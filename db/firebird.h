@@ -68,7 +68,8 @@ private:
     std::unique_ptr<TDados> d_;
 };
 
-// Cria um banco vazio (caractere WIN1252, dialeto 3) no nome dado, sem servidor quando local
+// Cria um banco vazio (caractere WIN1252, dialeto 3, sem gravação síncrona) no nome dado, sem
+// servidor quando local. Serve ao banco de demonstração e aos testes.
 void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
 
 }  // namespace quir
