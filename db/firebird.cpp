@@ -30,6 +30,8 @@ template <class... F>
 struct TVisitante : F... {
     using F::operator()...;
 };
+template <class... F>
+TVisitante(F...) -> TVisitante<F...>;
 
 struct TStatus {
     ISC_STATUS v[20] = {};
