@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 
@@ -338,9 +339,9 @@ std::string ValorComoTexto(const TValor& v) {
                           [](std::monostate) { return std::string(); },
                           [](const std::string& t) { return t; },
                           [](int64_t n) { return std::to_string(n); },
-                          [](TMoeda m) { return std::to_string(m.ParaReal()); },
+                          [](TMoeda m) { return FormatarNumero("0.####", m, '.', ','); },
                           [](TDataHora dh) { return FormatarDataHora("dd/mm/yyyy hh:nn:ss", dh); },
-                          [](double r) { return std::to_string(r); },
+                          [](double r) { return RealParaTexto(r, '.'); },
                       },
                       v);
 }

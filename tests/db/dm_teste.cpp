@@ -98,6 +98,18 @@ TEST(ConfiguracaoPDV, GravaAsChavesFixasNaOrdemEPreservaORestante) {
         << gravado;
 }
 
+TEST(ValorBanco, TextoDeCadaTipo) {
+    const std::pair<TValor, std::string> casos[] = {
+        {std::monostate{}, ""},
+        {std::string("Ação"), "Ação"},
+        {int64_t{-42}, "-42"},
+        {TMoeda::Bruto(71250), "7.125"},
+        {2.5, "2.5"},
+        {Codificar({2026, 12, 13, 8, 5, 3, 0}), "13/12/2026 08:05:03"},
+    };
+    for (const auto& [valor, texto] : casos) EXPECT_EQ(ValorComoTexto(valor), texto);
+}
+
 TEST_F(TBancoDemonstracao, ConectaEValida) {
     Conectar();
     EXPECT_TRUE(dm.Conectado());
