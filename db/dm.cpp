@@ -33,7 +33,9 @@ const char* const kOrdemImpFiscal =
 const char* const kColunasEstabelecimento =
     "SELECT ESR_CODIGO_EMPRESA, ESR_CODIGO, ESR_DESCRICAO, ESR_CNPJ, ESR_INSCRICAO_ESTADUAL, "
     "ESR_INSCRICAO_MUNICIPAL, ESR_CUF, ESR_CREGTRIB, ESR_CREGTRIBISSQN, ESR_INDRATISSQN "
-    "FROM PDV_ESTABELECIMENTORESUMIDO WHERE ESR_CODIGO_EMPRESA = ?";
+    "FROM PDV_ESTABELECIMENTORESUMIDO";
+const char* const kDaEmpresa = " WHERE ESR_CODIGO_EMPRESA = ?";
+const char* const kOrdemEstabelecimento = " ORDER BY ESR_CODIGO_EMPRESA, ESR_CODIGO";
 
 // Parâmetro de texto comparado com uma coluna: mais largo que ela, um valor longo só não casa
 #define QUIR_TEXTO "CAST(? AS VARCHAR(1000))"
@@ -149,19 +151,23 @@ std::vector<TEmpresa> TDM::Empresas() {
     return lista;
 }
 
+std::vector<TEstabelecimento> TDM::TodosEstabelecimentos() {
+    return LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + kOrdemEstabelecimento));
+}
+
 std::vector<TEstabelecimento> TDM::Estabelecimentos(std::string_view codigoEmpresa) {
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return {};
     const std::array<TValor, 1> parametros = {*empresa};
     return LerEstabelecimentos(
-        banco_.Consultar(std::string(kColunasEstabelecimento) + " ORDER BY ESR_CODIGO_EMPRESA, ESR_CODIGO", parametros));
+        banco_.Consultar(std::string(kColunasEstabelecimento) + kDaEmpresa + kOrdemEstabelecimento, parametros));
 }
 
 std::optional<TEstabelecimento> TDM::Estabelecimento(std::string_view codigoEmpresa, std::string_view codigo) {
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return std::nullopt;
     const std::array<TValor, 2> parametros = {*empresa, std::string(codigo)};
-    auto lista = LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + " AND ESR_CODIGO = " QUIR_TEXTO, parametros));
+    auto lista = LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + kDaEmpresa + " AND ESR_CODIGO = " QUIR_TEXTO, parametros));
     if (lista.empty()) return std::nullopt;
     return lista.front();
 }
@@ -170,7 +176,7 @@ bool TDM::LocalizarEstabelecimento(std::string_view codigoEmpresa, std::string_v
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return false;
     const std::array<TValor, 3> parametros = {*empresa, std::string(cnpj), std::string(codigo)};
-    TResultado r = banco_.Consultar(std::string(kColunasEstabelecimento) +
+    TResultado r = banco_.Consultar(std::string(kColunasEstabelecimento) + kDaEmpresa +
                                         " AND UPPER(ESR_CNPJ) = UPPER(" QUIR_TEXTO ") AND UPPER(ESR_CODIGO) = UPPER(" QUIR_TEXTO ")",
                                     parametros);
     return !r.linhas.empty();
@@ -269,6 +275,38 @@ void TDM::ExportarImpFiscal() {
     std::string pacote =
         PacoteXML(ColunasExportacaoImpFiscal(), RegistrosExportacao(CodigoEmpresa, CodigoEstabelecimento));
     for (const std::filesystem::path& arquivo : ArquivosExportacao()) GravarArquivoInteiro(arquivo, pacote);
+}
+
+std::optional<TInicioBanco> TDM::IniciarSessao(TOperador& operador) {
+    LeConfiguracaoPDV();
+    try {
+        Conectar();
+    } catch (const EErroBanco& e) {
+        operador.Mensagem("Conexão com o Banco de Dados não disponível.\r\n"_cp + e.what());
+        return std::nullopt;
+    }
+    TInicioBanco inicio{Empresas(), std::nullopt, TodosEstabelecimentos(), std::nullopt};
+    if (!inicio.empresas.empty()) inicio.empresaInicial = inicio.empresas.front().codigo;
+    if (!inicio.estabelecimentos.empty()) inicio.estabelecimentoInicial = inicio.estabelecimentos.front().codigo;
+    return inicio;
+}
+
+std::vector<TEstabelecimento> TDM::SairEmpresa(std::optional<int64_t> codigo) {
+    CodigoEmpresa = codigo ? std::to_string(*codigo) : "0";
+    return Estabelecimentos(CodigoEmpresa);
+}
+
+void TDM::SairEstabelecimento(std::optional<std::string> codigo) { CodigoEstabelecimento = codigo.value_or(""); }
+
+bool TDM::EncerrarSessao(TOperador& operador) {
+    if (OpcaoModo.empty()) return true;
+    try {
+        FechamentoBanco();
+    } catch (const std::exception& e) {
+        operador.Mensagem(e.what());
+        return false;
+    }
+    return true;
 }
 
 void TDM::FechamentoBanco() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "comum/operador.h"
 #include "db/dados_ecf.h"
 #include "db/firebird.h"
 #include "db/impfiscal.h"
@@ -48,6 +49,14 @@ struct TChavesAssinatura {
     std::string privada;
 };
 
+// O que a janela mostra logo depois de conectar: as listas e a posição inicial de cada uma
+struct TInicioBanco {
+    std::vector<TEmpresa> empresas;
+    std::optional<int64_t> empresaInicial;            // primeira empresa; nada com a tabela vazia
+    std::vector<TEstabelecimento> estabelecimentos;   // todos, ainda sem filtro
+    std::optional<std::string> estabelecimentoInicial;
+};
+
 // Pasta fixa dos arquivos de exportação (a pasta de dados do PDV)
 inline constexpr std::string_view kPastaExportacao = "C:\\Quir\\Pdv\\Bd";
 
@@ -77,8 +86,21 @@ public:
     // Nome entregue ao Firebird para CaminhoBanco
     std::string NomeBancoConexao() const;
 
+    // Início da sessão: lê o "PDV.INI", conecta e carrega as listas. Falha na conexão mostra
+    // "Conexão com o Banco de Dados não disponível." e o erro, e dá nullopt (o programa termina).
+    std::optional<TInicioBanco> IniciarSessao(TOperador& operador);
+    // Saída da lista de empresas: CodigoEmpresa vira o código escolhido ("0" sem escolha) e
+    // volta a lista de estabelecimentos filtrada por ele
+    std::vector<TEstabelecimento> SairEmpresa(std::optional<int64_t> codigo);
+    // Saída da lista de estabelecimentos: CodigoEstabelecimento vira o escolhido (vazio sem escolha)
+    void SairEstabelecimento(std::optional<std::string> codigo);
+    // Fechamento da janela: sem modo escolhido não faz nada; senão faz FechamentoBanco. Um erro é
+    // mostrado com o seu texto e dá falso (a janela continua aberta).
+    bool EncerrarSessao(TOperador& operador);
+
     // Empresas e estabelecimentos
     std::vector<TEmpresa> Empresas();
+    std::vector<TEstabelecimento> TodosEstabelecimentos();
     // Estabelecimentos da empresa (código da empresa em texto, como na janela)
     std::vector<TEstabelecimento> Estabelecimentos(std::string_view codigoEmpresa);
     std::optional<TEstabelecimento> Estabelecimento(std::string_view codigoEmpresa, std::string_view codigo);
