@@ -30,7 +30,7 @@ std::filesystem::path ArquivoPdvIni() { return PastaPrograma() / kArquivoPdvIni;
 const char* const kOrdemImpFiscal =
     " ORDER BY IMP_CODIGO, IMP_CODIGO_EMPRESA, IMP_CODIGO_ESTAB, IMP_CODIGO_CAIXA, IMP_DT_IMPLANTACAO";
 
-const char* const kColunasEstabelecimento =
+const std::string kColunasEstabelecimento =
     "SELECT ESR_CODIGO_EMPRESA, ESR_CODIGO, ESR_DESCRICAO, ESR_CNPJ, ESR_INSCRICAO_ESTADUAL, "
     "ESR_INSCRICAO_MUNICIPAL, ESR_CUF, ESR_CREGTRIB, ESR_CREGTRIBISSQN, ESR_INDRATISSQN "
     "FROM PDV_ESTABELECIMENTORESUMIDO";
@@ -62,6 +62,12 @@ std::vector<TEstabelecimento> LerEstabelecimentos(const TResultado& r) {
                          Texto(r, i, "ESR_CREGTRIBISSQN"), Texto(r, i, "ESR_INDRATISSQN")});
     }
     return lista;
+}
+
+std::vector<TEstabelecimento> ConsultarEstabelecimentos(TBancoFirebird& banco, const std::string& condicao,
+                                                       std::span<const TValor> parametros) {
+    return LerEstabelecimentos(
+        banco.Consultar(kColunasEstabelecimento + condicao + kOrdemEstabelecimento, parametros));
 }
 
 std::vector<TRegistroImpFiscal> LerRegistros(const TResultado& r) {
@@ -151,23 +157,20 @@ std::vector<TEmpresa> TDM::Empresas() {
     return lista;
 }
 
-std::vector<TEstabelecimento> TDM::TodosEstabelecimentos() {
-    return LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + kOrdemEstabelecimento));
-}
+std::vector<TEstabelecimento> TDM::TodosEstabelecimentos() { return ConsultarEstabelecimentos(banco_, "", {}); }
 
 std::vector<TEstabelecimento> TDM::Estabelecimentos(std::string_view codigoEmpresa) {
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return {};
     const std::array<TValor, 1> parametros = {*empresa};
-    return LerEstabelecimentos(
-        banco_.Consultar(std::string(kColunasEstabelecimento) + kDaEmpresa + kOrdemEstabelecimento, parametros));
+    return ConsultarEstabelecimentos(banco_, kDaEmpresa, parametros);
 }
 
 std::optional<TEstabelecimento> TDM::Estabelecimento(std::string_view codigoEmpresa, std::string_view codigo) {
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return std::nullopt;
     const std::array<TValor, 2> parametros = {*empresa, std::string(codigo)};
-    auto lista = LerEstabelecimentos(banco_.Consultar(std::string(kColunasEstabelecimento) + kDaEmpresa + " AND ESR_CODIGO = " QUIR_TEXTO, parametros));
+    auto lista = ConsultarEstabelecimentos(banco_, kDaEmpresa + std::string(" AND ESR_CODIGO = " QUIR_TEXTO), parametros);
     if (lista.empty()) return std::nullopt;
     return lista.front();
 }
@@ -176,10 +179,9 @@ bool TDM::LocalizarEstabelecimento(std::string_view codigoEmpresa, std::string_v
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return false;
     const std::array<TValor, 3> parametros = {*empresa, std::string(cnpj), std::string(codigo)};
-    TResultado r = banco_.Consultar(std::string(kColunasEstabelecimento) + kDaEmpresa +
-                                        " AND UPPER(ESR_CNPJ) = UPPER(" QUIR_TEXTO ") AND UPPER(ESR_CODIGO) = UPPER(" QUIR_TEXTO ")",
-                                    parametros);
-    return !r.linhas.empty();
+    const std::string condicao = kDaEmpresa + std::string(" AND UPPER(ESR_CNPJ) = UPPER(" QUIR_TEXTO ")"
+                                                          " AND UPPER(ESR_CODIGO) = UPPER(" QUIR_TEXTO ")");
+    return !ConsultarEstabelecimentos(banco_, condicao, parametros).empty();
 }
 
 std::vector<TRegistroImpFiscal> TDM::RegistrosImpFiscal(std::string_view codigoEmpresa, std::string_view codigoEstab,
@@ -197,10 +199,9 @@ std::vector<TRegistroImpFiscal> TDM::RegistrosExportacao(std::string_view codigo
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return {};
     const std::array<TValor, 2> parametros = {*empresa, std::string(codigoEstab)};
-    return LerRegistros(banco_.Consultar("SELECT " + ListaColunas(ColunasExportacaoImpFiscal()) +
-                                             " FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO +
-                                             kOrdemImpFiscal,
-                                         parametros));
+    const std::string sql = "SELECT " + ListaColunas(ColunasExportacaoImpFiscal()) +
+                            " FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO;
+    return LerRegistros(banco_.Consultar(sql + kOrdemImpFiscal, parametros));
 }
 
 void TDM::ExcluirImpFiscal(std::string_view codigo) {
