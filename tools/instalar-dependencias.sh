@@ -6,7 +6,7 @@ PACOTES=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev libgl-dev
-  firebird3.0-server-core firebird3.0-utils firebird-dev
+  firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libcups2-dev libsimpleini-dev libpugixml-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev libqrencode-dev libzbar-dev zbar-tools

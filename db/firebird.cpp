@@ -1,0 +1,474 @@
+#include "db/firebird.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <ibase.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "comum/numeros.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+
+namespace quir {
+namespace {
+
+constexpr unsigned short kDialeto = 3;
+constexpr short kCharsetUtf8 = 4;
+constexpr short kCharsetUnicodeFss = 3;
+// Dias entre a base do Firebird (17/11/1858) e a do sistema (30/12/1899)
+constexpr int kDiasBaseFirebird = 15018;
+constexpr double kUnidadesHoraPorDia = 864000000.0;  // 1/10000 s
+
+template <class... F>
+struct TVisitante : F... {
+    using F::operator()...;
+};
+template <class... F>
+TVisitante(F...) -> TVisitante<F...>;
+
+struct TStatus {
+    ISC_STATUS v[20] = {};
+    bool Falhou() const { return v[0] == 1 && v[1] > 0; }
+};
+
+std::string TextoErro(const ISC_STATUS* status) {
+    const ISC_STATUS* p = status;
+    char linha[1024];
+    std::string texto;
+    while (fb_interpret(linha, sizeof linha, &p)) {
+        if (!texto.empty()) texto += "\r\n";
+        texto += linha;
+    }
+    return Utf8ParaCp1252(texto);
+}
+
+void Verificar(const TStatus& s) {
+    if (s.Falhou()) throw EErroBanco(TextoErro(s.v));
+}
+
+// XSQLDA com a memória das variáveis
+class TDescritor {
+public:
+    explicit TDescritor(int n) { Dimensionar(n); }
+    XSQLDA* da() { return reinterpret_cast<XSQLDA*>(memoria_.data()); }
+
+    void Dimensionar(int n) {
+        memoria_.assign((XSQLDA_LENGTH(n) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), {});
+        da()->version = SQLDA_VERSION1;
+        da()->sqln = static_cast<ISC_SHORT>(n);
+    }
+    // Um buffer e um indicador para a variável i
+    void Reservar(int i, std::size_t tamanho) {
+        buffers_.resize(da()->sqld);
+        indicadores_.resize(da()->sqld);
+        buffers_[i].assign(tamanho + 8, 0);
+        da()->sqlvar[i].sqldata = buffers_[i].data();
+        da()->sqlvar[i].sqlind = &indicadores_[i];
+        indicadores_[i] = 0;
+    }
+    std::vector<char>& Buffer(int i) { return buffers_[i]; }
+
+private:
+    std::vector<std::max_align_t> memoria_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<short> indicadores_;
+};
+
+int64_t Potencia10(int n) {
+    int64_t r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+TValor InteiroEscalado(int64_t bruto, int escala) {
+    if (escala == 0) return bruto;
+    if (escala >= -4) return TMoeda::Bruto(bruto * Potencia10(4 + escala));
+    return static_cast<double>(bruto) * std::pow(10.0, escala);
+}
+
+TDataHora DeTimestamp(ISC_DATE data, ISC_TIME hora) {
+    return TDataHora{static_cast<double>(data - kDiasBaseFirebird) + hora / kUnidadesHoraPorDia};
+}
+
+ISC_TIMESTAMP ParaTimestamp(TDataHora dh) {
+    double dias = std::trunc(dh.dias);
+    double fracao = std::fabs(dh.dias - dias);
+    ISC_TIMESTAMP ts;
+    ts.timestamp_date = static_cast<ISC_DATE>(dias) + kDiasBaseFirebird;
+    ts.timestamp_time = static_cast<ISC_TIME>(std::llround(fracao * kUnidadesHoraPorDia));
+    if (ts.timestamp_time >= kUnidadesHoraPorDia) ts.timestamp_time = static_cast<ISC_TIME>(kUnidadesHoraPorDia) - 1;
+    return ts;
+}
+
+template <class T>
+T LerBruto(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Texto de coluna CHAR: a conexão em UTF-8 completa com brancos até 4 bytes por caractere
+std::string TextoFixo(const XSQLVAR& v) {
+    std::string texto = Utf8ParaCp1252({v.sqldata, static_cast<std::size_t>(v.sqllen)});
+    int charset = v.sqlsubtype & 0xFF;
+    std::size_t bytesPorCaractere = charset == kCharsetUtf8 ? 4 : charset == kCharsetUnicodeFss ? 3 : 1;
+    std::size_t caracteres = static_cast<std::size_t>(v.sqllen) / bytesPorCaractere;
+    if (texto.size() > caracteres) texto.resize(caracteres);
+    return texto;
+}
+
+TValor LerColuna(const XSQLVAR& v) {
+    if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0) return std::monostate{};
+    const char* p = v.sqldata;
+    switch (v.sqltype & ~1) {
+        case SQL_TEXT: return TextoFixo(v);
+        case SQL_VARYING:
+            return Utf8ParaCp1252({p + sizeof(short), static_cast<std::size_t>(LerBruto<short>(p))});
+        case SQL_SHORT: return InteiroEscalado(LerBruto<int16_t>(p), v.sqlscale);
+        case SQL_LONG: return InteiroEscalado(LerBruto<int32_t>(p), v.sqlscale);
+        case SQL_INT64: return InteiroEscalado(LerBruto<int64_t>(p), v.sqlscale);
+        case SQL_FLOAT: return static_cast<double>(LerBruto<float>(p));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return LerBruto<double>(p);
+        case SQL_TIMESTAMP: {
+            auto ts = LerBruto<ISC_TIMESTAMP>(p);
+            return DeTimestamp(ts.timestamp_date, ts.timestamp_time);
+        }
+        case SQL_TYPE_DATE: return DeTimestamp(LerBruto<ISC_DATE>(p), 0);
+        case SQL_TYPE_TIME: return TDataHora{LerBruto<ISC_TIME>(p) / kUnidadesHoraPorDia};
+        case SQL_BOOLEAN: return static_cast<int64_t>(*p != 0);
+        default:
+            throw EErroBanco("Tipo de coluna não suportado: "_cp + std::string(v.aliasname, v.aliasname_length));
+    }
+}
+
+template <class T>
+void Gravar(std::vector<char>& buffer, const T& valor) {
+    std::memcpy(buffer.data(), &valor, sizeof valor);
+}
+
+// Liga um parâmetro; o Firebird converte para o tipo da coluna
+void VincularParametro(TDescritor& d, int i, const TValor& valor) {
+    XSQLVAR& var = d.da()->sqlvar[i];
+    auto definir = [&](short tipo, std::size_t tamanho, short escala) {
+        var.sqltype = static_cast<ISC_SHORT>(tipo | 1);
+        var.sqllen = static_cast<ISC_SHORT>(tamanho);
+        var.sqlscale = escala;
+        var.sqlsubtype = 0;
+        d.Reservar(i, tamanho + sizeof(short));
+    };
+    std::visit(TVisitante{
+                   [&](std::monostate) {
+                       definir(SQL_VARYING, 0, 0);
+                       *var.sqlind = -1;
+                   },
+                   [&](const std::string& texto) {
+                       std::string utf8 = Cp1252ParaUtf8(texto);
+                       if (utf8.size() > 32765) throw EErroBanco("Texto longo demais para o banco."_cp);
+                       definir(SQL_VARYING, utf8.size(), 0);
+                       var.sqlsubtype = kCharsetUtf8;
+                       Gravar(d.Buffer(i), static_cast<short>(utf8.size()));
+                       std::memcpy(d.Buffer(i).data() + sizeof(short), utf8.data(), utf8.size());
+                   },
+                   [&](int64_t n) {
+                       definir(SQL_INT64, sizeof n, 0);
+                       Gravar(d.Buffer(i), n);
+                   },
+                   [&](TMoeda m) {
+                       definir(SQL_INT64, sizeof(int64_t), -4);
+                       Gravar(d.Buffer(i), m.Bruto());
+                   },
+                   [&](TDataHora dh) {
+                       definir(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0);
+                       Gravar(d.Buffer(i), ParaTimestamp(dh));
+                   },
+                   [&](double r) {
+                       definir(SQL_DOUBLE, sizeof r, 0);
+                       Gravar(d.Buffer(i), r);
+                   },
+               },
+               valor);
+}
+
+std::size_t TamanhoSaida(const XSQLVAR& v) {
+    return (v.sqltype & ~1) == SQL_VARYING ? v.sqllen + sizeof(short) : v.sqllen;
+}
+
+// Um comando preparado, executado e liberado
+class TComando {
+public:
+    TComando(isc_db_handle* db, isc_tr_handle* tr, std::string_view sql) : tr_(tr), saida_(1), entrada_(1) {
+        TStatus s;
+        isc_dsql_allocate_statement(s.v, db, &h_);
+        Verificar(s);
+        std::string utf8 = Cp1252ParaUtf8(sql);
+        isc_dsql_prepare(s.v, tr_, &h_, 0, utf8.c_str(), kDialeto, saida_.da());
+        Verificar(s);
+        Descrever();
+    }
+    ~TComando() {
+        TStatus s;
+        if (h_) isc_dsql_free_statement(s.v, &h_, DSQL_drop);
+    }
+    TComando(const TComando&) = delete;
+    TComando& operator=(const TComando&) = delete;
+
+    void Vincular(std::span<const TValor> parametros) {
+        if (static_cast<int>(parametros.size()) != entrada_.da()->sqld)
+            throw EErroBanco("Número de parâmetros diferente do comando."_cp);
+        for (int i = 0; i < entrada_.da()->sqld; ++i) VincularParametro(entrada_, i, parametros[i]);
+    }
+
+    TResultado Consultar() {
+        TStatus s;
+        XSQLDA* entrada = entrada_.da()->sqld ? entrada_.da() : nullptr;
+        TResultado r = ResultadoVazio();
+        if (tipo_ == isc_info_sql_stmt_exec_procedure) {
+            isc_dsql_execute2(s.v, tr_, &h_, kDialeto, entrada, saida_.da()->sqld ? saida_.da() : nullptr);
+            Verificar(s);
+            if (saida_.da()->sqld) r.linhas.push_back(LinhaAtual());
+            return r;
+        }
+        isc_dsql_execute(s.v, tr_, &h_, kDialeto, entrada);
+        Verificar(s);
+        if (tipo_ != isc_info_sql_stmt_select) return r;
+        while (true) {
+            ISC_STATUS fim = isc_dsql_fetch(s.v, &h_, kDialeto, saida_.da());
+            if (fim == 100) break;
+            Verificar(s);
+            r.linhas.push_back(LinhaAtual());
+        }
+        isc_dsql_free_statement(s.v, &h_, DSQL_close);
+        return r;
+    }
+
+    int64_t LinhasAlteradas() {
+        char pedido[] = {isc_info_sql_records};
+        char resposta[64] = {};
+        TStatus s;
+        isc_dsql_sql_info(s.v, &h_, sizeof pedido, pedido, sizeof resposta, resposta);
+        Verificar(s);
+        int64_t total = 0;
+        for (const char* p = resposta + 3; p < resposta + sizeof resposta && *p != isc_info_end;) {
+            char item = *p++;
+            short tamanho = static_cast<short>(isc_vax_integer(p, 2));
+            p += 2;
+            if (item == isc_info_req_update_count || item == isc_info_req_delete_count || item == isc_info_req_insert_count)
+                total += isc_vax_integer(p, tamanho);
+            p += tamanho;
+        }
+        return total;
+    }
+
+private:
+    void Descrever() {
+        TStatus s;
+        if (saida_.da()->sqld > saida_.da()->sqln) {
+            saida_.Dimensionar(saida_.da()->sqld);
+            isc_dsql_describe(s.v, &h_, kDialeto, saida_.da());
+            Verificar(s);
+        }
+        for (int i = 0; i < saida_.da()->sqld; ++i) saida_.Reservar(i, TamanhoSaida(saida_.da()->sqlvar[i]));
+        isc_dsql_describe_bind(s.v, &h_, kDialeto, entrada_.da());
+        Verificar(s);
+        if (entrada_.da()->sqld > entrada_.da()->sqln) {
+            entrada_.Dimensionar(entrada_.da()->sqld);
+            isc_dsql_describe_bind(s.v, &h_, kDialeto, entrada_.da());
+            Verificar(s);
+        }
+        tipo_ = TipoComando();
+    }
+
+    int TipoComando() {
+        char pedido[] = {isc_info_sql_stmt_type};
+        char resposta[16] = {};
+        TStatus s;
+        isc_dsql_sql_info(s.v, &h_, sizeof pedido, pedido, sizeof resposta, resposta);
+        Verificar(s);
+        short tamanho = static_cast<short>(isc_vax_integer(resposta + 1, 2));
+        return static_cast<int>(isc_vax_integer(resposta + 3, tamanho));
+    }
+
+    TResultado ResultadoVazio() {
+        TResultado r;
+        for (int i = 0; i < saida_.da()->sqld; ++i) {
+            const XSQLVAR& v = saida_.da()->sqlvar[i];
+            r.colunas.emplace_back(v.aliasname, v.aliasname_length);
+        }
+        return r;
+    }
+
+    std::vector<TValor> LinhaAtual() {
+        std::vector<TValor> linha;
+        for (int i = 0; i < saida_.da()->sqld; ++i) linha.push_back(LerColuna(saida_.da()->sqlvar[i]));
+        return linha;
+    }
+
+    isc_tr_handle* tr_;
+    isc_stmt_handle h_ = 0;
+    TDescritor saida_;
+    TDescritor entrada_;
+    int tipo_ = 0;
+};
+
+std::string NovoNomeConexao() {
+    static std::atomic<int> contador{0};
+    return "quir-firebird-" + std::to_string(++contador);
+}
+
+QString ParaQString(const std::string& cp1252) { return QString::fromStdString(Cp1252ParaUtf8(cp1252)); }
+
+void AcrescentarDpb(std::string& dpb, char item, std::string_view valor) {
+    dpb += item;
+    dpb += static_cast<char>(valor.size());
+    dpb += valor;
+}
+
+}  // namespace
+
+std::string ValorComoTexto(const TValor& v) {
+    return std::visit(TVisitante{
+                          [](std::monostate) { return std::string(); },
+                          [](const std::string& t) { return t; },
+                          [](int64_t n) { return std::to_string(n); },
+                          [](TMoeda m) { return FormatarNumero("0.####", m, '.', ','); },
+                          [](TDataHora dh) { return FormatarDataHora("dd/mm/yyyy hh:nn:ss", dh); },
+                          [](double r) { return RealParaTexto(r, '.'); },
+                      },
+                      v);
+}
+
+std::size_t TResultado::Indice(std::string_view coluna) const {
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+        if (IguaisSemCaixa(colunas[i], coluna)) return i;
+    throw EErroBanco("Coluna não encontrada: "_cp + std::string(coluna));
+}
+
+struct TBancoFirebird::TDados {
+    std::string nomeConexao;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+
+    isc_tr_handle* Transacao() {
+        if (!db) throw EErroBanco("Banco de dados não conectado."_cp);
+        if (!tr) {
+            static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                       isc_tpb_nowait};
+            TStatus s;
+            isc_start_transaction(s.v, &tr, 1, &db, static_cast<unsigned short>(sizeof tpb), tpb);
+            Verificar(s);
+        }
+        return &tr;
+    }
+};
+
+TBancoFirebird::TBancoFirebird() : d_(std::make_unique<TDados>()) {}
+
+TBancoFirebird::~TBancoFirebird() {
+    try {
+        Desconectar();
+    } catch (const EErroBanco&) {
+        // no fim do objeto um erro de confirmação não tem a quem ser mostrado
+    }
+}
+
+void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha) {
+    if (Conectado()) Desconectar();
+    std::string nome = NovoNomeConexao();
+    std::string erro;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QString::fromStdString(nome));
+        if (!db.isValid()) {
+            erro = "Driver QIBASE do Qt SQL não disponível."_cp;
+        } else {
+            db.setDatabaseName(QString::fromStdString(nomeBanco));
+            db.setUserName(ParaQString(usuario));
+            db.setPassword(ParaQString(senha));
+            if (db.open())
+                d_->db = db.driver()->handle().value<isc_db_handle>();
+            else
+                erro = Utf8ParaCp1252(db.lastError().databaseText().toStdString());
+        }
+    }
+    if (!erro.empty() || !d_->db) {
+        QSqlDatabase::removeDatabase(QString::fromStdString(nome));
+        d_->db = 0;
+        throw EErroBanco(erro.empty() ? "Conexão sem identificador do Firebird."_cp : erro);
+    }
+    d_->nomeConexao = nome;
+}
+
+void TBancoFirebird::Desconectar() {
+    if (!Conectado()) return;
+    Confirmar();
+    {
+        QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(d_->nomeConexao), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QString::fromStdString(d_->nomeConexao));
+    d_->db = 0;
+    d_->nomeConexao.clear();
+}
+
+bool TBancoFirebird::Conectado() const { return d_->db != 0; }
+
+TResultado TBancoFirebird::Consultar(std::string_view sql, std::span<const TValor> parametros) {
+    TComando comando(&d_->db, d_->Transacao(), sql);
+    comando.Vincular(parametros);
+    return comando.Consultar();
+}
+
+int64_t TBancoFirebird::Executar(std::string_view sql, std::span<const TValor> parametros) {
+    TComando comando(&d_->db, d_->Transacao(), sql);
+    comando.Vincular(parametros);
+    comando.Consultar();
+    return comando.LinhasAlteradas();
+}
+
+void TBancoFirebird::ConfirmarMantendo() {
+    if (!d_->tr) return;
+    TStatus s;
+    isc_commit_retaining(s.v, &d_->tr);
+    Verificar(s);
+}
+
+void TBancoFirebird::Confirmar() {
+    if (!d_->tr) return;
+    TStatus s;
+    isc_commit_transaction(s.v, &d_->tr);
+    Verificar(s);
+}
+
+void TBancoFirebird::Desfazer() {
+    if (!d_->tr) return;
+    TStatus s;
+    isc_rollback_transaction(s.v, &d_->tr);
+    Verificar(s);
+}
+
+void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha) {
+    std::string dpb(1, static_cast<char>(isc_dpb_version1));
+    AcrescentarDpb(dpb, isc_dpb_user_name, Cp1252ParaUtf8(usuario));
+    AcrescentarDpb(dpb, isc_dpb_password, Cp1252ParaUtf8(senha));
+    AcrescentarDpb(dpb, isc_dpb_set_db_charset, "WIN1252");
+    AcrescentarDpb(dpb, isc_dpb_lc_ctype, "UTF8");
+    AcrescentarDpb(dpb, isc_dpb_sql_dialect, std::string("\x03\0\0\0", 4));
+    // Banco de demonstração e de testes: sem gravação síncrona a cada confirmação
+    AcrescentarDpb(dpb, isc_dpb_force_write, std::string("\0", 1));
+    TStatus s;
+    isc_db_handle db = 0;
+    isc_create_database(s.v, 0, nomeBanco.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
+    Verificar(s);
+    isc_detach_database(s.v, &db);
+    Verificar(s);
+}
+
+}  // namespace quir

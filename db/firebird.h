@@ -1,0 +1,75 @@
+#pragma once
+// Acesso ao banco Firebird: a conexão é aberta pelo driver QIBASE do Qt SQL; a transação
+// (read committed, record version, no wait, com commit mantendo o contexto) e os comandos
+// com parâmetros usam a API do cliente Firebird sobre essa mesma conexão. Textos CP1252.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "comum/datahora.h"
+#include "comum/moeda.h"
+
+namespace quir {
+
+// Erro do banco: what() é o texto do Firebird (CP1252)
+class EErroBanco : public std::runtime_error {
+public:
+    explicit EErroBanco(const std::string& mensagem) : std::runtime_error(mensagem) {}
+};
+
+// Valor de coluna ou de parâmetro: nulo, texto, inteiro, decimal (até 4 casas), data e hora, real
+using TValor = std::variant<std::monostate, std::string, int64_t, TMoeda, TDataHora, double>;
+
+inline bool EhNulo(const TValor& v) { return std::holds_alternative<std::monostate>(v); }
+// Texto do valor (nulo dá vazio; números em decimal com "."; data como "dd/mm/yyyy hh:nn:ss")
+std::string ValorComoTexto(const TValor& v);
+
+struct TResultado {
+    std::vector<std::string> colunas;
+    std::vector<std::vector<TValor>> linhas;
+
+    // Índice da coluna pelo nome (sem diferença de caixa); ausente lança EErroBanco
+    std::size_t Indice(std::string_view coluna) const;
+    const TValor& Valor(std::size_t linha, std::string_view coluna) const { return linhas.at(linha)[Indice(coluna)]; }
+};
+
+class TBancoFirebird {
+public:
+    TBancoFirebird();
+    ~TBancoFirebird();
+    TBancoFirebird(const TBancoFirebird&) = delete;
+    TBancoFirebird& operator=(const TBancoFirebird&) = delete;
+
+    // Nome do banco como o Firebird o entende ("caminho", "host:caminho", "host/porta:caminho"),
+    // em UTF-8. Falha lança EErroBanco com o texto do Firebird.
+    void Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
+    // Confirma a transação em andamento e fecha a conexão
+    void Desconectar();
+    bool Conectado() const;
+
+    // Comando que devolve linhas (SELECT, EXECUTE PROCEDURE com saída)
+    TResultado Consultar(std::string_view sql, std::span<const TValor> parametros = {});
+    // Comando sem linhas; devolve o número de linhas alteradas quando o Firebird informa
+    int64_t Executar(std::string_view sql, std::span<const TValor> parametros = {});
+
+    // Confirma mantendo o contexto da transação
+    void ConfirmarMantendo();
+    // Confirma e encerra a transação (a próxima começa no próximo comando)
+    void Confirmar();
+    void Desfazer();
+
+private:
+    struct TDados;
+    std::unique_ptr<TDados> d_;
+};
+
+// Cria um banco vazio (caractere WIN1252, dialeto 3, sem gravação síncrona) no nome dado, sem
+// servidor quando local. Serve ao banco de demonstração e aos testes.
+void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
+
+}  // namespace quir

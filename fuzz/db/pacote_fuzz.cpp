@@ -1,0 +1,25 @@
+// Qualquer texto de coluna vai ao pacote XML e volta igual (em UTF-8) por um leitor de XML
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "comum/paginacodigo.h"
+#include "db/exportacao.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
+    std::string texto(reinterpret_cast<const char*>(dados), tamanho);
+    if (texto.find('\0') != std::string::npos) return 0;
+    std::vector<quir::TRegistroImpFiscal> linhas(1);
+    linhas[0].Definir("IMP_MODELO", texto);
+    std::string xml = quir::PacoteXML(quir::ColunasExportacaoImpFiscal(), linhas);
+    for (unsigned char c : xml)
+        if (c >= 0x80) std::abort();
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str())) std::abort();
+    pugi::xml_attribute valor = doc.child("DATAPACKET").child("ROWDATA").child("ROW").attribute("IMP_MODELO");
+    if (quir::Cp1252ParaUtf8(texto) != valor.value()) std::abort();
+    return 0;
+}
