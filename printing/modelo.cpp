@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "comum/texto.h"
+#include "printing/modelos_esc.h"
 #include "printing/posprinter.h"
 
 namespace quir {
 
 TQuirPosPrinterClass::TQuirPosPrinterClass(TQuirPosPrinter& impressora) : impressora_(impressora) {
-    Cmd.PuloDeLinha = "\r\n";
+    Cmd = ComandosDaFamilia(TFamiliaComandos::Texto);
 }
 
 std::string TQuirPosPrinterClass::TraduzirBlocoModelo(const std::string&, const std::string& conteudo) {
