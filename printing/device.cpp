@@ -521,8 +521,9 @@ void TQuirDevice::SetParamsString(const std::string& texto) {
         if (!n || *n < INT32_MIN || *n > INT32_MAX) return std::nullopt;
         return static_cast<int>(*n);
     };
-    if (auto n = numero("BAUD")) SetBaud(*n);
-    if (auto n = numero("DATA")) SetData(*n);
+    // Fora da faixa conta como inválido: fica o padrão (texto vindo do PDV.INI não derruba nada)
+    if (auto n = numero("BAUD"); n && *n >= 50 && *n <= 4000000) baud_ = *n;
+    if (auto n = numero("DATA"); n && *n >= 5 && *n <= 8) data_ = *n;
     if (auto v = ValorChave(t, "PARITY"); v && !v->empty())
         if (auto p = ValorDe(kParidades, v->substr(0, 1))) parity_ = static_cast<TQuirSerialParity>(*p);
     if (auto v = ValorChave(t, "STOP"))

@@ -112,7 +112,7 @@ TEST(Device, ParamsString) {
     EXPECT_EQ(d.ParamsString(), "BAUD=115200 DATA=7 PARITY=E STOP=1,5 HANDSHAKE=XON/XOFF SOFTFLOW SENDBYTESCOUNT=64");
 
     // Tudo volta ao padrão antes de ler; paridade inválida não conta
-    d.SetParamsString("PARITY=X BAUD=abc");
+    d.SetParamsString("PARITY=X BAUD=abc DATA=9 STOP=3");
     EXPECT_EQ(d.ParamsString(), "");
     std::string todos = "BAUD=4800 DATA=7 PARITY=O STOP=2 HANDSHAKE=DTR/DSR MAXBANDWIDTH=5";
     d.SetParamsString(todos);
