@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -231,7 +232,9 @@ void TQuirDevice::AtivarTCP() {
 
 void TQuirDevice::AtivarArquivo() {
     QFile arquivo(QString::fromStdString(NomeArquivo()));
-    if (tipo_ == TQuirDeviceType::dtFile && arquivo.exists()) arquivo.remove();
+    // Só arquivo comum é apagado: um nome de dispositivo ("/dev/...") é aberto como está
+    std::error_code erro;
+    if (tipo_ == TQuirDeviceType::dtFile && std::filesystem::is_regular_file(NomeArquivo(), erro)) arquivo.remove();
     if (arquivo.open(ModoEscrita(tipo_, false))) return;
     if (tipo_ == TQuirDeviceType::dtParallel) Erro(TrocarMarca("Porta %s não acessível"_cp, porta_));
     Erro(TrocarMarca("Erro ao criar o arquivo %s: "_cp, NomeArquivo()) + QParaTexto(arquivo.errorString()));

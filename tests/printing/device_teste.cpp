@@ -172,6 +172,16 @@ TEST(Device, ArquivoApagadoNaAtivacaoEAcrescidoNoEnvio) {
     EXPECT_EQ(d.LeString(10, 1), "");
 }
 
+TEST(Device, DezFalhasSeguidasNoEnvio) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "sem /dev/full";
+    TQuirDevice d;
+    d.SetPorta("FILE:/dev/full");  // toda escrita falha
+    d.SetSendBytesCount(2);
+    d.Ativar();
+    EXPECT_EQ(MensagemDe([&] { d.EnviaString("abcdef"); }), "Erro ao enviar dados para a porta: FILE:/dev/full");
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
+
 TEST(Device, CaminhoDoWindowsMapeado) {
     TPastaTemporaria pasta;
     std::filesystem::create_directories(pasta / "Sub");
