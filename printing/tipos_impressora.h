@@ -1,6 +1,7 @@
 #pragma once
 // Tipos da impressora de cupom: enumerações, comandos do modelo, objetos de configuração.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,12 +27,15 @@ using TQuirPosStatus = TConjunto<TQuirPosTipoStatus>;
 enum class TQuirPosFonte { Normal, Condensado, Expandido, Negrito, Sublinhado, Invertido, Italico, FonteB, AlturaDupla };
 using TQuirPosEstadoFonte = TConjunto<TQuirPosFonte>;
 
-// Nomes para listas da janela e para o registro
+// Nomes para listas da janela e para o registro ("" fora da faixa)
 const char* NomeModelo(TQuirPosPrinterModelo m);            // "ppEscBematech"
 const char* NomePaginaCodigo(TQuirPosPaginaCodigo p);        // "pcUTF8"
 const char* NomeStatus(TQuirPosTipoStatus s);                // "stSemPapel"
 inline constexpr int kQuantidadeModelos = 7;
 inline constexpr int kQuantidadePaginasCodigo = 7;
+// Posição na lista (valor guardado no PDV.INI) para o valor; nullopt fora da faixa
+std::optional<TQuirPosPrinterModelo> ModeloPorIndice(int64_t indice);
+std::optional<TQuirPosPaginaCodigo> PaginaCodigoPorIndice(int64_t indice);
 // Número da página de código do Windows (0 para nenhuma, 65001 para UTF-8)
 int NumeroPaginaCodigo(TQuirPosPaginaCodigo p);
 

@@ -265,6 +265,16 @@ TEST(PosPrinter, AcharProximaTag) {
     EXPECT_FALSE(AcharProximaTag("abc <", 0));
 }
 
+TEST(PosPrinter, ListasDaJanela) {
+    EXPECT_EQ(ModeloPorIndice(2), TQuirPosPrinterModelo::ppEscBematech);
+    EXPECT_EQ(std::string(NomeModelo(*ModeloPorIndice(6))), "ppEscEpsonP2");
+    EXPECT_FALSE(ModeloPorIndice(7));
+    EXPECT_FALSE(ModeloPorIndice(-1));
+    EXPECT_EQ(PaginaCodigoPorIndice(5), TQuirPosPaginaCodigo::pcUTF8);
+    EXPECT_FALSE(PaginaCodigoPorIndice(7));
+    EXPECT_EQ(NumeroPaginaCodigo(TQuirPosPaginaCodigo::pcUTF8), 65001);
+}
+
 TEST(PosPrinter, ColunasPorRazao) {
     TQuirPosPrinter p;
     EXPECT_EQ(p.ColunasFonteCondensada(), 64);
