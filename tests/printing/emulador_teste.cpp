@@ -1,0 +1,208 @@
+// Status e identificação lidos da impressora emulada (processo à parte, por TCP ou pseudoterminal).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <thread>
+
+#include "emuladores/impressora/estado_impressora.h"
+#include "printing/modelos_esc.h"
+#include "printing/posprinter.h"
+#include "tests/apoio/pasta_temporaria.h"
+
+using namespace quir;
+using M = TQuirPosPrinterModelo;
+using S = TQuirPosTipoStatus;
+
+namespace {
+
+class TEmulador {
+public:
+    teste::TPastaTemporaria pasta;
+
+    TEmulador(const std::string& familia, const std::string& transporte = "--tcp=0") {
+        QStringList args{QString::fromStdString(transporte), "--familia", QString::fromStdString(familia), "--saida",
+                         QString::fromStdString((pasta / "recebido.bin").string()), "--estado",
+                         QString::fromStdString((pasta / "estado.ini").string())};
+        processo_.start(QUIR_BINARIOS "/emuladores/impressora/emulador_impressora", args);
+        if (processo_.waitForStarted(5000) && processo_.waitForReadyRead(5000))
+            porta_ = processo_.readLine().trimmed().toStdString();
+    }
+    ~TEmulador() {
+        processo_.kill();
+        processo_.waitForFinished(5000);
+    }
+    const std::string& Porta() const { return porta_; }
+    void Estado(const std::string& linhas) { pasta.Gravar("estado.ini", "[Impressora]\r\n" + linhas); }
+    // Bytes recebidos, esperando até chegarem pelo menos `minimo`
+    std::string Recebido(std::size_t minimo) {
+        QDeadlineTimer prazo(3000);
+        std::string r = pasta.Ler("recebido.bin");
+        while (r.size() < minimo && !prazo.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            r = pasta.Ler("recebido.bin");
+        }
+        return r;
+    }
+
+private:
+    QProcess processo_;
+    std::string porta_;
+};
+
+struct TImpressoraEmulada {
+    TEmulador emulador;
+    TQuirPosPrinter impressora;
+    TImpressoraEmulada(M modelo, const std::string& familia, const std::string& transporte = "--tcp=0")
+        : emulador(familia, transporte) {
+        impressora.SetModelo(modelo);
+        impressora.SetPorta(emulador.Porta());
+    }
+};
+
+struct CasoStatus {
+    const char* estado;
+    TQuirPosStatus epson, bematech, elgin, daruma;
+};
+
+const CasoStatus kCasosStatus[] = {
+    {"", {}, {}, {}, {}},
+    {"SemPapel=1", {S::stSemPapel}, {S::stSemPapel}, {S::stSemPapel}, {S::stSemPapel}},
+    {"PoucoPapel=1", {S::stPoucoPapel}, {S::stPoucoPapel}, {S::stPoucoPapel}, {S::stPoucoPapel}},
+    {"TampaAberta=1", {S::stTampaAberta}, {S::stTampaAberta}, {S::stTampaAberta}, {S::stTampaAberta}},
+    {"GavetaAberta=1", {S::stGavetaAberta}, {S::stGavetaAberta}, {S::stGavetaAberta}, {S::stGavetaAberta}},
+    {"OffLine=1", {S::stOffLine}, {S::stOffLine}, {S::stOffLine}, {S::stOffLine}},
+    {"Erro=1", {S::stErro}, {S::stErro}, {}, {S::stErro}},
+    {"Imprimindo=1", {S::stImprimindo}, {S::stImprimindo}, {}, {S::stImprimindo}},
+    {"Mudo=1", {S::stErroLeitura}, {S::stErroLeitura}, {S::stErroLeitura}, {S::stErroLeitura}},
+};
+
+struct CasoModelo {
+    M modelo;
+    const char* familia;
+    TQuirPosStatus CasoStatus::*esperado;
+};
+
+class StatusEmulado : public ::testing::TestWithParam<CasoModelo> {};
+
+std::string Nomes(TQuirPosStatus s) {
+    std::string r;
+    for (int i = 0; i <= static_cast<int>(S::stErroLeitura); ++i)
+        if (s.Tem(static_cast<S>(i))) r += std::string(NomeStatus(static_cast<S>(i))) + " ";
+    return r;
+}
+
+TEST_P(StatusEmulado, CadaBitDoStatus) {
+    TImpressoraEmulada t(GetParam().modelo, GetParam().familia);
+    ASSERT_FALSE(t.emulador.Porta().empty());
+    for (const CasoStatus& c : kCasosStatus) {
+        t.emulador.Estado(std::string(c.estado) + "\r\n");
+        EXPECT_EQ(Nomes(t.impressora.LerStatusImpressora(1)), Nomes(c.*GetParam().esperado)) << c.estado;
+    }
+    EXPECT_FALSE(t.impressora.Ativo());  // a porta volta fechada como estava
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, StatusEmulado,
+                         ::testing::Values(CasoModelo{M::ppEscPosEpson, "escpos", &CasoStatus::epson},
+                                           CasoModelo{M::ppEscBematech, "bematech", &CasoStatus::bematech},
+                                           CasoModelo{M::ppEscVox, "elgin", &CasoStatus::elgin},
+                                           CasoModelo{M::ppEscDaruma, "daruma", &CasoStatus::daruma}),
+                         [](const auto& info) { return std::string(info.param.familia); });
+
+TEST(Emulador, VerificarImpressoraRecusaSemPapel) {
+    TImpressoraEmulada t(M::ppEscBematech, "bematech");
+    t.emulador.Estado("SemPapel=1\r\nTampaAberta=1\r\n");
+    t.impressora.Ativar();
+    t.impressora.VerificarImpressora = true;
+    try {
+        t.impressora.Imprimir("x");
+        FAIL() << "esperava erro";
+    } catch (const EPosPrinterException& e) {
+        EXPECT_EQ(std::string(e.what()), "Impressora com Tampa Aberta");
+    }
+}
+
+TEST(Emulador, IdentificacaoDosModelos) {
+    struct Caso {
+        M modelo;
+        const char* familia;
+        std::string esperado;
+    } casos[] = {
+        {M::ppEscPosEpson, "escpos",
+         "Fabricante=EPSON\r\nFirmware=2.01\r\nModelo=TM-T20\r\nSerial=X123\r\nGuilhotina=1\r\n"},
+        {M::ppEscBematech, "bematech", "Modelo=TM-T20    \r\nSerial=X123\r\nFirmware=2.0\r\nGuilhotina=1\r\n"},
+        {M::ppEscVox, "elgin", "Modelo=TM-T20    \r\nSerial=X123\r\nFirmware=2.0\r\nGuilhotina=1\r\n"},
+        {M::ppEscDaruma, "daruma",
+         "Fabricante=Daruma\r\nFirmware=2.01\r\nModelo=TM-T20\r\nGuilhotina=1\r\nColunas=48\r\nCodPage=2\r\n"},
+    };
+    for (const Caso& c : casos) {
+        TImpressoraEmulada t(c.modelo, c.familia);
+        t.emulador.Estado("Fabricante=EPSON\r\nModelo=TM-T20\r\nSerial=X123\r\nFirmware=2.01\r\n");
+        EXPECT_EQ(t.impressora.LerInfoImpressora(), c.esperado) << c.familia;
+    }
+}
+
+TEST(Emulador, IdentificacaoDeImpressoraMudaVemVazia) {
+    TImpressoraEmulada t(M::ppEscPosEpson, "escpos");
+    t.emulador.Estado("Mudo=1\r\n");
+    EXPECT_EQ(t.impressora.LerInfoImpressora(), "");
+}
+
+TEST(Emulador, DarumaConfiguraColunasERazaoPelaIdentificacao) {
+    struct Caso {
+        const char* estado;
+        int colunas, condensadas;
+        char modo;
+    } casos[] = {
+        {"Modelo=30000\r\nColunas=52\r\n", 52, 69, '0'},
+        {"Modelo=700\r\nColunas=34\r\n", 34, 40, '1'},
+        {"Mudo=1\r\n", 48, 57, '1'},
+    };
+    for (const Caso& c : casos) {
+        TImpressoraEmulada t(M::ppEscDaruma, "daruma");
+        t.emulador.Estado(c.estado);
+        t.impressora.Ativar();
+        EXPECT_EQ(t.impressora.ColunasFonteNormal(), c.colunas) << c.estado;
+        EXPECT_EQ(t.impressora.ColunasFonteCondensada(), c.condensadas) << c.estado;
+        std::string modo = TQuirEscDaruma::ComandoModo(c.modo);
+        std::string recebido = t.emulador.Recebido(modo.size());
+        EXPECT_EQ(recebido.substr(recebido.size() - std::min(recebido.size(), modo.size())), modo) << c.estado;
+    }
+}
+
+TEST(Emulador, ImpressaoGuardadaPorTCPEPseudoTerminal) {
+    for (const char* transporte : {"--tcp=0", "--pty"}) {
+        TImpressoraEmulada t(M::ppEscBematech, "bematech", transporte);
+        t.impressora.SetPaginaDeCodigo(TQuirPosPaginaCodigo::pcUTF8);
+        t.impressora.Ativar();
+        t.impressora.Imprimir("<n>\xE7</n>", true);
+        std::string esperado = Hex("1D F9 20 00 1B 32 1B 74 08 1B 45 C3 A7 1B 46 0A");
+        EXPECT_EQ(t.emulador.Recebido(esperado.size()), esperado) << transporte;
+        EXPECT_EQ(t.impressora.LerStatusImpressora(1), TQuirPosStatus{}) << transporte;
+        t.impressora.Desativar();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmuladorConsultas, ConsultaPartidaEDadosComuns) {
+    using namespace quir::emulador;
+    TEstadoImpressora e;
+    e.familia = TFamilia::Bematech;
+    TProcessadorConsultas p;
+    EXPECT_EQ(p.Receber("abc\x1d", e), "");
+    EXPECT_EQ(p.Receber("\xf8", e), "");
+    EXPECT_EQ(p.Receber("\x31xyz", e).size(), 5u);
+    EXPECT_EQ(p.Receber(Hex("1D F9 20 00 1D F9 27 03"), e), "1.0");
+    e.familia = TFamilia::EscPos;  // outra família não entende a consulta
+    EXPECT_EQ(p.Receber(Hex("1D F8 31 05"), e), "");
+    EXPECT_EQ(p.Receber(Hex("10 04 04"), e), Hex("12"));
+    e.mudo = true;
+    EXPECT_EQ(p.Receber(Hex("10 04 04"), e), "");
+}
+
+}  // namespace
