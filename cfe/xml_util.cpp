@@ -1,0 +1,266 @@
+#include "cfe/xml_util.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "comum/numeros.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+
+namespace quir {
+
+namespace {
+
+// Letra sem acento para os códigos 192 a 255 do CP1252
+constexpr std::string_view kSemAcento =
+    "AAAAAAACEEEEIIII"   // 192-207
+    "DNOOOOOx0UUUUYbB"   // 208-223
+    "aaaaaaaceeeeiiii"   // 224-239
+    "onooooo/0uuuuyby";  // 240-255
+
+bool Imprimivel(unsigned char c) { return c == 8 || c == 10 || c == 13 || (c >= 32 && c <= 126); }
+
+int ValorHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Bytes de uma referência "&#x...;": os dígitos hexadecimais lidos dois a dois
+std::string BytesHex(std::string_view hex) {
+    std::string r;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int alto = ValorHex(hex[i]);
+        int baixo = i + 1 < hex.size() ? ValorHex(hex[i + 1]) : -1;
+        if (alto < 0) continue;
+        r += static_cast<char>(baixo < 0 ? alto : alto * 16 + baixo);
+    }
+    return r;
+}
+
+// Dígitos verificadores de módulo 11 com os pesos dados (do último para o primeiro)
+int DigitoModulo11(std::string_view digitos, int pesoMaximo) {
+    int soma = 0, peso = 2;
+    for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
+        soma += (*it - '0') * peso;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
+    }
+    int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+bool DigitosConferem(std::string_view v, std::size_t tamanho, int pesoMaximo) {
+    if (v.size() != tamanho || !EhNumerico(v)) return false;
+    for (std::size_t n = tamanho - 2; n < tamanho; ++n)
+        if (DigitoModulo11(v.substr(0, n), pesoMaximo) != v[n] - '0') return false;
+    return true;
+}
+
+bool DeclaraUTF8(std::string_view texto) {
+    return Minusculas(texto.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
+}
+
+}  // namespace
+
+std::string RemoverAcentos(std::string_view texto) {
+    std::string r(texto);
+    for (char& c : r) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 192) c = kSemAcento[u - 192];
+        if (!Imprimivel(static_cast<unsigned char>(c))) c = ' ';
+    }
+    return r;
+}
+
+std::string CodificarEntidadesXML(std::string_view texto) {
+    std::string r;
+    r.reserve(texto.size());
+    for (char c : texto) {
+        switch (c) {
+            case '&': r += "&amp;"; break;
+            case '<': r += "&lt;"; break;
+            case '>': r += "&gt;"; break;
+            case '"': r += "&quot;"; break;
+            case '\'': r += "&#39;"; break;
+            default: r += c;
+        }
+    }
+    return r;
+}
+
+std::string DesfazerEntidadesXML(std::string_view texto) {
+    std::string r = TrocarTodos(texto, "&amp;", "&");
+    r = TrocarTodos(r, "&lt;", "<");
+    r = TrocarTodos(r, "&gt;", ">");
+    r = TrocarTodos(r, "&quot;", "\"");
+    r = TrocarTodos(r, "&#39;", "'");
+    // Cada substituição encurta o texto, então o laço termina
+    for (auto p = r.find("&#x"); p != std::string::npos; p = r.find("&#x")) {
+        auto fim = r.find(';', p);
+        std::size_t comprimento = fim == std::string::npos ? r.size() - p : fim - p + 1;
+        std::size_t digitos = fim == std::string::npos ? r.size() - p - 3 : fim - p - 3;
+        std::string bytes = BytesHex(std::string_view(r).substr(p + 3, digitos));
+        r.replace(p, comprimento, bytes);
+    }
+    return Aparar(r);
+}
+
+std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos) {
+    std::string r = CodificarEntidadesXML(retirarAcentos ? RemoverAcentos(texto) : std::string(texto));
+    if (retirarEspacos) {
+        std::string s;
+        s.reserve(r.size());
+        for (char c : r)
+            if (!(c == ' ' && !s.empty() && s.back() == ' ')) s += c;
+        r.swap(s);
+    }
+    r = TrocarTodos(r, "\r\n", "\n");
+    std::replace(r.begin(), r.end(), '\r', ';');
+    std::replace(r.begin(), r.end(), '\n', ';');
+    return Aparar(r);
+}
+
+std::string CompletarEsquerda(std::string_view s, std::size_t n, char c) {
+    if (s.size() < n) return std::string(n - s.size(), c) + std::string(s);
+    return std::string(s.substr(0, n));
+}
+
+std::string InteiroComZeros(long long i, std::size_t n) { return CompletarEsquerda(std::to_string(i), n, '0'); }
+
+std::string SomenteDigitos(std::string_view s) {
+    std::string r;
+    for (char c : s)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
+bool EhNumerico(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string MascaraDecimal(int casas) { return casas < 1 ? "0" : "0." + std::string(casas, '0'); }
+
+std::string FormatarDecimal(char separador, std::string_view mascara, double valor) {
+    return FormatarNumero(mascara, valor, separador, separador == '.' ? ',' : '.');
+}
+
+std::string FormatarDecimal(char separador, std::string_view mascara, TMoeda valor) {
+    return FormatarNumero(mascara, valor, separador, separador == '.' ? ',' : '.');
+}
+
+double TextoParaDecimal(std::string_view s, double padrao) {
+    std::string t = Aparar(s);
+    if (t.empty()) return padrao;
+    std::replace(t.begin(), t.end(), ',', '.');
+    return LerReal(t, '.').value_or(padrao);
+}
+
+std::string SeVazioEntao(std::string_view novo, std::string_view antigo) {
+    return std::string(Aparar(novo).empty() ? antigo : novo);
+}
+
+std::string XMLParaUTF8(std::string_view texto) {
+    if (DeclaraUTF8(texto)) return std::string(texto);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + Cp1252ParaUtf8(texto);
+}
+
+std::string XMLParaNativo(std::string_view texto) {
+    if (!DeclaraUTF8(texto)) return std::string(texto);
+    std::string r = Utf8ParaCp1252(texto);
+    if (r.empty()) r = texto;
+    auto ini = r.find("<?");
+    if (ini != std::string::npos) {
+        auto fim = r.find("?>", ini);
+        r.erase(ini, fim == std::string::npos ? std::string::npos : fim + 2 - ini);
+    }
+    return r;
+}
+
+std::string AjustarNumeroEndereco(bool ativo, std::string_view nro) {
+    std::string r = Aparar(nro);
+    if (ativo && EhNumerico(r) && r.size() < 3) r = std::string(3 - r.size(), '0') + r;
+    return r;
+}
+
+bool ComecaComItem(std::string_view tag, std::string_view lista) {
+    for (const auto& item : Dividir(lista, '|'))
+        if (!item.empty() && ComecaCom(tag, item)) return true;
+    return false;
+}
+
+void GravarTextoEmArquivo(const std::string& nome, std::string_view texto) {
+    std::error_code e;
+    if (texto.empty() && std::filesystem::exists(nome, e)) return;
+    std::ofstream f(nome, std::ios::binary | std::ios::trunc);
+    f.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    if (!f) throw EErroArquivoXML("Não foi possível gravar o arquivo \""_cp + nome + "\"");
+}
+
+std::string LinhasComCRLF(std::string_view texto) {
+    std::string r;
+    r.reserve(texto.size() + texto.size() / 32 + 2);
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        auto fim = texto.find_first_of("\r\n", i);
+        if (fim == std::string_view::npos) fim = texto.size();
+        r.append(texto.substr(i, fim - i));
+        r += "\r\n";
+        if (fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n') ++fim;
+        i = fim + 1;
+    }
+    return r;
+}
+
+std::string LerArquivoComCRLF(const std::string& nome) {
+    std::ifstream f(nome, std::ios::binary);
+    if (!f) throw EErroArquivoXML("Não foi possível abrir o arquivo \""_cp + nome + "\"");
+    std::ostringstream s;
+    s << f.rdbuf();
+    return LinhasComCRLF(s.str());
+}
+
+bool CodigoUFValido(int codigo) {
+    static constexpr std::array<int, 29> kUF{12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25,
+                                             41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17, 90, 91};
+    return std::find(kUF.begin(), kUF.end(), codigo) != kUF.end();
+}
+
+bool SiglaUFValida(std::string_view sigla) {
+    static constexpr std::array<std::string_view, 28> kSiglas{
+        "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+        "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
+    return std::find(kSiglas.begin(), kSiglas.end(), sigla) != kSiglas.end();
+}
+
+bool CodigoMunicipioValido(long long codigo) {
+    // Municípios cujo dígito não segue a regra: valem só os próprios códigos
+    static constexpr std::array<long long, 9> kExcecoes{2201919, 2202251, 2201988, 2611533, 3117836,
+                                                        3152131, 4305871, 5203939, 5203962};
+    if (codigo == 9999999) return true;
+    std::string s = std::to_string(codigo);
+    for (long long e : kExcecoes)
+        if (s.substr(0, 6) == std::to_string(e).substr(0, 6))
+            return std::find(kExcecoes.begin(), kExcecoes.end(), codigo) != kExcecoes.end();
+    if (s.size() != 7 || !CodigoUFValido(std::stoi(s.substr(0, 2))) || s.substr(2, 4) == "0000") return false;
+    static constexpr std::array<int, 6> kPesos{1, 2, 1, 2, 1, 2};
+    int soma = 0;
+    for (std::size_t i = 0; i < kPesos.size(); ++i) {
+        int produto = (s[i] - '0') * kPesos[i];
+        soma += produto >= 10 ? produto / 10 + produto % 10 : produto;
+    }
+    int resto = soma % 10;
+    return (resto == 0 ? 0 : 10 - resto) == s[6] - '0';
+}
+
+bool CNPJValido(std::string_view v) { return v != std::string(14, '0') && DigitosConferem(v, 14, 9); }
+
+bool CPFValido(std::string_view v) {
+    if (v.size() == 11 && std::all_of(v.begin(), v.end(), [&](char c) { return c == v[0]; })) return false;
+    return DigitosConferem(v, 11, 11);
+}
+
+}  // namespace quir

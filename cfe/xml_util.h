@@ -1,0 +1,57 @@
+#pragma once
+// Funções de apoio do gerador e do leitor de XML: acentos, entidades, preenchimento, números,
+// UTF-8, arquivos e as conferências de UF, município, CNPJ e CPF.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comum/moeda.h"
+
+namespace quir {
+
+// Falha ao ler ou gravar um arquivo de documento (mensagem em CP1252)
+class EErroArquivoXML : public std::runtime_error {
+public:
+    explicit EErroArquivoXML(const std::string& mensagem) : std::runtime_error(mensagem) {}
+};
+
+std::string RemoverAcentos(std::string_view texto);
+std::string CodificarEntidadesXML(std::string_view texto);
+std::string DesfazerEntidadesXML(std::string_view texto);
+std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos);
+
+std::string CompletarEsquerda(std::string_view s, std::size_t n, char c);
+std::string InteiroComZeros(long long i, std::size_t n);
+std::string SomenteDigitos(std::string_view s);
+bool EhNumerico(std::string_view s);
+
+std::string MascaraDecimal(int casas);
+std::string FormatarDecimal(char separador, std::string_view mascara, double valor);
+std::string FormatarDecimal(char separador, std::string_view mascara, TMoeda valor);
+// Aceita '.' e ',' como separador decimal; vazio ou ilegível dá o padrão
+double TextoParaDecimal(std::string_view s, double padrao);
+std::string SeVazioEntao(std::string_view novo, std::string_view antigo);
+
+// Texto CP1252 para UTF-8 com a declaração XML na frente (se ainda não declarar UTF-8)
+std::string XMLParaUTF8(std::string_view texto);
+// Texto UTF-8 declarado para CP1252, sem a primeira declaração
+std::string XMLParaNativo(std::string_view texto);
+
+std::string AjustarNumeroEndereco(bool ativo, std::string_view nro);
+// lista: itens separados e cercados por '|'
+bool ComecaComItem(std::string_view tag, std::string_view lista);
+
+void GravarTextoEmArquivo(const std::string& nome, std::string_view texto);
+// Linhas do arquivo (CR LF, LF ou CR), cada uma seguida de CR LF
+std::string LerArquivoComCRLF(const std::string& nome);
+// Cada linha do texto seguida de CR LF
+std::string LinhasComCRLF(std::string_view texto);
+
+bool CodigoUFValido(int codigo);
+bool SiglaUFValida(std::string_view sigla);
+bool CodigoMunicipioValido(long long codigo);
+bool CNPJValido(std::string_view v);
+bool CPFValido(std::string_view v);
+
+}  // namespace quir
