@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,6 +118,10 @@ TEST_F(Janela, TamanhoFixoLegendaELimites) {
     EXPECT_FALSE(janela->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(janela->windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(janela->windowTitle(), QStringLiteral("Quiribel Softwares - Registra Impressora Fiscal/SAT"));
+    // O conteúdo cabe na área fixa sem ser espremido
+    const QSize minimo = janela->layout()->totalMinimumSize();
+    EXPECT_LE(minimo.width(), 661);
+    EXPECT_LE(minimo.height(), 614);
 
     struct { const char* nome; int minimo, maximo, valor; } numeros[] = {
         {"se_NumeroCaixa", 1, 999, 1}, {"sePagCod", 0, 65001, 0}, {"seColunas", 0, 9999, 0},
