@@ -89,8 +89,8 @@ void Tfrm_ConfiguracaoImpressoraFiscal::ProtegeRadiosEmitente() {
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::LigaPainelRede() {
-    Ui::TPaginaRede& r = *rede_;
-    auto mostra = [&r] {
+    auto mostra = [this] {
+        Ui::TPaginaRede& r = *rede_;
         r.gbRedeWiFi->setVisible(r.rgRedeTipoInter_WIFI->isChecked());
         r.gbRedePPPoE->setVisible(r.rgRedeTipoLan_PPPoE->isChecked());
         r.gbRedeIPFIX->setVisible(r.rgRedeTipoLan_IPFIX->isChecked());
@@ -99,9 +99,9 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPainelRede() {
                                                               r.edRedeProxySenha})
             campo->setEnabled(comProxy);
     };
-    for (QRadioButton* radio : {r.rgRedeTipoInter_WIFI, r.rgRedeTipoLan_PPPoE, r.rgRedeTipoLan_IPFIX})
+    for (QRadioButton* radio : {rede_->rgRedeTipoInter_WIFI, rede_->rgRedeTipoLan_PPPoE, rede_->rgRedeTipoLan_IPFIX})
         connect(radio, &QRadioButton::toggled, this, mostra);
-    connect(r.cbxRedeProxy, &QComboBox::currentIndexChanged, this, mostra);
+    connect(rede_->cbxRedeProxy, &QComboBox::currentIndexChanged, this, mostra);
     mostra();
 }
 
@@ -181,7 +181,7 @@ void Tfrm_ConfiguracaoImpressoraFiscal::BloqueiaDadosPAF() {
 void Tfrm_ConfiguracaoImpressoraFiscal::Encerrar() {
     encerrado_ = true;
     hide();
-    QCoreApplication::exit(0);
+    emit ProgramaEncerrado();
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::closeEvent(QCloseEvent* evento) {

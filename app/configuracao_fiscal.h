@@ -53,6 +53,10 @@ public:
     Ui::TPaginaSAT& PaginaSAT() { return *sat_; }
     Ui::TPaginaRede& PaginaRede() { return *rede_; }
 
+signals:
+    // O programa deve terminar já, sem a sequência de fechamento
+    void ProgramaEncerrado();
+
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
         credencial.exec();
         return credencial.Validado();
     };
+    QObject::connect(&janela, &quir::Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado, &aplicacao,
+                     [] { QCoreApplication::exit(0); });
     janela.show();
     return aplicacao.exec();
 }

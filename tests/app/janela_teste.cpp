@@ -31,7 +31,7 @@ protected:
     std::string opcaoModo = "lixo de antes";
     TDadosECF dadosECF;
     std::unique_ptr<Tfrm_ConfiguracaoImpressoraFiscal> janela;
-    int credenciais = 0, conexoes = 0, tabelas = 0, preenchimentos = 0, fechamentos = 0;
+    int credenciais = 0, conexoes = 0, tabelas = 0, preenchimentos = 0, fechamentos = 0, encerramentos = 0;
     bool credencialAceita = true;
 
     void SetUp() override {
@@ -43,6 +43,8 @@ protected:
         janela->AbrirTabelas = [this] { ++tabelas; };
         janela->PreencherModo = [this] { ++preenchimentos; };
         janela->FecharSessao = [this] { ++fechamentos; };
+        QObject::connect(janela.get(), &Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado,
+                         [this] { ++encerramentos; });
     }
 
     template <typename T = QWidget>
@@ -198,7 +200,7 @@ TEST_F(Janela, CancelarOModoFechaSemGravarNada) {
     Iniciar({std::nullopt});
     EXPECT_TRUE(opcaoModo.empty());
     EXPECT_FALSE(janela->isVisible());
-    EXPECT_EQ(std::tuple(credenciais, conexoes, fechamentos), std::tuple(0, 0, 0));
+    EXPECT_EQ(std::tuple(credenciais, conexoes, fechamentos, encerramentos), std::tuple(0, 0, 0, 0));
     EXPECT_TRUE(Controle("rb_ECF")->isEnabled());
 }
 
@@ -208,6 +210,7 @@ TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
     EXPECT_EQ(operador.mensagens, std::vector<std::string>{
         "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp});
     EXPECT_TRUE(janela->Encerrado());
+    EXPECT_EQ(encerramentos, 1);
     EXPECT_EQ(conexoes, 0);
     janela->close();
     EXPECT_EQ(fechamentos, 0);
