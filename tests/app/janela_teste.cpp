@@ -12,9 +12,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 #include "app/configuracao_fiscal.h"
+#include "app/credencial.h"
 #include "app/foco.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
@@ -214,6 +216,38 @@ TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
     EXPECT_EQ(conexoes, 0);
     janela->close();
     EXPECT_EQ(fechamentos, 0);
+}
+
+TEST_F(Janela, JanelaDeCredencialMostradaUmaVezNoInicio) {
+    TInstalacao instalacao = InstalacaoPadrao();
+    instalacao.prefixoCredencial = "QRB";
+    DefinirInstalacao(instalacao);
+    struct { const char* digitado; bool conecta; std::vector<std::string> mensagens; } casos[] = {
+        {"qrb2051", true, {"Opção inválida.."_cp}},
+        {"QRB2050", false,
+         {"Opção inválida.."_cp, "Credencial Inválida!"_cp,
+          "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp}},
+    };
+    for (auto& c : casos) {
+        SetUp();
+        Tfrm_Valida_Senha_Suporte credencial(operador, [] { return CodificarData(2026, 12, 13); }, janela.get());
+        int mostrada = 0;
+        janela->PedirCredencial = [&] {
+            ++mostrada;
+            credencial.exec();
+            return credencial.Validado();
+        };
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(credencial.findChild<QLineEdit*>("edt_Senha"), c.digitado);
+            credencial.findChild<QPushButton*>("btn_Validar")->click();
+        });
+        operador.mensagens.clear();
+        Iniciar({"3", "2"});
+        EXPECT_EQ(mostrada, 1) << c.digitado;
+        EXPECT_EQ(conexoes, c.conecta ? 1 : 0) << c.digitado;
+        EXPECT_EQ(operador.mensagens, c.mensagens) << c.digitado;
+        conexoes = 0;
+    }
 }
 
 TEST_F(Janela, SemJanelaDeCredencialLigadaNadaPassa) {
