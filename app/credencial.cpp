@@ -1,0 +1,61 @@
+#include "app/credencial.h"
+
+#include <QKeyEvent>
+#include <string>
+
+#include "app/teclas.h"
+#include "app/texto_qt.h"
+#include "comum/instalacao.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "ui_valida_senha_suporte.h"
+
+namespace quir {
+
+bool CredencialValida(std::string_view digitado, std::string_view prefixo, TDataHora hoje) {
+    if (prefixo.size() != 3) return false;
+    const std::string texto = MaiusculasAnsi(digitado);
+    const std::string esperadoPrefixo = MaiusculasAnsi(prefixo);
+    if (texto.compare(0, 3, esperadoPrefixo) != 0) return false;
+    const TPartesDataHora d = Decodificar(hoje);
+    return texto == esperadoPrefixo + std::to_string(d.dia + d.mes + d.ano);
+}
+
+Tfrm_Valida_Senha_Suporte::Tfrm_Valida_Senha_Suporte(TOperador& operador, std::function<TDataHora()> hoje,
+                                                     QWidget* pai)
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui_(std::make_unique<Ui::Tfrm_Valida_Senha_Suporte>()),
+      operador_(operador),
+      hoje_(std::move(hoje)) {
+    ui_->setupUi(this);
+    setFixedSize(size());
+    connect(ui_->btn_Validar, &QPushButton::clicked, this, &Tfrm_Valida_Senha_Suporte::btn_ValidarClick);
+    // Enter passa ao próximo controle
+    new TPreVisualizaTeclas(*this, [this](QKeyEvent& tecla) {
+        if (tecla.key() != Qt::Key_Return && tecla.key() != Qt::Key_Enter) return false;
+        focusNextChild();
+        return true;
+    });
+}
+
+Tfrm_Valida_Senha_Suporte::~Tfrm_Valida_Senha_Suporte() = default;
+
+void Tfrm_Valida_Senha_Suporte::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    validado_ = false;
+    ui_->edt_Senha->clear();
+    ui_->edt_Senha->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Tfrm_Valida_Senha_Suporte::btn_ValidarClick() {
+    validado_ = CredencialValida(DeQString(ui_->edt_Senha->text()), Instalacao().prefixoCredencial, hoje_());
+    close();
+}
+
+// Toda saída da janela (botão, Esc, fechar) passa aqui; nunca recusa o fechamento
+void Tfrm_Valida_Senha_Suporte::done(int resultado) {
+    if (!validado_) operador_.Mensagem("Credencial Inválida!"_cp);
+    QDialog::done(resultado);
+}
+
+}  // namespace quir

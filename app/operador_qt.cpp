@@ -1,0 +1,71 @@
+#include "app/operador_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/texto_qt.h"
+
+namespace quir {
+namespace {
+
+QWidget* JanelaAtiva() { return QApplication::activeWindow(); }
+
+std::optional<std::string> Caminho(const QString& escolhido) {
+    if (escolhido.isEmpty()) return std::nullopt;
+    return DeQString(escolhido);
+}
+
+}  // namespace
+
+void TOperadorQt::Mensagem(std::string_view texto) {
+    QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationName(), TextoTela(texto), QMessageBox::Ok,
+                      JanelaAtiva());
+    caixa.exec();
+}
+
+bool TOperadorQt::Pergunta(std::string_view texto, std::string_view titulo) {
+    QMessageBox caixa(QMessageBox::Question, TextoTela(titulo), TextoTela(texto), QMessageBox::NoButton,
+                      JanelaAtiva());
+    QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    caixa.setDefaultButton(sim);
+    caixa.setEscapeButton(nao);
+    caixa.exec();
+    return caixa.clickedButton() == sim;
+}
+
+std::optional<std::string> TOperadorQt::Entrada(std::string_view titulo, std::string_view rotulo,
+                                                std::string_view padrao) {
+    QInputDialog dialogo(JanelaAtiva());
+    dialogo.setWindowTitle(TextoTela(titulo));
+    dialogo.setLabelText(TextoTela(rotulo));
+    dialogo.setTextValue(ParaQString(padrao));
+    dialogo.setOkButtonText(QStringLiteral("OK"));
+    dialogo.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    return DeQString(dialogo.textValue());
+}
+
+std::optional<std::string> TOperadorQt::AbrirArquivo(std::string_view titulo, std::string_view filtro) {
+    return Caminho(QFileDialog::getOpenFileName(JanelaAtiva(), TextoTela(titulo), QString(), ParaQString(filtro)));
+}
+
+std::optional<std::string> TOperadorQt::SalvarArquivo(std::string_view titulo, std::string_view filtro,
+                                                      std::string_view nomeSugerido) {
+    return Caminho(QFileDialog::getSaveFileName(JanelaAtiva(), TextoTela(titulo), ParaQString(nomeSugerido),
+                                                ParaQString(filtro)));
+}
+
+void TOperadorQt::CursorEspera(bool ligado) {
+    if (ligado)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TOperadorQt::ProcessarMensagens() { QCoreApplication::processEvents(); }
+
+}  // namespace quir

@@ -1,0 +1,21 @@
+#pragma once
+// O operador de verdade: caixas de mensagem, perguntas Sim/Não, diálogos de uma linha e de
+// arquivo do Qt, sobre a janela ativa.
+#include "comum/operador.h"
+
+namespace quir {
+
+class TOperadorQt : public TOperador {
+public:
+    void Mensagem(std::string_view texto) override;
+    bool Pergunta(std::string_view texto, std::string_view titulo) override;
+    std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
+                                       std::string_view padrao) override;
+    std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro) override;
+    std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
+                                             std::string_view nomeSugerido) override;
+    void CursorEspera(bool ligado) override;
+    void ProcessarMensagens() override;
+};
+
+}  // namespace quir

@@ -1,0 +1,16 @@
+#pragma once
+// Uma QApplication para todos os testes de janela (plataforma offscreen). Fica viva até o fim
+// do processo: destruí-la entre os destrutores estáticos derruba o Qt na saída.
+#include <QApplication>
+
+namespace quir::teste {
+
+inline QApplication& AplicacaoQt() {
+    static int argc = 1;
+    static char nome[] = "testes_janela";
+    static char* argv[] = {nome, nullptr};
+    static QApplication* aplicacao = new QApplication(argc, argv);
+    return *aplicacao;
+}
+
+}  // namespace quir::teste
