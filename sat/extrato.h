@@ -1,0 +1,18 @@
+#pragma once
+// O que o componente SAT pede ao extrato; a impressão ESC/POS implementa.
+namespace quir::cfe {
+class TCFe;
+class TCFeCanc;
+}  // namespace quir::cfe
+
+namespace quir::sat {
+
+class TQuirSATExtrato {
+public:
+    virtual ~TQuirSATExtrato() = default;
+    virtual void ImprimirExtratoVenda(cfe::TCFe& cfe) = 0;
+    virtual void ImprimirExtratoVendaResumido(cfe::TCFe& cfe) = 0;
+    virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfe::TCFeCanc& cfeCanc) = 0;
+};
+
+}  // namespace quir::sat

@@ -1,0 +1,465 @@
+#include "sat/quirsat.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+#include "cfe/xml_util.h"
+#include "comum/caminhos.h"
+#include "comum/numeros.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "sat/erro.h"
+
+namespace quir::sat {
+namespace {
+
+std::string Sessao6(int sessao) {
+    std::string s = std::to_string(sessao);
+    return s.size() < 6 ? std::string(6 - s.size(), '0') + s : s.substr(0, 6);
+}
+
+std::string Formatar(const std::string& modelo, long valor) {
+    return TrocarTodos(modelo, "%d", std::to_string(valor));
+}
+
+// Segredos do comando nunca vão ao log: conteúdo de <codigo>, <senha> e <proxy_senha>
+std::string MascararRede(std::string xml) {
+    for (const char* tag : {"codigo", "senha", "proxy_senha"}) {
+        const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
+        for (std::size_t ini = xml.find(abre); ini != std::string::npos; ini = xml.find(abre, ini + 1)) {
+            std::size_t conteudo = ini + abre.size(), fim = xml.find(fecha, conteudo);
+            if (fim == std::string::npos) break;
+            xml.replace(conteudo, fim - conteudo, "******");
+        }
+    }
+    return xml;
+}
+
+std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : "******"; }
+
+bool TemDeclaracao(const std::string& xml) {
+    std::size_t ini = xml.find("<?");
+    return ini != std::string::npos && xml.find("?>", ini + 2) != std::string::npos;
+}
+
+std::vector<std::string> Linhas(const std::string& texto) {
+    std::vector<std::string> linhas = Dividir(TrocarTodos(texto, "\r\n", "\n"), '\n');
+    if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
+    return linhas;
+}
+
+}  // namespace
+
+TQuirSAT::TQuirSAT() = default;
+TQuirSAT::~TQuirSAT() = default;
+
+std::string TQuirSAT::NomeBinding() const { return binding_ ? binding_->Nome() : "N\xE3o Definido"; }
+
+void TQuirSAT::Modelo(TQuirSATModelo modelo) {
+    if (modelo == modelo_) return;
+    if (inicializado_) throw EQuirSATErro("Não é possível mudar o Modelo com o SAT Inicializado"_cp);
+    if (modelo == mfe_Integrador_XML) throw EQuirSATErro("Componente QuirIntegrador não atribuido a QuirSAT"_cp);
+    if (modelo == satDinamico_cdecl) binding_ = std::make_unique<TQuirSATDinamico_cdecl>(*this);
+    else if (modelo == satDinamico_stdcall) binding_ = std::make_unique<TQuirSATDinamico_stdcall>(*this);
+    else binding_.reset();
+    modelo_ = modelo;
+}
+
+void TQuirSAT::NomeDLL(const std::string& nome) {
+    if (nome == nomeDLL_) return;
+    std::string aparado = Aparar(nome);
+    if (aparado.empty() || aparado.back() == '\\' || aparado.back() == '/') aparado += "SAT.DLL";
+    nomeDLL_ = aparado;
+}
+
+void TQuirSAT::Inicializar() {
+    if (inicializado_) return;
+    if (modelo_ == satNenhum || !binding_) throw EQuirSATErro("Modelo de SAT não definido"_cp);
+    binding_->Inicializar();
+    gerador_.seed(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    GravarLog("QuirSAT.Inicializado");
+    inicializado_ = true;
+    aguardando_ = false;
+    modeloDocumento_ = "CFe";
+    if (Config.infCFe_versaoDadosEnt <= 0) Config.infCFe_versaoDadosEnt = VerificarVersaoSAT(0);
+}
+
+void TQuirSAT::DesInicializar() {
+    if (!inicializado_) return;
+    binding_->DesInicializar();
+    GravarLog("QuirSAT.DesInicializado");
+    inicializado_ = false;
+    Status.Limpar();
+    Resposta.Limpar();
+    Rede.Limpar();
+}
+
+std::string TQuirSAT::CodigoDeAtivacao() {
+    std::string chave;
+    if (OnGetcodigoDeAtivacao) OnGetcodigoDeAtivacao(chave);
+    return chave;
+}
+
+void TQuirSAT::GravarLog(const std::string& linha) {
+    bool tratado = false;
+    if (OnGravarLog) OnGravarLog(linha, tratado);
+    if (tratado || ArqLOG.empty()) return;
+    std::ofstream arquivo(MapearCaminho(ArqLOG), std::ios::binary | std::ios::app);
+    arquivo << FormatarDataHora("dd/mm/yy hh:nn:ss:zzz", Agora()) << " - " << linha << "\r\n";
+}
+
+void TQuirSAT::DefinirAguardando(bool aguardando) {
+    aguardando_ = aguardando;
+    if (OnAguardandoRespostaChange) OnAguardandoRespostaChange();
+}
+
+int TQuirSAT::SortearSessao() {
+    int sessao = std::uniform_int_distribution<int>(0, 999998)(gerador_);
+    if (OnGetNumeroSessao) OnGetNumeroSessao(sessao);
+    return sessao;
+}
+
+void TQuirSAT::IniciarComando(std::string comando) {
+    if (!inicializado_) throw EQuirSATErro("QuirSAT não foi inicializado corretamente"_cp);
+    if (aguardando_) throw EQuirSATErro(Formatar("SAT ocupado!\r\nAguardando resposta da sessão %d"_cp, numeroSessao_));
+    comando_ = std::move(comando);
+    sessaoAVerificar_ = 0;
+    numeroSessao_ = SortearSessao();
+    respostaComando_.clear();
+    GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) + (comando_.empty() ? "" : " - Comando: " + comando_));
+    DefinirAguardando(true);
+}
+
+void TQuirSAT::FinalizarComando(const std::string& resposta) {
+    TPagina pagina;
+    bool converter = Config.PaginaDeCodigo() != 0 && PaginaPorNumero(Config.PaginaDeCodigo(), pagina);
+    respostaComando_ = converter ? ConverterPagina(resposta, pagina, TPagina::cp1252) : resposta;
+    DefinirAguardando(false);
+    comando_.clear();
+    GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) +
+              (respostaComando_.empty() ? "" : " - Resposta:" + respostaComando_));
+    Resposta.Ler(respostaComando_);
+
+    const int a = Resposta.numeroSessao, s = numeroSessao_, v = sessaoAVerificar_;
+    if (a == s && Resposta.codigoDeRetorno == 11003 && v > 0 && tentativasValidarSessao_ > 0)
+        throw EQuirSATErro(Formatar("ERRO: SAT nao respondeu a sessao [%d]", v));
+    if (a != s && a == v && v > 0) {
+        GravarLog(Formatar("   Sessao [%d] recuperada com sucesso", v));
+    } else if (a != s) {
+        const int l = v != 0 ? v : s;
+        std::string mensagem = TrocarTodos(TrocarTodos("ERRO: Sessao retornada pelo SAT [A], diferente da enviada [S].", "[A]",
+                                                       "[" + std::to_string(a) + "]"), "[S]", "[" + std::to_string(s) + "]");
+        GravarLog("   " + mensagem);
+        if (ValidarNumeroSessaoResposta) {
+            if (++tentativasValidarSessao_ > NumeroTentativasValidarSessao) throw EQuirSATErro(mensagem);
+            GravarLog("   Consultando Sessao [" + std::to_string(l) + "], tentativa: " + std::to_string(tentativasValidarSessao_));
+            ConsultarNumeroSessao(l);
+            return;
+        }
+    }
+    tentativasValidarSessao_ = 0;
+    if (OnMensagemSEFAZ && (Resposta.codigoSEFAZ > 0 || !Resposta.mensagemSEFAZ.empty()))
+        OnMensagemSEFAZ(Resposta.codigoSEFAZ, Resposta.mensagemSEFAZ);
+}
+
+template <typename Chamada>
+std::string TQuirSAT::Comando(std::string comando, Chamada chamada) {
+    IniciarComando(std::move(comando));
+    std::string resposta;
+    try {
+        resposta = chamada();
+    } catch (...) {
+        try {
+            FinalizarComando(resposta);
+        } catch (...) {
+        }
+        throw;
+    }
+    FinalizarComando(resposta);
+    return respostaComando_;
+}
+
+std::string TQuirSAT::ChamarComGancho(const std::function<void(std::string&)>& gancho,
+                                      const std::function<std::string()>& dispositivo) {
+    std::string retorno;
+    if (gancho) gancho(retorno);
+    return retorno.empty() ? dispositivo() : retorno;
+}
+
+std::string TQuirSAT::AtivarSAT(int subComando, const std::string& cnpj, int cUF) {
+    std::string digitos = cfe::SomenteDigitos(cnpj);
+    return Comando("AtivarSAT( " + std::to_string(subComando) + ", " + digitos + ", " + std::to_string(cUF) + " )",
+                   [&] { return binding_->AtivarSAT(subComando, digitos, cUF); });
+}
+
+std::string TQuirSAT::AssociarAssinatura(const std::string& cnpjValue, const std::string& assinaturaCNPJs) {
+    std::string digitos = cfe::SomenteDigitos(cnpjValue);
+    return Comando("AssociarAssinatura( " + digitos + ", " + assinaturaCNPJs + " )",
+                   [&] { return binding_->AssociarAssinatura(digitos, assinaturaCNPJs); });
+}
+
+std::string TQuirSAT::AtualizarSoftwareSAT() {
+    return Comando("AtualizarSoftwareSAT", [&] { return binding_->AtualizarSoftwareSAT(); });
+}
+
+std::string TQuirSAT::BloquearSAT() { return Comando("BloquearSAT", [&] { return binding_->BloquearSAT(); }); }
+
+std::string TQuirSAT::DesbloquearSAT() { return Comando("DesbloquearSAT", [&] { return binding_->DesbloquearSAT(); }); }
+
+std::string TQuirSAT::ComunicarCertificadoICPBRASIL(const std::string& certificado) {
+    return Comando("ComunicarCertificadoICPBRASIL( " + certificado + " )",
+                   [&] { return binding_->ComunicarCertificadoICPBRASIL(certificado); });
+}
+
+std::string TQuirSAT::ConfigurarInterfaceDeRede(const std::string& dadosConfiguracao) {
+    std::string xml = dadosConfiguracao;
+    if (xml.empty()) xml = Rede.ObterXML();
+    else Rede.InterpretarXML(xml);
+    return Comando("ConfigurarInterfaceDeRede( " + MascararRede(xml) + " )",
+                   [&] { return binding_->ConfigurarInterfaceDeRede(xml); });
+}
+
+std::string TQuirSAT::ConsultarSAT() {
+    return Comando("ConsultarSAT", [&] { return ChamarComGancho(OnConsultarSAT, [&] { return binding_->ConsultarSAT(); }); });
+}
+
+std::string TQuirSAT::ConsultarStatusOperacional() {
+    std::string r = Comando("ConsultarStatusOperacional", [&] {
+        return ChamarComGancho(OnConsultaStatusOperacional, [&] { return binding_->ConsultarStatusOperacional(); });
+    });
+    if (Resposta.codigoDeRetorno == 10000) Status.Ler(Resposta, Rede);
+    return r;
+}
+
+std::string TQuirSAT::ConsultarNumeroSessao(int cNumeroDeSessao) {
+    std::string r = Comando("ConsultarNumeroSessao( " + std::to_string(cNumeroDeSessao) + " )", [&] {
+        sessaoAVerificar_ = cNumeroDeSessao;
+        auto gancho = [&](std::string& retorno) {
+            if (OnConsultarNumeroSessao) OnConsultarNumeroSessao(std::to_string(cNumeroDeSessao), retorno);
+        };
+        return ChamarComGancho(gancho, [&] { return binding_->ConsultarNumeroSessao(cNumeroDeSessao); });
+    });
+    ProcessarVenda();
+    ProcessarCancelamento();
+    return r;
+}
+
+std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
+    std::string dados = Aparar(dadosVenda);
+    if (dados.empty()) throw EQuirSATErro("Parâmetro: \"dadosVenda\" não informado"_cp);
+    std::string comando = "EnviarDadosVenda( " + dados + " )";
+    dados = cfe::XMLParaUTF8(dados);
+    std::string r = Comando(comando, [&] {
+        GravarEnviado(NomeEnviado(), "-env", dados, "  Gravando XML Venda enviado: ", CFe.Emit.CNPJ, CFe.ide.dEmi());
+        auto gancho = [&](std::string& retorno) {
+            if (OnEnviarDadosVenda) OnEnviarDadosVenda(dados, retorno);
+        };
+        return ChamarComGancho(gancho, [&] { return binding_->EnviarDadosVenda(dados); });
+    });
+    ProcessarVenda();
+    return r;
+}
+
+std::string TQuirSAT::CancelarUltimaVenda(const std::string& chave, const std::string& dadosCancelamento) {
+    std::string comando = "CancelarUltimaVenda( " + chave + ", " + dadosCancelamento + " )";
+    std::string ch = Aparar(chave), dados = Aparar(dadosCancelamento);
+    if (ch.empty()) throw EQuirSATErro("Parâmetro: \"chave\" não informado"_cp);
+    if (dados.empty()) throw EQuirSATErro("Parâmetro: \"dadosCancelamento\" não informado"_cp);
+    dados = cfe::XMLParaUTF8(dados);
+    std::string id = CFeCanc.infCFe.ID.empty() ? CFeCanc.infCFe.chCanc : CFeCanc.infCFe.ID;
+    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + cfe::SomenteDigitos(id), "-env", dados,
+                  "  Gravando XML Cancelamento enviado: ", CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi());
+    std::string r = Comando(comando, [&] {
+        auto gancho = [&](std::string& retorno) {
+            if (OnCancelarUltimaVenda) OnCancelarUltimaVenda(dados, retorno);
+        };
+        return ChamarComGancho(gancho, [&] { return binding_->CancelarUltimaVenda(ch, dados); });
+    });
+    ProcessarCancelamento();
+    return r;
+}
+
+std::string TQuirSAT::CancelarUltimaVenda() {
+    PrepararCFeCanc();
+    std::string xml = CFeCanc.MontarXML(true);
+    return CancelarUltimaVenda(CFeCanc.infCFe.chCanc, xml);
+}
+
+std::string TQuirSAT::TesteFimAFim(const std::string& dadosVenda) {
+    std::string r = Comando("TesteFimAFim(" + dadosVenda + " )", [&] {
+        GravarEnviado(NomeEnviado(), "-teste-env", dadosVenda, "  Gravando XML TesteFimAFim enviado: ", CFe.Emit.CNPJ,
+                      CFe.ide.dEmi());
+        return binding_->TesteFimAFim(dadosVenda);
+    });
+    ProcessarTeste();
+    return r;
+}
+
+std::string TQuirSAT::TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao, const std::string& novoCodigo) {
+    return Comando("TrocarCodigoDeAtivacao(" + Mascarar(codigoDeAtivacao) + ", " + std::to_string(opcao) + ", " +
+                       Mascarar(novoCodigo) + " )",
+                   [&] { return binding_->TrocarCodigoDeAtivacao(codigoDeAtivacao, opcao, novoCodigo); });
+}
+
+void TQuirSAT::ExtrairLogs(std::string& conteudo) {
+    Comando("ExtrairLogs", [&] { return ChamarComGancho(OnExtrairLogs, [&] { return binding_->ExtrairLogs(); }); });
+    conteudo.clear();
+    if (Resposta.RetornoLst.size() > 5 && Resposta.codigoDeRetorno == 15000) conteudo = DecodificarCampo(5);
+}
+
+void TQuirSAT::ExtrairLogs(std::vector<std::string>& linhas) {
+    std::string conteudo;
+    ExtrairLogs(conteudo);
+    linhas = Linhas(conteudo);
+}
+
+void TQuirSAT::ExtrairLogs(const std::string& arquivo) {
+    if (arquivo.empty()) throw EQuirSATErro("Nome para Arquivo de Log não especificado"_cp);
+    std::vector<std::string> linhas;
+    ExtrairLogs(linhas);
+    std::string texto;
+    for (const std::string& l : linhas) texto += l + "\r\n";
+    std::ofstream saida(MapearCaminho(arquivo), std::ios::binary | std::ios::trunc);
+    saida << texto;
+    if (!saida.flush()) throw EQuirSATErro("Não foi possível gravar o arquivo "_cp + arquivo);
+}
+
+std::string TQuirSAT::DecodificarCampo(std::size_t campo) const {
+    if (campo >= Resposta.RetornoLst.size())
+        throw EQuirSATErro("Índice de lista fora dos limites ("_cp + std::to_string(campo) + ")");
+    return QByteArray::fromBase64(QByteArray::fromStdString(Resposta.RetornoLst[campo])).toStdString();
+}
+
+void TQuirSAT::ProcessarVenda() {
+    if (Resposta.codigoDeRetorno != 6000) return;
+    std::string xml = DecodificarCampo(6);
+    if (!TemDeclaracao(xml)) xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml;
+    CFe.InterpretarXML(xml);
+    if (!ConfigArquivos.SalvarCFe) return;
+    std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeVenda(), CFe.Emit.CNPJ, CFe.ide.dEmi()),
+                                      ConfigArquivos.PrefixoArqCFe + cfe::SomenteDigitos(CFe.infCFe.ID));
+    CFe.GravarArquivo(nome);
+    GravarLog("  Gravando XML Venda recebido: " + nome);
+}
+
+void TQuirSAT::ProcessarCancelamento() {
+    if (Resposta.codigoDeRetorno != 7000) return;
+    CFeCanc.InterpretarXML(DecodificarCampo(6));
+    if (!ConfigArquivos.SalvarCFeCanc) return;
+    std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeCancelamento(), CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi()),
+                                      ConfigArquivos.PrefixoArqCFeCanc + cfe::SomenteDigitos(CFeCanc.infCFe.ID));
+    CFeCanc.GravarArquivo(nome);
+    GravarLog("  Gravando XML Cancelamento recebido: " + nome);
+}
+
+void TQuirSAT::ProcessarTeste() {
+    if (Resposta.codigoDeRetorno != 9000) return;
+    CFe.InterpretarXML(DecodificarCampo(5));
+    if (!ConfigArquivos.SalvarCFe) return;
+    std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeVenda(), CFe.Emit.CNPJ, CFe.ide.dEmi()),
+                                      ConfigArquivos.PrefixoArqCFe + cfe::SomenteDigitos(CFe.infCFe.ID), "-teste");
+    CFe.GravarArquivo(nome);
+    GravarLog("  Gravando XML TesteFimAFim recebido: " + nome);
+}
+
+std::string TQuirSAT::NomeEnviado() const {
+    return ConfigArquivos.PrefixoArqCFe + FormatarDataHora("yyyymmddhhnnss", Agora()) + "-" + Sessao6(numeroSessao_);
+}
+
+void TQuirSAT::GravarEnviado(const std::string& nome, const std::string& sufixo, const std::string& dados, const char* rotulo,
+                             const std::string& cnpj, TDataHora data) {
+    if (!ConfigArquivos.SalvarEnvio) return;
+    std::string arquivo = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaEnvio(), cnpj, data), nome, sufixo);
+    cfe::GravarTextoEmArquivo(arquivo, dados);
+    GravarLog(rotulo + arquivo);
+}
+
+std::string TQuirSAT::CalcPath(const std::filesystem::path& base, const std::string& cnpj, TDataHora data) {
+    std::filesystem::path pasta = base.empty() ? ConfigArquivos.PastaCFeVenda() : base;
+    if (ConfigArquivos.SepararPorCNPJ) {
+        std::string c = cfe::SomenteDigitos(cnpj.empty() ? Config.emit_CNPJ : cnpj);
+        if (!c.empty()) pasta /= c;
+    }
+    if (ConfigArquivos.SepararPorModelo) pasta /= modeloDocumento_;
+    const bool porData = ConfigArquivos.SepararPorAno || ConfigArquivos.SepararPorMes() || ConfigArquivos.SepararPorDia();
+    if (porData && data.dias == 0) data = Hoje();
+    if (ConfigArquivos.SepararPorAno) pasta /= FormatarDataHora("yyyy", data);
+    if (ConfigArquivos.SepararPorMes()) {
+        pasta /= FormatarDataHora(ConfigArquivos.SepararPorAno ? "mm" : "yyyymm", data);
+        if (ConfigArquivos.SepararPorDia()) pasta /= FormatarDataHora("dd", data);
+    }
+    std::string texto = pasta.string();
+    if (OnCalcPath) OnCalcPath(texto, cnpj, data);
+    if (texto.empty() || texto.back() != '/') texto += '/';
+    return texto;
+}
+
+std::string TQuirSAT::CalcCFeNomeArq(const std::string& pasta, const std::string& nome, const std::string& sufixo) {
+    std::error_code erro;
+    std::filesystem::create_directories(pasta, erro);
+    return pasta + nome + sufixo + ".xml";
+}
+
+void TQuirSAT::PrepararCFe(cfe::TCFe& c) {
+    c.Limpar();
+    c.ide.CNPJ = Config.ide_CNPJ;
+    c.ide.tpAmb = Config.ide_tpAmb;
+    c.ide.numeroCaixa = Config.ide_numeroCaixa;
+    std::string signAC;
+    if (OnGetsignAC) OnGetsignAC(signAC);
+    c.ide.signAC = signAC;
+    c.ide.modelo = 59;
+    c.Emit.CNPJ = Config.emit_CNPJ;
+    c.Emit.IE = Config.emit_IE;
+    c.Emit.IM = Config.emit_IM;
+    c.Emit.cRegTrib = Config.emit_cRegTrib;
+    c.Emit.cRegTribISSQN = Config.emit_cRegTribISSQN;
+    c.Emit.indRatISSQN = Config.emit_indRatISSQN;
+    c.infCFe.versaoDadosEnt = Config.infCFe_versaoDadosEnt;
+}
+
+void TQuirSAT::PrepararCFeCanc() {
+    CFeCanc.Limpar();
+    CFeCanc.infCFe.versao = CFe.infCFe.versao;
+    CFeCanc.infCFe.chCanc = modeloDocumento_ + CFe.infCFe.ID;
+    CFeCanc.infCFe.DataHoraEmissao = CFe.ide.DataHoraEmissao;
+    CFeCanc.ide.CNPJ = CFe.ide.CNPJ;
+    CFeCanc.ide.signAC = CFe.ide.signAC;
+    CFeCanc.ide.numeroCaixa = CFe.ide.numeroCaixa;
+    CFeCanc.Dest.CNPJCPF = CFe.Dest.CNPJCPF;
+}
+
+void TQuirSAT::ImprimirExtratoVenda() {
+    if (!Extrato) throw EQuirSATErro("Nenhum componente \"QuirSATExtrato\" associado");
+    if (CFe.infCFe.ID.empty()) throw EQuirSATErro("Nenhum CFe carregado na memória"_cp);
+    Extrato->ImprimirExtratoVenda(CFe);
+}
+
+void TQuirSAT::ImprimirExtratoVendaResumido() {
+    if (!Extrato) throw EQuirSATErro("Nenhum componente \"QuirSATExtrato\" associado");
+    if (CFe.infCFe.ID.empty()) throw EQuirSATErro("Nenhum CFe carregado na memória"_cp);
+    Extrato->ImprimirExtratoVendaResumido(CFe);
+}
+
+void TQuirSAT::ImprimirExtratoCancelamento() {
+    if (!Extrato) throw EQuirSATErro("Nenhum componente \"QuirSATExtrato\" associado");
+    if (CFeCanc.infCFe.ID.empty() && CFe.infCFe.ID.empty())
+        throw EQuirSATErro("Nenhum CFeCanc ou CFe carregado na memória"_cp);
+    Extrato->ImprimirExtratoCancelamento(CFe, CFeCanc);
+}
+
+double TQuirSAT::VerificarVersaoSAT(double minima) {
+    ConsultarStatusOperacional();
+    if (Resposta.codigoDeRetorno != 10000) throw EQuirSATErro("VerificarVersaoSAT: Erro ao ConsultarStatusOperacional");
+    auto versao = LerReal(TrocarTodos(Aparar(Status.VER_LAYOUT), ",", "."), '.');
+    double v = versao ? *versao : -1;
+    if (v <= 0) throw EQuirSATErro("VerificarVersaoSAT: Falha ao ler versão do SAT"_cp);
+    if (minima > 0 && v < minima)
+        throw EQuirSATErro("VerificarVersaoSAT: SAT não suporta a versão ["_cp + FormatarNumero("0.00", minima) + "]");
+    return v;
+}
+
+}  // namespace quir::sat

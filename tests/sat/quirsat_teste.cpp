@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "comum/caminhos.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "sat/erro.h"
+#include "sat/quirsat.h"
+#include "tests/apoio/pasta_temporaria.h"
+#include "tests/cfe/venda_teste.h"
+
+using namespace quir;
+using namespace quir::sat;
+
+namespace {
+
+const char* kCodigo = "12345678";
+const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
+
+std::string LerArquivo(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Componente ligado ao SAT emulado, com estado e pastas numa pasta temporária
+class ComponenteSAT : public ::testing::TestWithParam<TQuirSATModelo> {
+protected:
+    void SetUp() override {
+        setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
+        DefinirPastaPrograma(pasta.Caminho());
+        sat.Modelo(GetParam());
+        sat.NomeDLL(QUIR_BIBLIOTECA_SAT);
+        sat.ArqLOG = (pasta / "QuirSAT.log").string();
+        sat.OnGetcodigoDeAtivacao = [this](std::string& c) { c = codigo; };
+        sat.OnGetsignAC = [](std::string& c) { c = kAssinatura; };
+        sat.OnGravarLog = [this](const std::string& linha, bool&) { log.push_back(linha); };
+        sat.Config.ide_CNPJ = "16716114000172";
+        sat.Config.ide_numeroCaixa = 1;
+        sat.Config.emit_CNPJ = "08723218000186";
+        sat.Config.emit_IE = "149626224113";
+        sat.Config.emit_indRatISSQN = irNao;
+        sat.Inicializar();
+    }
+    void TearDown() override { sat.DesInicializar(); }
+
+    void AtivarEAssociar() {
+        ASSERT_EQ(Codigo(sat.AtivarSAT(1, "08.723.218/0001-86", 35)), 4000);
+        ASSERT_EQ(Codigo(sat.AssociarAssinatura("16716114000172" "08723218000186", kAssinatura)), 13000);
+    }
+    int Codigo(const std::string&) const { return sat.Resposta.codigoDeRetorno; }
+    void Vender() {
+        sat.PrepararCFe();
+        teste::PreencherVendaTeste(sat.CFe);
+        ASSERT_EQ(Codigo(sat.EnviarDadosVenda(sat.CFe.MontarXML(true))), 6000) << sat.Resposta.mensagemRetorno;
+    }
+    bool LogContem(const std::string& trecho) const {
+        for (const auto& l : log)
+            if (l.find(trecho) != std::string::npos) return true;
+        return false;
+    }
+
+    teste::TPastaTemporaria pasta;
+    TQuirSAT sat;
+    std::string codigo = kCodigo;
+    std::vector<std::string> log;
+};
+
+TEST_P(ComponenteSAT, OperacoesDoEquipamento) {
+    EXPECT_EQ(Codigo(sat.ConsultarSAT()), 8000);
+    AtivarEAssociar();
+    EXPECT_TRUE(LogContem("AtivarSAT( 1, 08723218000186, 35 )"));
+    EXPECT_EQ(Codigo(sat.ConsultarStatusOperacional()), 10000);
+    EXPECT_EQ(sat.Status.NSERIE, "900009237");
+    EXPECT_EQ(Codigo(sat.BloquearSAT()), 16000);
+    EXPECT_EQ(Codigo(sat.DesbloquearSAT()), 17000);
+    EXPECT_EQ(Codigo(sat.AtualizarSoftwareSAT()), 14000);
+    EXPECT_EQ(Codigo(sat.ComunicarCertificadoICPBRASIL("-----BEGIN CERTIFICATE-----")), 5000);
+    EXPECT_DOUBLE_EQ(sat.VerificarVersaoSAT(0), 0.07);
+    EXPECT_THROW(sat.VerificarVersaoSAT(0.08), EQuirSATErro);
+    codigo = "errado";
+    EXPECT_EQ(Codigo(sat.BloquearSAT()), 16001);
+    EXPECT_FALSE(sat.AguardandoResposta());
+}
+
+TEST_P(ComponenteSAT, VendaSalvaNasPastasPorCNPJEMes) {
+    AtivarEAssociar();
+    sat.ConfigArquivos.SalvarCFe = true;
+    sat.ConfigArquivos.SalvarEnvio = true;
+    sat.ConfigArquivos.SepararPorCNPJ = true;
+    sat.ConfigArquivos.SepararPorMes(true);
+    Vender();
+    const std::string id = sat.CFe.infCFe.ID;
+    ASSERT_EQ(id.size(), 44u);
+    std::string mes = FormatarDataHora("yyyymm", sat.CFe.ide.dEmi());
+    auto recebido = pasta / ("Vendas/08723218000186/" + mes + "/AD" + id + ".xml");
+    ASSERT_TRUE(std::filesystem::exists(recebido)) << recebido;
+    EXPECT_NE(LerArquivo(recebido).find("<vCFe>10.00</vCFe>"), std::string::npos);
+    EXPECT_TRUE(LogContem("  Gravando XML Venda recebido: " + recebido.string()));
+    // o enviado guarda os bytes exatos passados ao equipamento
+    std::vector<std::filesystem::path> enviados;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(pasta / "Enviado")) enviados.push_back(e.path());
+    ASSERT_EQ(enviados.size(), 2u);  // pasta do mês e o arquivo
+    std::string enviado = LerArquivo(enviados.back());
+    EXPECT_TRUE(ComecaCom(enviado, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(TerminaCom(enviados.back().filename().string(), "-env.xml"));
+    EXPECT_EQ(sat.CFe.Total.vCFe, TMoeda::DeInteiro(10));
+    EXPECT_EQ(sat.CFe.Pagto.vTroco, TMoeda::DeInteiro(90));
+}
+
+TEST_P(ComponenteSAT, CancelamentoSemArgumentosUsaOCFeCarregado) {
+    AtivarEAssociar();
+    sat.ConfigArquivos.SalvarCFeCanc = true;
+    sat.ConfigArquivos.SepararPorAno = true;
+    sat.ConfigArquivos.SepararPorMes(true);
+    sat.ConfigArquivos.SepararPorDia(true);
+    Vender();
+    std::string chave = sat.CFe.infCFe.ID;
+    ASSERT_EQ(Codigo(sat.CancelarUltimaVenda()), 7000) << sat.Resposta.mensagemRetorno;
+    EXPECT_EQ(sat.CFeCanc.infCFe.chCanc, "CFe" + chave);
+    TDataHora d = sat.CFeCanc.ide.dEmi();
+    auto arquivo = pasta / ("Cancelamentos/" + FormatarDataHora("yyyy/mm/dd", d) + "/ADC" + sat.CFeCanc.infCFe.ID + ".xml");
+    EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
+    EXPECT_EQ(Codigo(sat.CancelarUltimaVenda()), 7002);
+    EXPECT_THROW(sat.CancelarUltimaVenda("", "<CFeCanc/>"), EQuirSATErro);
+    EXPECT_THROW(sat.CancelarUltimaVenda("CFe1", "  "), EQuirSATErro);
+}
+
+TEST_P(ComponenteSAT, TesteFimAFimELogs) {
+    AtivarEAssociar();
+    sat.ConfigArquivos.SalvarCFe = true;
+    sat.PrepararCFe();
+    teste::PreencherVendaTeste(sat.CFe);
+    ASSERT_EQ(Codigo(sat.TesteFimAFim(sat.CFe.MontarXML(true))), 9000) << sat.Resposta.mensagemRetorno;
+    EXPECT_EQ(sat.CFe.Total.vCFe, TMoeda::DeInteiro(10));
+    EXPECT_TRUE(std::filesystem::exists(pasta / ("Vendas/AD" + sat.CFe.infCFe.ID + "-teste.xml")));
+
+    sat.ExtrairLogs((pasta / "log-sat.txt").string());
+    std::string extraido = LerArquivo(pasta / "log-sat.txt");
+    EXPECT_NE(extraido.find("TesteFimAFim"), std::string::npos);
+    EXPECT_TRUE(TerminaCom(extraido, "\r\n"));
+    EXPECT_EQ(extraido.find("\n", 0), extraido.find("\r\n") + 1);
+    // extração recusada grava um arquivo vazio
+    codigo = "errado";
+    sat.ExtrairLogs((pasta / "log-sat.txt").string());
+    EXPECT_EQ(LerArquivo(pasta / "log-sat.txt"), "");
+    EXPECT_THROW(sat.ExtrairLogs(std::string()), EQuirSATErro);
+}
+
+TEST_P(ComponenteSAT, SegredosNuncaVaoAoLog) {
+    AtivarEAssociar();
+    ASSERT_EQ(Codigo(sat.TrocarCodigoDeAtivacao(kCodigo, 1, "novoSegredo9")), 18000);
+    codigo = "novoSegredo9";
+    sat.Rede.tipoInter = infWIFI;
+    sat.Rede.SSID = "LOJA";
+    sat.Rede.seg = segWPA2;
+    sat.Rede.codigo = "senhaDaRede77";
+    sat.Rede.proxy = 1;
+    sat.Rede.proxy_user = "usuario";
+    sat.Rede.proxy_senha = "senhaDoProxy55";
+    EXPECT_EQ(Codigo(sat.ConfigurarInterfaceDeRede()), 12000);
+    std::string arquivo = LerArquivo(pasta / "QuirSAT.log");
+    for (const char* segredo : {kCodigo, "novoSegredo9", "senhaDaRede77", "senhaDoProxy55"}) {
+        EXPECT_FALSE(LogContem(segredo)) << segredo;
+        EXPECT_EQ(arquivo.find(segredo), std::string::npos) << segredo;
+    }
+    EXPECT_TRUE(LogContem("TrocarCodigoDeAtivacao(******, 1, ****** )"));
+    EXPECT_TRUE(LogContem("<codigo>******</codigo>"));
+}
+
+TEST_P(ComponenteSAT, ConsultaDeSessaoDevolveAVendaERecarrega) {
+    AtivarEAssociar();
+    Vender();
+    int sessaoVenda = sat.numeroSessao();
+    std::string id = sat.CFe.infCFe.ID;
+    sat.CFe.Limpar();
+    EXPECT_EQ(Codigo(sat.ConsultarNumeroSessao(sessaoVenda)), 6000);
+    EXPECT_EQ(sat.CFe.infCFe.ID, id);
+    EXPECT_TRUE(LogContem(" Sessao [" + std::to_string(sessaoVenda) + "] recuperada com sucesso"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ligacoes, ComponenteSAT, ::testing::Values(satDinamico_stdcall, satDinamico_cdecl));
+
+// Moldura dos comandos com respostas dadas pelos ganchos
+class MolduraSAT : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
+        sat.Modelo(satDinamico_stdcall);
+        sat.NomeDLL(QUIR_BIBLIOTECA_SAT);
+        sat.OnGravarLog = [this](const std::string& linha, bool& tratado) {
+            log.push_back(linha);
+            tratado = true;
+        };
+        sat.Inicializar();
+    }
+    teste::TPastaTemporaria pasta;
+    TQuirSAT sat;
+    std::vector<std::string> log;
+};
+
+TEST_F(MolduraSAT, OcupadoRecusaComandoDeDentroDeUmEvento) {
+    std::string erro;
+    sat.OnConsultarSAT = [&](std::string& r) {
+        try {
+            sat.ConsultarSAT();
+        } catch (const EQuirSATErro& e) {
+            erro = e.what();
+        }
+        r = std::to_string(sat.numeroSessao()) + "|08000|SAT em operacao||";
+    };
+    sat.ConsultarSAT();
+    EXPECT_EQ(erro, "SAT ocupado!\r\nAguardando resposta da sess\xE3o " + std::to_string(sat.numeroSessao()));
+    EXPECT_FALSE(sat.AguardandoResposta());
+}
+
+TEST_F(MolduraSAT, ErroDentroDaChamadaLimpaOcupado) {
+    sat.OnConsultarSAT = [](std::string&) { throw std::runtime_error("falha na biblioteca"); };
+    EXPECT_THROW(sat.ConsultarSAT(), std::runtime_error);
+    EXPECT_FALSE(sat.AguardandoResposta());
+    sat.OnConsultarSAT = nullptr;
+    EXPECT_NO_THROW(sat.ConsultarSAT());
+}
+
+TEST_F(MolduraSAT, SessaoDiferenteSoRegistradaComValidacaoDesligada) {
+    sat.OnConsultarSAT = [](std::string& r) { r = "123|08000|SAT em operacao||"; };
+    sat.OnGetNumeroSessao = [](int& n) { n = 5; };
+    sat.ConsultarSAT();
+    EXPECT_EQ(sat.Resposta.numeroSessao, 123);
+    EXPECT_EQ(log.back(), "   ERRO: Sessao retornada pelo SAT [123], diferente da enviada [5].");
+}
+
+TEST_F(MolduraSAT, ValidacaoLigadaConsultaUmaVezEDepoisRecusa) {
+    sat.ValidarNumeroSessaoResposta = true;
+    sat.NumeroTentativasValidarSessao = 1;
+    int proxima = 5;
+    sat.OnGetNumeroSessao = [&](int& n) { n = proxima++; };
+    sat.OnConsultarSAT = [](std::string& r) { r = "123|08000|SAT em operacao||"; };
+    sat.OnConsultarNumeroSessao = [](const std::string&, std::string& r) { r = "321|11003|Sessao nao existe||"; };
+    try {
+        sat.ConsultarSAT();
+        FAIL();
+    } catch (const EQuirSATErro& e) {
+        EXPECT_STREQ(e.what(), "ERRO: Sessao retornada pelo SAT [321], diferente da enviada [6].");
+    }
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "   Consultando Sessao [5], tentativa: 1") != log.end());
+    EXPECT_FALSE(sat.AguardandoResposta());
+}
+
+TEST_F(MolduraSAT, SessaoConsultadaNaoRespondida) {
+    sat.ValidarNumeroSessaoResposta = true;
+    sat.NumeroTentativasValidarSessao = 2;
+    int proxima = 5;
+    sat.OnGetNumeroSessao = [&](int& n) { n = proxima++; };
+    sat.OnConsultarSAT = [](std::string& r) { r = "123|08000|SAT em operacao||"; };
+    // a consulta devolve a própria sessão dela com 11003
+    sat.OnConsultarNumeroSessao = [&](const std::string&, std::string& r) { r = std::to_string(proxima - 1) + "|11003|Sessao nao existe||"; };
+    try {
+        sat.ConsultarSAT();
+        FAIL();
+    } catch (const EQuirSATErro& e) {
+        EXPECT_STREQ(e.what(), "ERRO: SAT nao respondeu a sessao [5]");
+    }
+}
+
+TEST_F(MolduraSAT, MensagemSEFAZEDecodificacao) {
+    int codigoSefaz = -1;
+    std::string mensagemSefaz;
+    sat.OnMensagemSEFAZ = [&](int c, const std::string& m) {
+        codigoSefaz = c;
+        mensagemSefaz = m;
+    };
+    sat.OnGetNumeroSessao = [](int& n) { n = 7; };
+    sat.Config.EhUTF8(true);
+    sat.OnConsultarSAT = [](std::string& r) { r = "7|08000|SAT em opera\xC3\xA7\xC3\xA3o|999|Mensagem da SEFAZ"; };
+    sat.ConsultarSAT();
+    EXPECT_EQ(codigoSefaz, 999);
+    EXPECT_EQ(mensagemSefaz, "Mensagem da SEFAZ");
+    EXPECT_EQ(sat.Resposta.mensagemRetorno, "SAT em opera\xE7\xE3o");
+}
+
+TEST(ComponenteSATInicializacao, ErrosDeModeloEBiblioteca) {
+    TQuirSAT sat;
+    EXPECT_THROW(sat.Inicializar(), EQuirSATErro);
+    EXPECT_THROW(sat.Modelo(mfe_Integrador_XML), EQuirSATErro);
+    EXPECT_EQ(sat.Modelo(), satNenhum);
+    sat.NomeDLL("");
+    EXPECT_EQ(sat.NomeDLL(), "SAT.DLL");
+    sat.NomeDLL("  C:\\Quir\\Pdv\\ ");
+    EXPECT_EQ(sat.NomeDLL(), "C:\\Quir\\Pdv\\SAT.DLL");
+
+    sat.Modelo(satDinamico_cdecl);
+    EXPECT_EQ(sat.NomeBinding(), "Emulador_SAT_Dinamico_cdecl");
+    sat.NomeDLL("/nao/existe/libsat.so");
+    try {
+        sat.Inicializar();
+        FAIL();
+    } catch (const EQuirSATErro& e) {
+        EXPECT_EQ(std::string(e.what()), "Arquivo n\xE3o encontrado: /nao/existe/libsat.so");
+    }
+    sat.NomeDLL(QUIR_BIBLIOTECA_INCOMPLETA);
+    try {
+        sat.Inicializar();
+        FAIL();
+    } catch (const EQuirSATErro& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Erro ao carregar a fun\xE7\xE3o: TrocarCodigoDeAtivacao na Biblioteca: " + std::string(QUIR_BIBLIOTECA_INCOMPLETA));
+    }
+    EXPECT_FALSE(sat.Inicializado());
+    EXPECT_THROW(sat.ConsultarSAT(), EQuirSATErro);
+
+    sat.NomeDLL(QUIR_BIBLIOTECA_SAT);
+    sat.Inicializar();
+    sat.Inicializar();
+    EXPECT_THROW(sat.Modelo(satDinamico_stdcall), EQuirSATErro);
+    EXPECT_THROW(sat.EnviarDadosVenda("   "), EQuirSATErro);
+    sat.DesInicializar();
+    EXPECT_NO_THROW(sat.Modelo(satDinamico_stdcall));
+}
+
+TEST(ComponenteSATArquivos, ConfiguracaoDePastasEDatas) {
+    TQuirSATConfigArquivos c;
+    c.SepararPorDia(true);
+    EXPECT_TRUE(c.SepararPorMes());
+    c.SepararPorMes(false);
+    EXPECT_FALSE(c.SepararPorDia());
+    c.PastaEnvio("  /tmp/enviados//  ");
+    EXPECT_EQ(c.PastaEnvio(), "/tmp/enviados");
+    TQuirSATConfig cfg;
+    cfg.PaginaDeCodigo(1252);
+    cfg.EhUTF8(false);
+    EXPECT_EQ(cfg.PaginaDeCodigo(), 1252);
+    cfg.EhUTF8(true);
+    EXPECT_EQ(cfg.PaginaDeCodigo(), 65001);
+    cfg.EhUTF8(false);
+    EXPECT_EQ(cfg.PaginaDeCodigo(), 0);
+}
+
+}  // namespace
