@@ -209,6 +209,11 @@ const TFabricanteECF* FabricanteECF(std::string_view codigo) {
     return nullptr;
 }
 
+bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo) {
+    dados.Fabricante = codigo;
+    return FabricantePorCodigo(codigo) != TFabricante::Epson;
+}
+
 TCamposPAF CamposPAFIniciais() {
     const TInstalacao& inst = Instalacao();
     return {std::string(kNomeAplicativoTela), std::string(kVersaoPAF), std::string(kExpoente),

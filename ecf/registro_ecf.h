@@ -24,6 +24,9 @@ struct TFabricanteECF {
 std::span<const TFabricanteECF> FabricantesECF();
 // Pelo código; nullptr se não houver
 const TFabricanteECF* FabricanteECF(std::string_view codigo);
+// Clique num rádio marcado: guarda o fabricante; devolve se btn_ConsultarAliquota fica
+// habilitado (todos menos a Epson). A janela mostra a página 0 de pc_Geral.
+bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo);
 
 // Versão do banco gravada no registro e mostrada em edt_VersaoBD
 inline constexpr std::string_view kVersaoBD = "5.0.9";

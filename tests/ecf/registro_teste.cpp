@@ -19,6 +19,19 @@ std::string Decodificado(const TRegistroImpFiscal& r, const char* coluna) {
     return CodificaTexto("N", r.Texto(coluna));
 }
 
+TEST(RadiosFabricante, GuardamOCodigoEHabilitamAConsultaMenosNaEpson) {
+    std::vector<std::string> nomes;
+    for (const TFabricanteECF& f : FabricantesECF()) {
+        TDadosECF dados;
+        EXPECT_EQ(SelecionaFabricanteECF(dados, f.Codigo), f.Codigo != "EP") << f.Radio;
+        EXPECT_EQ(dados.Fabricante, f.Codigo);
+        EXPECT_EQ(FabricanteECF(f.Codigo), &f);
+        nomes.emplace_back(f.Nome);
+    }
+    EXPECT_THAT(nomes, ElementsAre("Bematech", "Daruma", "Elgin", "Sweda", "Epson"));
+    EXPECT_EQ(FabricanteECF("XX"), nullptr);
+}
+
 // ---- Verificações dos passos 1 a 8: mensagem, foco e nada gravado ----
 
 struct TCasoVerificacao {
@@ -145,6 +158,31 @@ TEST_F(TesteRegistro, RegistraERegistraDeNovoDeixandoUmaLinhaComCodigoNovo) {
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_NE(linhas[0].Texto("IMP_CODIGO"), primeiro);
     EXPECT_EQ(Decodificado(linhas[0], "IMP_CODIGO"), kSerieReal);
+}
+
+// Cada fabricante pela sua biblioteca: CNPJ conferido, nome na pergunta, código gravado
+TEST_F(TesteRegistro, RegistraCadaFabricante) {
+    const std::pair<const char*, const char*> casos[] = {{"BE", "BE091010100011223344"},
+                                                         {"DA", "DR-0112345678"},
+                                                         {"EL", "EL 87654321"},
+                                                         {"SW", "SW-00011122"},
+                                                         {"EP", "EP12345678"}};
+    for (const auto& [codigo, serie] : casos) {
+        SCOPED_TRACE(codigo);
+        ImpressoraReal(serie);
+        dm.DadosECF.Fabricante = codigo;
+        TTelaRegistroECF tela = LerTela();
+        operador = TOperadorRoteiro();
+        TResultadoRegistro r = Registrar(tela);
+        ASSERT_TRUE(r.Registrado) << ::testing::PrintToString(operador.mensagens);
+        EXPECT_THAT(operador.perguntas.at(1),
+                    HasSubstr(" , Fabricante " + std::string(FabricanteECF(codigo)->Nome) + " e MD5 "));
+        EXPECT_EQ(r.Aliquotas.has_value(), std::string(codigo) != "EP");
+        auto linhas = dm.RegistrosImpFiscal("1", "01", dm.DadosECF.NumeroCaixa);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_EQ(linhas[0].Texto("IMP_FABRICANTE"), codigo);
+        EXPECT_EQ(Decodificado(linhas[0], "IMP_CODIGO"), dm.DadosECF.NumeroSerie);
+    }
 }
 
 TEST_F(TesteRegistro, SegundaImpressoraNoMesmoCaixaTrocaALinhaEOutroCaixaFica) {
