@@ -36,10 +36,10 @@ constexpr std::string_view kSerieEmulador = "EMULADOR";
 
 // Arquivos dos dados do PDV apagados antes do registro, na pasta de exportação
 constexpr std::array<std::string_view, 26> kArquivosCdsBac = {
-    "Item",      "CodBarr", "MixItens",     "Cliente", "ImpFisc",   "Vendedor",      "Usuario",
-    "Empresa",   "Estab",   "Dicionario",   "Mapa",    "PontoVenda", "CliInad",      "Dependente",
-    "OpCartao",  "AdCartao", "PrecoCliente", "TipoDoc", "TipoGrade", "ItemTipoGrade", "Bico",
-    "Turno",     "Tanque",  "Placa",        "TParcial", "MapaPist"};
+    "Item",     "CodBarr",  "MixItens",     "Cliente", "ImpFisc",   "Vendedor",      "Usuario",
+    "Empresa",  "Estab",    "Dicionario",   "Mapa",    "PontoVenda", "CliInad",      "Dependente",
+    "OpCartao", "AdCartao", "PrecoCliente", "TipoDoc", "TipoGrade", "ItemTipoGrade", "Bico",
+    "Turno",    "Tanque",   "Placa",        "TParcial", "MapaPist"};
 constexpr std::array<std::string_view, 2> kArquivosBac = {"GradeItensPreVenda", "GradeItensVenda"};
 
 // Verificação reprovada: controle a focar (vazio: nenhum) e mensagem
