@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+#include "printing/posprinter.h"
+
 namespace quir {
 namespace {
 
@@ -35,6 +37,16 @@ int SimbologiaZint(const std::string& tag) {
     for (const TSimbologia& s : kSimbologias)
         if (tag == s.tag) return s.zint;
     return 0;
+}
+
+// Fonte monoespaçada da bobina no tamanho da fonte normal (12 pontos de avanço, 24 de altura)
+QFont FonteBobina(TQuirPosEstadoFonte atributos) {
+    QFont fonte("DejaVu Sans Mono");
+    fonte.setStyleHint(QFont::Monospace);
+    fonte.setPixelSize(20);
+    fonte.setBold(atributos.Tem(F::Negrito));
+    fonte.setItalic(atributos.Tem(F::Italico));
+    return fonte;
 }
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -154,13 +166,8 @@ void TDesenhista::DesenharCaractere(QPainter& p, const TCaractereBobina& c, QRec
     QColor tinta = c.fonte.Tem(F::Invertido) ? Qt::white : Qt::black;
     if (c.fonte.Tem(F::Invertido)) p.fillRect(celula, Qt::black);
     if (c.fonte.Tem(F::Sublinhado)) p.fillRect(QRectF(celula.left(), celula.bottom() - 2, celula.width(), 2), tinta);
-    QFont fonte("DejaVu Sans Mono");
-    fonte.setStyleHint(QFont::Monospace);
-    fonte.setPixelSize(20);  // 12 pontos de avanço, 24 de altura
-    fonte.setBold(c.fonte.Tem(F::Negrito));
-    fonte.setItalic(c.fonte.Tem(F::Italico));
     p.save();
-    p.setFont(fonte);
+    p.setFont(FonteBobina(c.fonte));
     p.setPen(tinta);
     p.translate(celula.topLeft());
     p.scale(celula.width() / kLarguraCaractere, celula.height() / kAlturaCaractere);
@@ -187,15 +194,17 @@ void TDesenhista::DesenharLinha(QPainter& p, const TBlocoBobina& b, int y) {
 // Barras ou QR Code; o conteúdo que não pôde ser codificado sai como texto
 void TDesenhista::DesenharFigura(QPainter& p, const TBlocoDesenho& d, int y) {
     const TBlocoBobina& b = *d.bloco;
+    QRect area;
     if (d.figura.isNull()) {
-        p.setFont(QFont("DejaVu Sans Mono"));
+        area = QRect(kMargemPapel, y, largura_, kAlturaCaractere);
+        p.setFont(FonteBobina({}));
         p.setPen(Qt::black);
-        p.drawText(QRect(kMargemPapel, y, largura_, kAlturaCaractere), Qt::AlignLeft, Latin1(b.dados));
-        return;
+        p.drawText(area, Qt::AlignLeft, Latin1(b.dados));
+    } else {
+        area = QRect(QPoint(XAlinhado(b.alinhamento, d.figura.width()), y), d.figura.size());
+        p.drawImage(area.topLeft(), d.figura);
     }
-    QPoint canto(XAlinhado(b.alinhamento, d.figura.width()), y);
-    p.drawImage(canto, d.figura);
-    resultado_.elementos.push_back({b.tipo, QRect(canto, d.figura.size()), Latin1(b.dados)});
+    resultado_.elementos.push_back({b.tipo, area, Latin1(b.dados)});
 }
 
 // Linha tracejada de lado a lado onde o papel é cortado
@@ -233,6 +242,10 @@ TExtratoVisualizado TDesenhista::Desenhar() {
 }
 
 }  // namespace
+
+TConfigBobina ConfigDaImpressora(const TQuirPosPrinter& impressora) {
+    return {impressora.Modelo(), impressora.ColunasFonteNormal(), impressora.PaginaDeCodigo()};
+}
 
 TExtratoVisualizado VisualizarExtrato(std::string_view bytes, const TConfigBobina& cfg) {
     TConfigBobina c = cfg;

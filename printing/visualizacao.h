@@ -12,6 +12,8 @@
 
 namespace quir {
 
+class TQuirPosPrinter;
+
 // Fonte normal: 12 x 24 pontos (48 colunas = 576 pontos, bobina de 80 mm)
 inline constexpr int kLarguraCaractere = 12;
 inline constexpr int kAlturaCaractere = 24;
@@ -29,6 +31,8 @@ struct TExtratoVisualizado {
     std::vector<TElementoVisualizado> elementos;
 };
 
+// Modelo, colunas e página de código configurados na impressora
+TConfigBobina ConfigDaImpressora(const TQuirPosPrinter& impressora);
 // Interpreta e desenha; precisa de uma QGuiApplication (fontes)
 TExtratoVisualizado VisualizarExtrato(std::string_view bytes, const TConfigBobina& cfg);
 // Grava a imagem em PNG; false quando não conseguiu

@@ -128,8 +128,7 @@ TEST_P(ExtratoDesenhado, CodigosLegiveisETitulosNoLugar) {
                         "</qrcode>\n</corte_total>";
     std::string bytes = saida.Imprimir(texto);
 
-    TExtratoVisualizado extrato =
-        VisualizarExtrato(bytes, {.modelo = GetParam().modelo, .colunas = 48, .paginaDeCodigo = P::pc1252});
+    TExtratoVisualizado extrato = VisualizarExtrato(bytes, ConfigDaImpressora(saida.impressora));
     const QImage& img = extrato.imagem;
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), 48 * kLarguraCaractere + 2 * kMargemPapel);
@@ -166,6 +165,37 @@ INSTANTIATE_TEST_SUITE_P(Modelos, ExtratoDesenhado,
                                            CasoExtrato{"EscElgin", M::ppEscVox, P::pcUTF8},
                                            CasoExtrato{"EscDaruma", M::ppEscDaruma, P::pc1252}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoBarras {
+    M modelo;
+    const char* tag;
+    const char* conteudo;
+    zbar_symbol_type_t tipo;
+    const char* lido;
+};
+
+// Cada sistema de barras sai com a simbologia certa, do GS k e do ESC b da Daruma
+TEST(CodBarrasDesenhado, SistemaDoComandoViraASimbologia) {
+    const CasoBarras casos[] = {
+        {M::ppEscPosEpson, "ean13", "789012345678", ZBAR_EAN13, "7890123456784"},
+        {M::ppEscPosEpson, "code39", "ABC-123", ZBAR_CODE39, "ABC-123"},
+        {M::ppEscPosEpson, "inter", "12345", ZBAR_I25, "012345"},
+        {M::ppEscPosEpson, "code128c", "12345", ZBAR_CODE128, "012345"},
+        {M::ppEscBematech, "code128", "AbC 12", ZBAR_CODE128, "AbC 12"},
+        {M::ppEscDaruma, "ean13", "789012345678", ZBAR_EAN13, "7890123456784"},
+        {M::ppEscDaruma, "code39", "ABC-123", ZBAR_CODE39, "ABC-123"},
+        {M::ppEscDaruma, "code128", "AbC 12", ZBAR_CODE128, "AbC 12"}};
+    for (const CasoBarras& c : casos) {
+        teste::TImpressoraArquivo saida(c.modelo);
+        saida.impressora.ConfigBarras.MostrarCodigo = true;
+        std::string tag = c.tag;
+        std::string bytes = saida.Imprimir("<" + tag + ">" + c.conteudo + "</" + tag + ">\n");
+        std::vector<TSimbolo> lidos = LerCodigos(VisualizarExtrato(bytes, ConfigDaImpressora(saida.impressora)).imagem);
+        ASSERT_EQ(lidos.size(), 1u) << NomeModelo(c.modelo) << " " << tag;
+        EXPECT_EQ(lidos[0].tipo, c.tipo) << NomeModelo(c.modelo) << " " << tag;
+        EXPECT_EQ(lidos[0].dados, c.lido) << NomeModelo(c.modelo) << " " << tag;
+    }
+}
 
 // ---- Interpretação, sem desenho ----
 
