@@ -255,7 +255,8 @@ TInterpretador::TInterpretador(const TConfigBobina& cfg)
         std::string cmd = modelo.GerarPaginaCodigo(static_cast<TQuirPosPaginaCodigo>(p));
         if (cmd.size() == 3) paginas_[U8(cmd, 2)] = static_cast<TQuirPosPaginaCodigo>(p);
     }
-    for (const TDefinicao& d : DefinicoesDoModelo(cfg.modelo)) parametricos_.push_back({Hex(d.prefixo), d.tratar, d.ignorar});
+    for (const TDefinicao& d : DefinicoesDoModelo(cfg.modelo))
+        parametricos_.push_back({Hex(d.prefixo), d.tratar, d.ignorar});
 }
 
 TBobinaInterpretada TInterpretador::Executar(std::string_view bytes) {
@@ -283,10 +284,13 @@ std::optional<std::size_t> TInterpretador::ComandoParametrico(std::string_view r
     for (const TComandoParametrico& cmd : parametricos_) {
         if (!resto.starts_with(cmd.prefixo)) continue;
         std::string_view r = resto.substr(cmd.prefixo.size());
-        std::optional<std::size_t> n = cmd.tratar ? (this->*cmd.tratar)(r)
-                                                  : (r.size() >= cmd.ignorar ? std::optional(cmd.ignorar) : std::nullopt);
-        if (n) return cmd.prefixo.size() + *n;
-        return std::nullopt;  // incompleto: o prefixo fica como bytes desconhecidos
+        std::optional<std::size_t> n;
+        if (cmd.tratar)
+            n = (this->*cmd.tratar)(r);
+        else if (r.size() >= cmd.ignorar)
+            n = cmd.ignorar;
+        if (!n) return std::nullopt;  // incompleto: o prefixo fica como bytes desconhecidos
+        return cmd.prefixo.size() + *n;
     }
     return std::nullopt;
 }

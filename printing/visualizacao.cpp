@@ -145,7 +145,8 @@ QImage TDesenhista::QRCode(const TBlocoBobina& b) const {
     QPainter p(&img);
     for (int y = 0; y < lado; ++y)
         for (int x = 0; x < lado; ++x)
-            if (qr->data[y * lado + x] & 1) p.fillRect(margem + x * modulo, margem + y * modulo, modulo, modulo, Qt::black);
+            if (qr->data[y * lado + x] & 1)
+                p.fillRect(margem + x * modulo, margem + y * modulo, modulo, modulo, Qt::black);
     return img;
 }
 

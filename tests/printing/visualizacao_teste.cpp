@@ -56,7 +56,8 @@ std::vector<TSimbolo> LerCodigos(const QImage& imagem) {
     QImage cinza = imagem.convertToFormat(QImage::Format_Grayscale8);
     const int w = cinza.width(), h = cinza.height();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) std::copy_n(cinza.constScanLine(y), w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(cinza.constScanLine(y), w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
     std::unique_ptr<zbar_image_scanner_t, decltype(&zbar_image_scanner_destroy)> leitor(zbar_image_scanner_create(),
                                                                                          zbar_image_scanner_destroy);
     zbar_image_scanner_set_config(leitor.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
@@ -285,7 +286,8 @@ TEST(Interpretacao, EspacoEntreLinhasECodigoDePagina) {
     impressora.SetModelo(M::ppEscPosEpson);
     impressora.SetEspacoEntreLinhas(40);
     impressora.SetPaginaDeCodigo(P::pc850);
-    std::string bytes = impressora.ModeloClasse().GerarInicializacao() + ConverterPagina("ação\n"_cp, TPagina::cp1252, TPagina::cp850);
+    std::string bytes = impressora.ModeloClasse().GerarInicializacao() +
+                        ConverterPagina("ação\n"_cp, TPagina::cp1252, TPagina::cp850);
     TBobinaInterpretada b = InterpretarBobina(bytes, {.modelo = M::ppEscPosEpson, .paginaDeCodigo = P::pcUTF8});
     ASSERT_EQ(b.blocos.size(), 1u);
     EXPECT_EQ(b.blocos[0].espacoLinha, 40);
