@@ -250,11 +250,11 @@ std::vector<TAdmCartao> TDM::AdministradorasCartao() {
     return lista;
 }
 
-std::vector<TAliquotaPDV> TDM::AliquotasPDV() {
+std::vector<TAliquotaICMS> TDM::AliquotasPDV() {
     TResultado r = banco_.Consultar(
         "SELECT DISTINCT ITR_CODIGO_ICMS, ITR_ALIQUOTA_ICMS FROM PDV_ITENSRESUMIDO WHERE ITR_ALIQUOTA_ICMS <> 0 \r\n"
         "GROUP BY ITR_CODIGO_ICMS, ITR_ALIQUOTA_ICMS");
-    std::vector<TAliquotaPDV> lista;
+    std::vector<TAliquotaICMS> lista;
     for (std::size_t i = 0; i < r.linhas.size(); ++i) {
         const TValor& aliquota = r.Valor(i, "ITR_ALIQUOTA_ICMS");
         const TMoeda* valor = std::get_if<TMoeda>(&aliquota);

@@ -39,7 +39,7 @@ struct TAdmCartao {
     std::optional<std::string> nomeSIF;  // nulo no banco: sem valor
 };
 
-struct TAliquotaPDV {
+struct TAliquotaICMS {
     std::string codigoICMS;  // como está no banco; quem usa decide se é inteiro
     TMoeda aliquota;
 };
@@ -124,7 +124,7 @@ public:
     void GravarChavesEmTodas(const TChavesAssinatura& chaves);
 
     std::vector<TAdmCartao> AdministradorasCartao();
-    std::vector<TAliquotaPDV> AliquotasPDV();
+    std::vector<TAliquotaICMS> AliquotasPDV();
 
     void EsvaziarRegistroAlterado();
     void EsvaziarConfiguracao();
