@@ -244,6 +244,7 @@ void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EmpresaExit() {
 void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EstabelecimentoExit() {
     const QVariant chave = ChaveEscolhida(*ui_->dbl_Estabelecimento);
     dm_.SairEstabelecimento(chave.isValid() ? std::optional(DeQString(chave.toString())) : std::nullopt);
+    if (EstabelecimentoEscolhido) EstabelecimentoEscolhido();
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::eventFilter(QObject* alvo, QEvent* evento) {
@@ -271,12 +272,32 @@ void Tfrm_ConfiguracaoImpressoraFiscal::Encerrar() {
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::closeEvent(QCloseEvent* evento) {
-    // Sem modo escolhido o módulo de dados não grava nada; um erro já foi mostrado e a janela fica
-    if (!encerrado_ && !dm_.EncerrarSessao(operador_)) {
+    if (encerrado_ || dm_.OpcaoModo.empty() || FechaSessao())
+        evento->accept();
+    else
         evento->ignore();
-        return;
+}
+
+// Arquivos de exportação, chaves do "PDV.INI" e as seções do SAT e da impressora. Um erro é
+// mostrado e a janela fica; a nova tentativa refaz só o que faltou: com o banco já fechado,
+// só o "PDV.INI".
+bool Tfrm_ConfiguracaoImpressoraFiscal::FechaSessao() {
+    if (dm_.Conectado()) {
+        if (!dm_.EncerrarSessao(operador_)) return false;
+    } else if (!ExecutaMostrandoErro([this] { dm_.GravaConfiguracaoPDV(); })) {
+        return false;
     }
-    evento->accept();
+    return !GravarPdvIni || ExecutaMostrandoErro(GravarPdvIni);
+}
+
+bool Tfrm_ConfiguracaoImpressoraFiscal::ExecutaMostrandoErro(const std::function<void()>& acao) {
+    try {
+        acao();
+        return true;
+    } catch (const std::exception& erro) {
+        operador_.Mensagem(erro.what());
+        return false;
+    }
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) { return MoveFocoPorTecla(*this, tecla); }

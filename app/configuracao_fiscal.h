@@ -39,6 +39,8 @@ public:
     std::function<bool()> PedirCredencial;  // mostra a janela de credencial; verdadeiro se aceita
     std::function<void()> PreencherSAT;     // preenche as páginas do SAT no início em modo SAT
     std::function<void()> MostrarChaves;    // ação " Chaves", também rodada na leitura da impressora
+    std::function<void()> EstabelecimentoEscolhido;  // saída da lista: dados do emitente do SAT
+    std::function<void()> GravarPdvIni;     // seções do SAT e da impressora, no fechamento; lança com o erro
 
     // Data de compilação mostrada na legenda (com um branco na frente)
     std::string DataVersao;
@@ -92,6 +94,9 @@ private:
     void dbl_EmpresaExit();
     void dbl_EstabelecimentoExit();
     void Encerrar();
+    bool FechaSessao();
+    // Roda a ação mostrando o texto de um erro que ela lance; falso se lançou
+    bool ExecutaMostrandoErro(const std::function<void()>& acao);
 
     // Página da impressora fiscal
     void LigaPaginaECF();
@@ -102,8 +107,6 @@ private:
     void MostraDadosECF(const TCamposDadosECF& campos);
     void ConsultaAliquotasECF();
     void MostraAliquotas();
-    // Roda a operação mostrando o texto de um erro que ela lance
-    void ExecutaOperacaoECF(const std::function<void()>& operacao);
 
     std::unique_ptr<Ui::Tfrm_ConfiguracaoImpressoraFiscal> ui_;
     std::unique_ptr<Ui::TPaginaECF> ecf_;

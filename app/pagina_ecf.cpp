@@ -129,40 +129,32 @@ void Tfrm_ConfiguracaoImpressoraFiscal::MostraAliquotas() {
     MostraGrade(*ecf_->stg_AliquotasSIF, aliquotas_.SIF);
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::ExecutaOperacaoECF(const std::function<void()>& operacao) {
-    try {
-        operacao();
-    } catch (const std::exception& erro) {
-        operador_.Mensagem(erro.what());
-    }
-}
-
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_CadastraFormaPagtoClick() {
-    ExecutaOperacaoECF([this] { CadastraFormasPagamento(impressora_, consultas_); });
+    ExecutaMostrandoErro([this] { CadastraFormasPagamento(impressora_, consultas_); });
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_CadastrarAliquotaClick() {
-    ExecutaOperacaoECF([this] { CadastraAliquota(impressora_); });
+    ExecutaMostrandoErro([this] { CadastraAliquota(impressora_); });
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_ConsultarAliquotaClick() {
-    ExecutaOperacaoECF([this] { ConsultaAliquotasECF(); });
+    ExecutaMostrandoErro([this] { ConsultaAliquotasECF(); });
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_HrVeraoClick() {
-    ExecutaOperacaoECF([this] { ProgramaHorarioVerao(impressora_); });
+    ExecutaMostrandoErro([this] { ProgramaHorarioVerao(impressora_); });
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraXClick() {
-    ExecutaOperacaoECF([this] { EmiteLeituraX(impressora_); });
+    ExecutaMostrandoErro([this] { EmiteLeituraX(impressora_); });
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraZClick() {
-    ExecutaOperacaoECF([this] { EmiteReducaoZ(impressora_); });
+    ExecutaMostrandoErro([this] { EmiteReducaoZ(impressora_); });
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_ZPendenteClick() {
-    ExecutaOperacaoECF([this] { VerificaZPendente(impressora_); });
+    ExecutaMostrandoErro([this] { VerificaZPendente(impressora_); });
 }
 
 }  // namespace quir

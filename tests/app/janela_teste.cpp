@@ -331,16 +331,54 @@ TEST_F(Janela, FechamentoGravaExportacaoEChavesDoPdvIni) {
     }
 }
 
-TEST_F(Janela, ErroNoFechamentoMostraOTextoEAJanelaFica) {
-    Iniciar({"2"});
+TEST_F(Janela, ErroNoFechamentoMostraOTextoENovaTentativaTerminaOQueFaltou) {
+    // Uma pasta no lugar do arquivo faz a gravação falhar
+    struct {
+        const char* obstaculo;
+        bool conectadoDepoisDoErro;
+    } casos[] = {{"Quir/Pdv/Bd/ImpFisc.XML", true}, {"PDV.INI", false}};
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.obstaculo);
+        SetUp();
+        int secoesSAT = 0;
+        janela->GravarPdvIni = [&] { ++secoesSAT; };
+        Iniciar({"2"});
+        janela->show();
+        std::filesystem::remove_all(pasta / c.obstaculo);
+        std::filesystem::create_directories(pasta / c.obstaculo / "x");
+        EXPECT_FALSE(janela->close());
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(operador.mensagens.size(), 1u);
+        EXPECT_EQ(dm->Conectado(), c.conectadoDepoisDoErro);
+        EXPECT_EQ(secoesSAT, 0);
+
+        std::filesystem::remove_all(pasta / c.obstaculo);
+        EXPECT_TRUE(janela->close());
+        EXPECT_EQ(operador.mensagens.size(), 1u);
+        EXPECT_TRUE(ArquivosExportados());
+        EXPECT_EQ(TArquivoIni((pasta / "PDV.INI").string()).LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
+        EXPECT_EQ(secoesSAT, 1);
+    }
+}
+
+TEST_F(Janela, ErroNasSecoesDoSATDeixaAJanelaAberta) {
+    Iniciar({"1"});
     janela->show();
-    // A pasta dos arquivos de exportação é um arquivo: a gravação falha
-    std::filesystem::remove_all(pasta / "Quir/Pdv/Bd/ImpFisc.XML");
-    std::filesystem::create_directories(pasta / "Quir/Pdv/Bd/ImpFisc.XML/x");
+    bool falhar = true;
+    janela->GravarPdvIni = [&] { if (falhar) throw std::runtime_error("PDV.INI somente leitura"); };
     EXPECT_FALSE(janela->close());
-    EXPECT_TRUE(janela->isVisible());
-    ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_FALSE(Existe(pasta / "PDV.INI"));
+    EXPECT_EQ(operador.mensagens, std::vector<std::string>{"PDV.INI somente leitura"});
+    falhar = false;
+    EXPECT_TRUE(janela->close());
+}
+
+TEST_F(Janela, SaidaDoEstabelecimentoAvisaAsPaginasDoSAT) {
+    Iniciar({"2"});
+    std::string visto;
+    janela->EstabelecimentoEscolhido = [&] { visto = dm->CodigoEstabelecimento; };
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(Controle("dbl_Estabelecimento"), &saida);
+    EXPECT_EQ(visto, "01");
 }
 
 TEST_F(Janela, TeclasMovemOFocoEF1MarcaOAcrescimo) {
