@@ -52,8 +52,8 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaFabricantesECF() {
         {ui_->rb_Bematech, "BE"}, {ui_->rb_Daruma, "DA"}, {ui_->rb_Elgin, "EL"},
         {ui_->rb_Sweda, "SW"},    {ui_->rb_Epson, "EP"},
     };
-    for (const auto& [radio, codigo] : radios)
-        connect(radio, &QRadioButton::toggled, this, [this, codigo](bool marcado) {
+    for (const auto& par : radios)
+        connect(par.first, &QRadioButton::toggled, this, [this, codigo = par.second](bool marcado) {
             if (marcado) FabricanteClick(codigo);
         });
 }
