@@ -232,11 +232,9 @@ void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EmpresaExit() {
     const QVariant chave = ChaveEscolhida(*ui_->dbl_Empresa);
     const QVariant estabelecimento = ChaveEscolhida(*ui_->dbl_Estabelecimento);
     std::vector<TEstabelecimento> lista;
-    try {
+    ExecutaMostrandoErro([&] {
         lista = dm_.SairEmpresa(chave.isValid() ? std::optional<int64_t>(chave.toLongLong()) : std::nullopt);
-    } catch (const std::exception& erro) {
-        operador_.Mensagem(erro.what());
-    }
+    });
     PreencheEstabelecimentos(lista, estabelecimento.isValid() ? std::optional(DeQString(estabelecimento.toString()))
                                                               : std::nullopt);
 }
@@ -248,10 +246,11 @@ void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EstabelecimentoExit() {
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::eventFilter(QObject* alvo, QEvent* evento) {
-    // Só a saída para outro controle da janela conta; a lista aberta ou outra janela à frente não
-    const auto reason = evento->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(evento)->reason()
+    // Só a saída para outro controle da janela, com o banco aberto, conta; a lista aberta ou
+    // outra janela à frente não
+    const auto motivo = evento->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(evento)->reason()
                                                            : Qt::ActiveWindowFocusReason;
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && dm_.Conectado()) {
         if (alvo == ui_->dbl_Empresa) dbl_EmpresaExit();
         if (alvo == ui_->dbl_Estabelecimento) dbl_EstabelecimentoExit();
     }
