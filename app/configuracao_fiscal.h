@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/consultas_pdv_dm.h"
+#include "ecf/consultas_banco.h"
 #include "app/inicio.h"
 #include "comum/operador.h"
 #include "db/dm.h"
@@ -117,7 +117,7 @@ private:
     QWidget* tsRede_ = nullptr;
     TOperador& operador_;
     TDM& dm_;
-    TConsultasPDVDM consultas_;
+    TConsultasPDVBanco consultas_;
     TBibliotecasECF bibliotecas_;
     TImpressoraFiscal impressora_;
     TGradesAliquotas aliquotas_;
