@@ -58,7 +58,7 @@ bool TSignature::GerarAssinatura() {
 }
 
 void TSignature::Ler(TLeitor& leitor) {
-    leitor.DefinirGrupo(leitor.Arquivo);
+    leitor.GrupoDocumento();
     URI = leitor.LerAtributo("Reference URI=");
     DigestValue = leitor.LerTexto("DigestValue");
     SignatureValue = leitor.LerTexto("SignatureValue");

@@ -1,7 +1,9 @@
 #include "cfe/cfe_leitura.h"
 
 #include <cstdint>
+#include <utility>
 
+#include "cfe/busca.h"
 #include "cfe/cfe_escrita.h"
 #include "cfe/xml_util.h"
 #include "comum/numeros.h"
@@ -24,8 +26,8 @@ bool Presente(TLeitor& l, int nivel, std::string_view tag) { return !l.ExtrairGr
 std::string ChaveSemPrefixo(const std::string& id) { return TrocarTodos(Maiusculas(id), "CFE", ""); }
 
 bool TCFeR::LerDocumento() {
-    const std::string_view doc = Leitor.Arquivo;
-    if (doc.find("<nserieSAT>") != std::string_view::npos) CFe.Limpar();
+    const std::string_view doc = Leitor.Arquivo();
+    if (Buscar(doc, "<nserieSAT>") != std::string_view::npos) CFe.Limpar();
     LerInfCFe();
     LerIde();
     LerEmit();
@@ -109,30 +111,32 @@ void TCFeR::LerEntrega() {
 
 void TCFeR::LerItens() {
     // Os itens são recortados do documento por busca simples; cada um é lido como um
-    // documento próprio ("Item " e o texto do det)
-    const std::string documento = Leitor.Arquivo;
-    const std::string_view doc = documento;
-    const char aspas = doc.find("versao='") != std::string_view::npos ? '\'' : '"';
+    // documento próprio: o trecho do det, sem cópia
+    const TLeitor::TFaixa documento = Leitor.Documento();
+    const std::string_view doc = documento.Vista();
+    const char aspas = Buscar(doc, "versao='") != std::string_view::npos ? '\'' : '"';
     constexpr std::string_view kInicio = "<det nItem=", kFim = "</det>";
-    const auto inicio = doc.find(kInicio);
+    const auto inicio = Buscar(doc, kInicio);
     if (inicio != std::string_view::npos) {
-        auto fimDets = doc.find("<total", inicio);
+        auto fimDets = Buscar(doc, "<total", inicio);
         const std::string_view dets = doc.substr(inicio, fimDets == std::string_view::npos ? fimDets : fimDets - inicio);
         std::size_t cursor = 0;
-        for (auto p = dets.find(kInicio); p != std::string_view::npos; p = dets.find(kInicio, cursor)) {
-            auto f = dets.find(kFim, p);
+        for (auto p = Buscar(dets, kInicio); p != std::string_view::npos; p = Buscar(dets, kInicio, cursor)) {
+            auto f = Buscar(dets, kFim, p);
             cursor = f == std::string_view::npos ? dets.size() : f + kFim.size();
+            const std::size_t ini = documento.ini + inicio + p;
+            Leitor.DefinirDocumento(documento);
+            Leitor.DefinirTrechoDoDocumento(ini, ini + (cursor - p));
             LerItem(dets.substr(p, cursor - p), aspas);
         }
     }
-    Leitor.Arquivo = documento;
+    Leitor.DefinirDocumento(documento);
 }
 
 void TCFeR::LerItem(std::string_view det, char aspas) {
-    Leitor.Arquivo = "Item " + std::string(det);
     const std::string marca = std::string("nItem=") + aspas;
     std::string numero;
-    if (auto p = det.find(marca); p != std::string_view::npos) {
+    if (auto p = Buscar(det, marca); p != std::string_view::npos) {
         auto ini = p + marca.size();
         auto fim = det.find(aspas, ini);
         numero = std::string(det.substr(ini, fim == std::string_view::npos ? fim : fim - ini));
