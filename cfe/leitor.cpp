@@ -175,10 +175,11 @@ TLeitor::TAchado TLeitor::AcharFechamento(const TFaixa& f, std::string_view nome
     return {p, (fim == npos ? ate : fim + 1) - p};
 }
 
-// Primeira tag de abertura: "<nome>", senão "<nome " (com atributos), senão "<nome:"
+// Primeira tag de abertura: "<nome>", senão "<nome " (com atributos; também com quebra de
+// linha ou tabulação depois do nome, como o SAT escreve), senão "<nome:"
 std::size_t TLeitor::AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) const {
     std::string alvo = "<" + std::string(nome) + ">";
-    for (char fim : {'>', ' ', ':'}) {
+    for (char fim : {'>', ' ', '\n', '\r', '\t', ':'}) {
         alvo.back() = fim;
         auto p = f.base->Achar(alvo, desde, ate, f.indices);
         if (p != npos) return p;
