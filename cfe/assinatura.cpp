@@ -28,8 +28,12 @@ bool TSignature::DeveGerar(TTagAssinatura opcao) const {
 
 bool TSignature::GerarAssinatura() {
     TGerador& g = Gerador;
+    // O gerador é do grupo e serve a várias gerações: recomeça do zero a cada uma (o caminho
+    // de tags guardaria os elementos autofechados de todas as anteriores)
     g.ArquivoFormatoXML.clear();
     g.ListaDeAlertas.clear();
+    g.NivelDeTags.clear();
+    g.Opcoes.NivelIdentacao = 0;
     g.Opcoes.TagVaziaNoFormatoResumido = false;
     g.IgnorarNaIdentacao = std::string("|Reference URI|SignatureMethod|Transform Algorithm=\"http://www.w3.org/TR/") +
                            "|/Transforms|/Reference|";

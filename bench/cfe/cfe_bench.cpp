@@ -51,6 +51,7 @@ cfe::TCFe Venda(int n) {
 
 void EscritaDadosDeVenda(benchmark::State& estado) {
     cfe::TCFe c = Venda(static_cast<int>(estado.range(0)));
+    c.signature.Limpar();  // a venda ainda não tem assinatura
     for (auto _ : estado) benchmark::DoNotOptimize(c.MontarXML(true));
 }
 
