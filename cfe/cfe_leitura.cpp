@@ -21,13 +21,20 @@ E LerCodigo(TLeitor& l, std::string_view tag) {
 
 bool Presente(TLeitor& l, int nivel, std::string_view tag) { return !l.ExtrairGrupo(nivel, tag).empty(); }
 
+// O documento tem versao=' (aspas simples)? Procura pelas aspas simples, raras no CF-e
+bool ContemVersaoComAspasSimples(std::string_view doc) {
+    constexpr std::string_view kVersao = "versao=";
+    for (auto p = doc.find('\''); p != std::string_view::npos; p = doc.find('\'', p + 1))
+        if (p >= kVersao.size() && doc.substr(p - kVersao.size(), kVersao.size()) == kVersao) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string ChaveSemPrefixo(const std::string& id) { return TrocarTodos(Maiusculas(id), "CFE", ""); }
 
 bool TCFeR::LerDocumento() {
-    const std::string_view doc = Leitor.Arquivo();
-    if (Buscar(doc, "<nserieSAT>") != std::string_view::npos) CFe.Limpar();
+    if (Leitor.AcharNoDocumento("<nserieSAT>") != std::string_view::npos) CFe.Limpar();
     LerInfCFe();
     LerIde();
     LerEmit();
@@ -114,20 +121,21 @@ void TCFeR::LerItens() {
     // documento próprio: o trecho do det, sem cópia
     const TLeitor::TFaixa documento = Leitor.Documento();
     const std::string_view doc = documento.Vista();
-    const char aspas = Buscar(doc, "versao='") != std::string_view::npos ? '\'' : '"';
+    const char aspas = ContemVersaoComAspasSimples(doc) ? '\'' : '"';
     constexpr std::string_view kInicio = "<det nItem=", kFim = "</det>";
-    const auto inicio = Buscar(doc, kInicio);
+    const auto inicio = Leitor.AcharNoDocumento(kInicio);
     if (inicio != std::string_view::npos) {
-        auto fimDets = Buscar(doc, "<total", inicio);
-        const std::string_view dets = doc.substr(inicio, fimDets == std::string_view::npos ? fimDets : fimDets - inicio);
-        std::size_t cursor = 0;
-        for (auto p = Buscar(dets, kInicio); p != std::string_view::npos; p = Buscar(dets, kInicio, cursor)) {
-            auto f = Buscar(dets, kFim, p);
-            cursor = f == std::string_view::npos ? dets.size() : f + kFim.size();
-            const std::size_t ini = documento.ini + inicio + p;
+        const auto total = Leitor.AcharNoDocumento("<total", inicio);
+        const std::size_t fimDets = total == std::string_view::npos ? doc.size() : total;
+        for (auto p = inicio; p != std::string_view::npos && p < fimDets;) {
+            auto f = Leitor.AcharNoDocumento(kFim, p);
+            const std::size_t fim = f == std::string_view::npos || f + kFim.size() > fimDets ? fimDets : f + kFim.size();
             Leitor.DefinirDocumento(documento);
-            Leitor.DefinirTrechoDoDocumento(ini, ini + (cursor - p));
-            LerItem(dets.substr(p, cursor - p), aspas);
+            Leitor.DefinirTrechoDoDocumento(documento.ini + p, documento.ini + fim);
+            LerItem(doc.substr(p, fim - p), aspas);
+            Leitor.DefinirDocumento(documento);
+            p = Leitor.AcharNoDocumento(kInicio, fim);
+            if (p != std::string_view::npos && p + kInicio.size() > fimDets) p = std::string_view::npos;
         }
     }
     Leitor.DefinirDocumento(documento);

@@ -147,6 +147,11 @@ TLeitor::TFaixa TLeitor::Trecho(const TFaixa& dentro, std::size_t ini, std::size
     return {dentro.base, ini, fim, dentro.base->Indices(ini, fim, dentro.indices)};
 }
 
+std::size_t TLeitor::AcharNoDocumento(std::string_view alvo, std::size_t desde) const {
+    const auto p = documento_.base->Achar(alvo, documento_.ini + desde, documento_.fim, documento_.indices);
+    return p == npos ? npos : p - documento_.ini;
+}
+
 std::string_view TLeitor::Nivel(int nivel) const {
     if (nivel < 0 || nivel >= static_cast<int>(niveis_.size())) return {};
     return Origem(nivel).Vista();

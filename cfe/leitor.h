@@ -68,6 +68,8 @@ public:
     // O documento pode ser também um trecho de outro já indexado (sem cópia nem novo índice)
     TFaixa Documento() const { return documento_; }
     void DefinirDocumento(TFaixa documento) { documento_ = std::move(documento); }
+    // Posição (no documento atual) da primeira tag alvo ("<...") a partir de desde
+    std::size_t AcharNoDocumento(std::string_view alvo, std::size_t desde = 0) const;
     // O trecho [ini, fim) do documento atual passa a ser o documento
     void DefinirTrechoDoDocumento(std::size_t ini, std::size_t fim) { documento_ = Trecho(documento_, ini, fim); }
 
