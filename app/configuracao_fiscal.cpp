@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 
 #include "app/foco.h"
@@ -23,10 +26,44 @@ constexpr int kLargura = 661;
 constexpr int kAltura = 614;
 constexpr int kPaginaRede = 5;  // entre "Testar Venda" e "Log's"
 
+// Linha de uma lista de consulta: a chave e os dois campos mostrados
+struct TLinhaLista {
+    QVariant chave;
+    std::string campo1;
+    std::string campo2;
+};
+
+// A lista mostra os dois campos em colunas; a caixa fechada mostra o primeiro
+void PreencheLista(QComboBox& lista, const std::vector<TLinhaLista>& linhas, const QVariant& chave) {
+    auto* modelo = new QStandardItemModel(static_cast<int>(linhas.size()), 2, &lista);
+    for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
+        auto* item = new QStandardItem(ParaQString(linhas[i].campo1));
+        item->setData(linhas[i].chave, Qt::UserRole);
+        modelo->setItem(i, 0, item);
+        modelo->setItem(i, 1, new QStandardItem(ParaQString(linhas[i].campo2)));
+    }
+    if (!qobject_cast<QTableView*>(lista.view())) {
+        auto* vista = new QTableView(&lista);
+        vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+        vista->horizontalHeader()->hide();
+        vista->verticalHeader()->hide();
+        vista->setShowGrid(false);
+        lista.setView(vista);
+    }
+    lista.setModel(modelo);  // o modelo anterior, filho da lista, é destruído por ela
+    if (auto* vista = qobject_cast<QTableView*>(lista.view())) vista->resizeColumnsToContents();
+    lista.setCurrentIndex(chave.isValid() ? lista.findData(chave, Qt::UserRole) : -1);
+}
+
+// Chave da linha escolhida; nada quando a lista não mostra texto
+QVariant ChaveEscolhida(const QComboBox& lista) {
+    if (lista.currentIndex() < 0 || lista.currentText().isEmpty()) return {};
+    return lista.currentData(Qt::UserRole);
+}
+
 }  // namespace
 
-Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& operador, std::string& opcaoModo,
-                                                                     TDadosECF& dadosECF, QWidget* pai)
+Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& operador, TDM& dm, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       DataVersao(DataCompilacao(CarimboExecutavel(QCoreApplication::applicationFilePath().toStdString()))),
       ui_(std::make_unique<Ui::Tfrm_ConfiguracaoImpressoraFiscal>()),
@@ -34,8 +71,9 @@ Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& 
       sat_(std::make_unique<Ui::TPaginaSAT>()),
       rede_(std::make_unique<Ui::TPaginaRede>()),
       operador_(operador),
-      opcaoModo_(opcaoModo),
-      dadosECF_(dadosECF) {
+      dm_(dm),
+      consultas_(dm),
+      impressora_(dm.DadosECF, operador, bibliotecas_) {
     ui_->setupUi(this);
     legendaProjeto_ = windowTitle();
     setFixedSize(kLargura, kAltura);
@@ -43,6 +81,8 @@ Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& 
     PreencheValoresInstalacao();
     ProtegeRadiosEmitente();
     LigaPainelRede();
+    LigaPaginaECF();
+    for (QComboBox* lista : {ui_->dbl_Empresa, ui_->dbl_Estabelecimento}) lista->installEventFilter(this);
 
     connect(ui_->rb_ECF, &QRadioButton::toggled, this, [this](bool marcado) { if (marcado) rb_ECFClick(); });
     connect(ui_->rb_SAT, &QRadioButton::toggled, this, [this](bool marcado) { if (marcado) rb_SATClick(); });
@@ -114,7 +154,7 @@ void Tfrm_ConfiguracaoImpressoraFiscal::showEvent(QShowEvent* evento) {
 void Tfrm_ConfiguracaoImpressoraFiscal::FormShow() {
     if (iniciado_) return;
     iniciado_ = true;
-    opcaoModo_.clear();
+    dm_.OpcaoModo.clear();
     const auto modo = PerguntarModo(operador_);
     if (!modo) {
         close();
@@ -130,18 +170,20 @@ void Tfrm_ConfiguracaoImpressoraFiscal::FormShow() {
         Encerrar();
         return;
     }
-    if (!ConectaBanco()) return;
-    if (AbrirTabelas) AbrirTabelas();
+    if (!IniciaBanco()) return;
     BloqueiaDadosPAF();
     FocaControle(ui_->dbl_Empresa, false);
-    if (PreencherModo) PreencherModo();
+    if (*modo == TModo::ECF)
+        btn_Atualizar_Dados_ECFClick();
+    else if (PreencherSAT)
+        PreencherSAT();
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::AplicaModo(TModo modo) {
     ui_->rb_ECF->setEnabled(false);
     ui_->rb_SAT->setEnabled(false);
     const bool sat = modo == TModo::SAT;
-    opcaoModo_.assign(1, sat ? '2' : '1');
+    dm_.OpcaoModo.assign(1, sat ? '2' : '1');
     (sat ? ui_->rb_SAT : ui_->rb_ECF)->setChecked(true);
     QTabWidget& geral = *ui_->pc_Geral;
     geral.setTabVisible(geral.indexOf(ts_IF_), !sat);
@@ -157,18 +199,62 @@ void Tfrm_ConfiguracaoImpressoraFiscal::AjustaFabricantesPorModo() {
     for (QRadioButton* r : {ui_->rb_SAT_Bematech, ui_->rb_SAT_Daruma}) r->setEnabled(satLivre);
 }
 
-bool Tfrm_ConfiguracaoImpressoraFiscal::ConectaBanco() {
-    if (!ConectarBanco) return true;
-    try {
-        ConectarBanco();
-        return true;
-    } catch (const std::exception& erro) {
-        std::string mensagem = "Conexão com o Banco de Dados não disponível.\r\n"_cp;
-        mensagem.append(erro.what());
-        operador_.Mensagem(mensagem);
+// Lê o "PDV.INI", conecta e preenche as listas; a falha na conexão já foi mostrada e encerra
+bool Tfrm_ConfiguracaoImpressoraFiscal::IniciaBanco() {
+    std::optional<TInicioBanco> inicio = dm_.IniciarSessao(operador_);
+    if (!inicio) {
         Encerrar();
         return false;
     }
+    PreencheEmpresas(inicio->empresas, inicio->empresaInicial);
+    PreencheEstabelecimentos(inicio->estabelecimentos, inicio->estabelecimentoInicial);
+    return true;
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::PreencheEmpresas(const std::vector<TEmpresa>& empresas,
+                                                         std::optional<int64_t> inicial) {
+    std::vector<TLinhaLista> linhas;
+    for (const TEmpresa& e : empresas)
+        linhas.push_back({QVariant::fromValue<qlonglong>(e.codigo), e.descricao, std::to_string(e.codigo)});
+    PreencheLista(*ui_->dbl_Empresa, linhas, inicial ? QVariant::fromValue<qlonglong>(*inicial) : QVariant());
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::PreencheEstabelecimentos(const std::vector<TEstabelecimento>& lista,
+                                                                 const std::optional<std::string>& chave) {
+    std::vector<TLinhaLista> linhas;
+    for (const TEstabelecimento& e : lista) linhas.push_back({ParaQString(e.codigo), e.descricao, e.cnpj});
+    PreencheLista(*ui_->dbl_Estabelecimento, linhas, chave ? ParaQString(*chave) : QVariant());
+}
+
+// Saída da lista de empresas: a lista de estabelecimentos passa a ter só os da empresa; o
+// estabelecimento escolhido continua se for dela
+void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EmpresaExit() {
+    const QVariant chave = ChaveEscolhida(*ui_->dbl_Empresa);
+    const QVariant estabelecimento = ChaveEscolhida(*ui_->dbl_Estabelecimento);
+    std::vector<TEstabelecimento> lista;
+    ExecutaMostrandoErro([&] {
+        lista = dm_.SairEmpresa(chave.isValid() ? std::optional<int64_t>(chave.toLongLong()) : std::nullopt);
+    });
+    PreencheEstabelecimentos(lista, estabelecimento.isValid() ? std::optional(DeQString(estabelecimento.toString()))
+                                                              : std::nullopt);
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EstabelecimentoExit() {
+    const QVariant chave = ChaveEscolhida(*ui_->dbl_Estabelecimento);
+    dm_.SairEstabelecimento(chave.isValid() ? std::optional(DeQString(chave.toString())) : std::nullopt);
+    if (EstabelecimentoEscolhido) EstabelecimentoEscolhido();
+}
+
+bool Tfrm_ConfiguracaoImpressoraFiscal::eventFilter(QObject* alvo, QEvent* evento) {
+    // Só a saída para outro controle da janela, com o banco aberto, conta; a lista aberta ou
+    // outra janela à frente não
+    const auto motivo = evento->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(evento)->reason()
+                                                           : Qt::ActiveWindowFocusReason;
+    if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && dm_.Conectado()) {
+        if (alvo == ui_->dbl_Empresa) dbl_EmpresaExit();
+        if (alvo == ui_->dbl_Estabelecimento) dbl_EstabelecimentoExit();
+    }
+    return QWidget::eventFilter(alvo, evento);
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::BloqueiaDadosPAF() {
@@ -185,22 +271,38 @@ void Tfrm_ConfiguracaoImpressoraFiscal::Encerrar() {
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::closeEvent(QCloseEvent* evento) {
-    if (!encerrado_ && !opcaoModo_.empty() && FecharSessao) {
-        try {
-            FecharSessao();
-        } catch (const std::exception& erro) {
-            operador_.Mensagem(erro.what());
-            evento->ignore();
-            return;
-        }
+    if (encerrado_ || dm_.OpcaoModo.empty() || FechaSessao())
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+// Arquivos de exportação, chaves do "PDV.INI" e as seções do SAT e da impressora. Um erro é
+// mostrado e a janela fica; a nova tentativa refaz só o que faltou: com o banco já fechado,
+// só o "PDV.INI".
+bool Tfrm_ConfiguracaoImpressoraFiscal::FechaSessao() {
+    if (dm_.Conectado()) {
+        if (!dm_.EncerrarSessao(operador_)) return false;
+    } else if (!ExecutaMostrandoErro([this] { dm_.GravaConfiguracaoPDV(); })) {
+        return false;
     }
-    evento->accept();
+    return !GravarPdvIni || ExecutaMostrandoErro(GravarPdvIni);
+}
+
+bool Tfrm_ConfiguracaoImpressoraFiscal::ExecutaMostrandoErro(const std::function<void()>& acao) {
+    try {
+        acao();
+        return true;
+    } catch (const std::exception& erro) {
+        operador_.Mensagem(erro.what());
+        return false;
+    }
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) { return MoveFocoPorTecla(*this, tecla); }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
-    dadosECF_.AcrescimoGT = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();
+    dm_.DadosECF.AcrescimoGT = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();
     return false;
 }
 

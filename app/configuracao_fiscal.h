@@ -6,9 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "ecf/consultas_banco.h"
 #include "app/inicio.h"
 #include "comum/operador.h"
-#include "db/dados_ecf.h"
+#include "db/dm.h"
+#include "ecf/aliquotas_ecf.h"
+#include "ecf/atualizar_dados.h"
+#include "ecf/biblioteca_ecf.h"
+#include "ecf/impressora_fiscal.h"
 
 class QKeyEvent;
 
@@ -25,18 +30,17 @@ class Tfrm_ConfiguracaoImpressoraFiscal : public QWidget {
     Q_OBJECT
 
 public:
-    // `opcaoModo` e `dadosECF` são os valores da sessão guardados pelo módulo de dados
-    Tfrm_ConfiguracaoImpressoraFiscal(TOperador& operador, std::string& opcaoModo, TDadosECF& dadosECF,
-                                      QWidget* pai = nullptr);
+    // Os valores da sessão (modo, empresa, estabelecimento, estado da ECF) ficam no módulo de dados
+    Tfrm_ConfiguracaoImpressoraFiscal(TOperador& operador, TDM& dm, QWidget* pai = nullptr);
     ~Tfrm_ConfiguracaoImpressoraFiscal() override;
 
     // Etapas ligadas de fora. Sem credencial ligada, a credencial é recusada; as outras,
     // quando não ligadas, são puladas.
     std::function<bool()> PedirCredencial;  // mostra a janela de credencial; verdadeiro se aceita
-    std::function<void()> ConectarBanco;    // lê o PDV.INI e conecta; lança com o texto do erro
-    std::function<void()> AbrirTabelas;     // abre as tabelas e posiciona empresa e estabelecimento
-    std::function<void()> PreencherModo;    // ECF: lê a impressora; SAT: preenche as páginas do SAT
-    std::function<void()> FecharSessao;     // arquivos de exportação e PDV.INI; lança com o texto do erro
+    std::function<void()> PreencherSAT;     // preenche as páginas do SAT no início em modo SAT
+    std::function<void()> MostrarChaves;    // ação " Chaves", também rodada na leitura da impressora
+    std::function<void()> EstabelecimentoEscolhido;  // saída da lista: dados do emitente do SAT
+    std::function<void()> GravarPdvIni;     // seções do SAT e da impressora, no fechamento; lança com o erro
 
     // Data de compilação mostrada na legenda (com um branco na frente)
     std::string DataVersao;
@@ -47,6 +51,16 @@ public:
     bool Encerrado() const { return encerrado_; }
     // Desabilita os dados fixos do PAF-ECF
     void BloqueiaDadosPAF();
+
+    // Botões da página da impressora fiscal
+    void btn_Atualizar_Dados_ECFClick();
+    void btn_CadastraFormaPagtoClick();
+    void btn_CadastrarAliquotaClick();
+    void btn_ConsultarAliquotaClick();
+    void btn_HrVeraoClick();
+    void btn_LeituraXClick();
+    void btn_LeituraZClick();
+    void btn_ZPendenteClick();
 
     Ui::Tfrm_ConfiguracaoImpressoraFiscal& Principal() { return *ui_; }
     Ui::TPaginaECF& PaginaECF() { return *ecf_; }
@@ -60,6 +74,7 @@ signals:
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
 
 private:
     void MontaPaginas();
@@ -73,8 +88,25 @@ private:
     void btn_FecharClick();
     void AplicaModo(TModo modo);
     void AjustaFabricantesPorModo();
-    bool ConectaBanco();
+    bool IniciaBanco();
+    void PreencheEmpresas(const std::vector<TEmpresa>& empresas, std::optional<int64_t> inicial);
+    void PreencheEstabelecimentos(const std::vector<TEstabelecimento>& lista, const std::optional<std::string>& chave);
+    void dbl_EmpresaExit();
+    void dbl_EstabelecimentoExit();
     void Encerrar();
+    bool FechaSessao();
+    // Roda a ação mostrando o texto de um erro que ela lance; falso se lançou
+    bool ExecutaMostrandoErro(const std::function<void()>& acao);
+
+    // Página da impressora fiscal
+    void LigaPaginaECF();
+    void LigaFabricantesECF();
+    void FabricanteClick(const char* codigo);
+    void MarcaFabricante(const std::string& codigo);
+    void HabilitaBotoesLeitura(bool habilitar);
+    void MostraDadosECF(const TCamposDadosECF& campos);
+    void ConsultaAliquotasECF();
+    void MostraAliquotas();
 
     std::unique_ptr<Ui::Tfrm_ConfiguracaoImpressoraFiscal> ui_;
     std::unique_ptr<Ui::TPaginaECF> ecf_;
@@ -84,8 +116,11 @@ private:
     QWidget* ts_Sat_ = nullptr;
     QWidget* tsRede_ = nullptr;
     TOperador& operador_;
-    std::string& opcaoModo_;
-    TDadosECF& dadosECF_;
+    TDM& dm_;
+    TConsultasPDVBanco consultas_;
+    TBibliotecasECF bibliotecas_;
+    TImpressoraFiscal impressora_;
+    TGradesAliquotas aliquotas_;
     QString legendaProjeto_;
     bool iniciado_ = false;
     bool encerrado_ = false;

@@ -11,7 +11,7 @@
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
-#include "db/dados_ecf.h"
+#include "db/dm.h"
 
 using quir::operator""_cp;
 
@@ -46,11 +46,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Registro das Impressoras Fiscais"));
     quir::DefinirProcessarMensagens([] { QCoreApplication::processEvents(); });
 
-    // Valores da sessão (ficarão com o módulo de dados)
-    std::string opcaoModo;
-    quir::TDadosECF dadosECF;
-
-    quir::Tfrm_ConfiguracaoImpressoraFiscal janela(operador, opcaoModo, dadosECF);
+    quir::TDM dm;
+    quir::Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);
     quir::Tfrm_Valida_Senha_Suporte credencial(operador, quir::Hoje, &janela);
     janela.PedirCredencial = [&credencial] {
         credencial.exec();

@@ -28,8 +28,12 @@ bool TSignature::DeveGerar(TTagAssinatura opcao) const {
 
 bool TSignature::GerarAssinatura() {
     TGerador& g = Gerador;
+    // O gerador é do grupo e serve a várias gerações: recomeça do zero a cada uma (o caminho
+    // de tags guardaria os elementos autofechados de todas as anteriores)
     g.ArquivoFormatoXML.clear();
     g.ListaDeAlertas.clear();
+    g.NivelDeTags.clear();
+    g.Opcoes.NivelIdentacao = 0;
     g.Opcoes.TagVaziaNoFormatoResumido = false;
     g.IgnorarNaIdentacao = std::string("|Reference URI|SignatureMethod|Transform Algorithm=\"http://www.w3.org/TR/") +
                            "|/Transforms|/Reference|";
@@ -58,7 +62,7 @@ bool TSignature::GerarAssinatura() {
 }
 
 void TSignature::Ler(TLeitor& leitor) {
-    leitor.DefinirGrupo(leitor.Arquivo);
+    leitor.GrupoDocumento();
     URI = leitor.LerAtributo("Reference URI=");
     DigestValue = leitor.LerTexto("DigestValue");
     SignatureValue = leitor.LerTexto("SignatureValue");

@@ -53,7 +53,7 @@ std::string TCFe::ObterXML() { return XMLAtual.empty() ? MontarXML(false) : XMLA
 
 void TCFe::InterpretarXML(const std::string& texto) {
     TCFeR leitor(*this);
-    leitor.Leitor.Arquivo = XMLParaNativo(texto);
+    leitor.Leitor.DefinirArquivo(XMLParaNativo(texto));
     leitor.LerDocumento();
     XMLAtual = texto;
 }

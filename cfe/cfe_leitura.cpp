@@ -1,7 +1,9 @@
 #include "cfe/cfe_leitura.h"
 
 #include <cstdint>
+#include <utility>
 
+#include "cfe/busca.h"
 #include "cfe/cfe_escrita.h"
 #include "cfe/xml_util.h"
 #include "comum/numeros.h"
@@ -19,13 +21,20 @@ E LerCodigo(TLeitor& l, std::string_view tag) {
 
 bool Presente(TLeitor& l, int nivel, std::string_view tag) { return !l.ExtrairGrupo(nivel, tag).empty(); }
 
+// O documento tem versao=' (aspas simples)? Procura pelas aspas simples, raras no CF-e
+bool ContemVersaoComAspasSimples(std::string_view doc) {
+    constexpr std::string_view kVersao = "versao=";
+    for (auto p = doc.find('\''); p != std::string_view::npos; p = doc.find('\'', p + 1))
+        if (p >= kVersao.size() && doc.substr(p - kVersao.size(), kVersao.size()) == kVersao) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string ChaveSemPrefixo(const std::string& id) { return TrocarTodos(Maiusculas(id), "CFE", ""); }
 
 bool TCFeR::LerDocumento() {
-    const std::string_view doc = Leitor.Arquivo;
-    if (doc.find("<nserieSAT>") != std::string_view::npos) CFe.Limpar();
+    if (Leitor.AcharNoDocumento("<nserieSAT>") != std::string_view::npos) CFe.Limpar();
     LerInfCFe();
     LerIde();
     LerEmit();
@@ -109,30 +118,33 @@ void TCFeR::LerEntrega() {
 
 void TCFeR::LerItens() {
     // Os itens são recortados do documento por busca simples; cada um é lido como um
-    // documento próprio ("Item " e o texto do det)
-    const std::string documento = Leitor.Arquivo;
-    const std::string_view doc = documento;
-    const char aspas = doc.find("versao='") != std::string_view::npos ? '\'' : '"';
+    // documento próprio: o trecho do det, sem cópia
+    const TLeitor::TFaixa documento = Leitor.Documento();
+    const std::string_view doc = documento.Vista();
+    const char aspas = ContemVersaoComAspasSimples(doc) ? '\'' : '"';
     constexpr std::string_view kInicio = "<det nItem=", kFim = "</det>";
-    const auto inicio = doc.find(kInicio);
+    const auto inicio = Leitor.AcharNoDocumento(kInicio);
     if (inicio != std::string_view::npos) {
-        auto fimDets = doc.find("<total", inicio);
-        const std::string_view dets = doc.substr(inicio, fimDets == std::string_view::npos ? fimDets : fimDets - inicio);
-        std::size_t cursor = 0;
-        for (auto p = dets.find(kInicio); p != std::string_view::npos; p = dets.find(kInicio, cursor)) {
-            auto f = dets.find(kFim, p);
-            cursor = f == std::string_view::npos ? dets.size() : f + kFim.size();
-            LerItem(dets.substr(p, cursor - p), aspas);
+        const auto total = Leitor.AcharNoDocumento("<total", inicio);
+        const std::size_t fimDets = total == std::string_view::npos ? doc.size() : total;
+        for (auto p = inicio; p != std::string_view::npos && p < fimDets;) {
+            auto f = Leitor.AcharNoDocumento(kFim, p);
+            const std::size_t fim = f == std::string_view::npos || f + kFim.size() > fimDets ? fimDets : f + kFim.size();
+            Leitor.DefinirDocumento(documento);
+            Leitor.DefinirTrechoDoDocumento(documento.ini + p, documento.ini + fim);
+            LerItem(doc.substr(p, fim - p), aspas);
+            Leitor.DefinirDocumento(documento);
+            p = Leitor.AcharNoDocumento(kInicio, fim);
+            if (p != std::string_view::npos && p + kInicio.size() > fimDets) p = std::string_view::npos;
         }
     }
-    Leitor.Arquivo = documento;
+    Leitor.DefinirDocumento(documento);
 }
 
 void TCFeR::LerItem(std::string_view det, char aspas) {
-    Leitor.Arquivo = "Item " + std::string(det);
     const std::string marca = std::string("nItem=") + aspas;
     std::string numero;
-    if (auto p = det.find(marca); p != std::string_view::npos) {
+    if (auto p = Buscar(det, marca); p != std::string_view::npos) {
         auto ini = p + marca.size();
         auto fim = det.find(aspas, ini);
         numero = std::string(det.substr(ini, fim == std::string_view::npos ? fim : fim - ini));

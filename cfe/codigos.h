@@ -96,7 +96,7 @@ E TextoParaValor(bool& ok, std::string_view texto, std::span<const TCodigo<E>> t
     ok = false;
     E r = tabela.front().valor;
     for (const auto& c : tabela)
-        if (IguaisSemCaixa(c.texto, texto)) {
+        if (c.texto.size() == texto.size() && IguaisSemCaixa(c.texto, texto)) {
             r = c.valor;
             ok = true;
         }

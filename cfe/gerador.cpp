@@ -28,6 +28,8 @@ template <class... F>
 struct Visitante : F... {
     using F::operator()...;
 };
+template <class... F>
+Visitante(F...) -> Visitante<F...>;
 
 std::string ValorComoTexto(const TValorXML& v) {
     return std::visit(Visitante{

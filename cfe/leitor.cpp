@@ -1,7 +1,9 @@
 #include "cfe/leitor.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "cfe/busca.h"
 #include "cfe/xml_util.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
@@ -12,34 +14,14 @@ namespace quir {
 
 namespace {
 
-// Uma tag encontrada: posição e comprimento
-struct TAchado {
-    std::size_t pos = std::string_view::npos;
-    std::size_t tamanho = 0;
-    bool Achou() const { return pos != std::string_view::npos; }
-};
+constexpr std::size_t npos = std::string_view::npos;
 
-// Primeira tag de fechamento: "</nome>" ou, sem ela, "</nome:" até o próximo ">"
-TAchado AcharFechamento(std::string_view texto, std::string_view nome) {
-    std::string alvo = "</" + std::string(nome) + ">";
-    auto p = texto.find(alvo);
-    if (p != std::string_view::npos) return {p, alvo.size()};
-    alvo.back() = ':';
-    p = texto.find(alvo);
-    if (p == std::string_view::npos) return {};
-    auto fim = texto.find('>', p);
-    return {p, (fim == std::string_view::npos ? texto.size() : fim + 1) - p};
-}
+char MaiusculaAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Primeira tag de abertura: "<nome>", senão "<nome " (com atributos), senão "<nome:"
-std::size_t AcharAbertura(std::string_view texto, std::string_view nome) {
-    std::string alvo = "<" + std::string(nome) + ">";
-    for (char fim : {'>', ' ', ':'}) {
-        alvo.back() = fim;
-        auto p = texto.find(alvo);
-        if (p != std::string_view::npos) return p;
-    }
-    return std::string_view::npos;
+std::string_view ApararVista(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
 }
 
 // Número nas posições fixas (1 em diante) do conteúdo de uma data ou hora
@@ -93,60 +75,174 @@ int InteiroDosDigitos(std::string_view conteudo) {
 
 }  // namespace
 
+std::size_t TTextoIndexado::Balde(const char* c) {
+    const auto u = [](char x) { return static_cast<std::size_t>(static_cast<unsigned char>(MaiusculaAZ(x))); };
+    return (u(c[0]) * 961 + u(c[1]) * 31 + u(c[2])) % kBaldes;
+}
+
+TTextoIndexado::TTextoIndexado(std::string texto) : texto_(std::move(texto)) {
+    for (auto p = texto_.find('<'); p != std::string::npos; p = texto_.find('<', p + 1))
+        menores_.push_back(static_cast<uint32_t>(p));
+    if (menores_.size() <= kMinimoBaldes) return;
+    std::vector<uint8_t> baldes(menores_.size());
+    for (std::size_t i = 0; i < menores_.size(); ++i)
+        if (menores_[i] + 3 < texto_.size()) baldes[i] = static_cast<uint8_t>(Balde(texto_.data() + menores_[i] + 1));
+    // Distribuição estável nos baldes (só "<" com três caracteres depois)
+    std::array<uint32_t, kBaldes + 1> conta{};
+    for (std::size_t i = 0; i < menores_.size(); ++i)
+        if (menores_[i] + 3 < texto_.size()) ++conta[baldes[i] + 1u];
+    for (std::size_t b = 0; b < kBaldes; ++b) conta[b + 1] += conta[b];
+    inicioBalde_ = conta;
+    porBalde_.resize(conta[kBaldes]);
+    for (std::size_t i = 0; i < menores_.size(); ++i)
+        if (menores_[i] + 3 < texto_.size()) porBalde_[conta[baldes[i]]++] = menores_[i];
+}
+
+TTextoIndexado::TIndices TTextoIndexado::Indices(std::size_t ini, std::size_t fim, TIndices dentro) const {
+    const auto a = menores_.begin() + static_cast<std::ptrdiff_t>(dentro.ini);
+    const auto b = menores_.begin() + static_cast<std::ptrdiff_t>(dentro.fim);
+    const auto i = std::lower_bound(a, b, ini);
+    const auto f = std::lower_bound(i, b, fim);
+    return {static_cast<std::size_t>(i - menores_.begin()), static_cast<std::size_t>(f - menores_.begin())};
+}
+
+std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
+                                  bool semCaixa) const {
+    ate = std::min(ate, texto_.size());
+    if (alvo.empty() || alvo[0] != '<' || alvo.size() > ate) return npos;
+    const char* t = texto_.data();
+    auto ini = menores_.begin() + static_cast<std::ptrdiff_t>(indices.ini);
+    auto fim = menores_.begin() + static_cast<std::ptrdiff_t>(indices.fim);
+    if (alvo.size() >= 4 && indices.fim - indices.ini > kMinimoBaldes) {
+        const std::size_t b = Balde(alvo.data() + 1);
+        ini = porBalde_.begin() + inicioBalde_[b];
+        fim = porBalde_.begin() + inicioBalde_[b + 1];
+    }
+    for (auto it = std::lower_bound(ini, fim, desde); it != fim; ++it) {
+        const std::size_t p = *it;
+        if (p + alvo.size() > ate) break;
+        std::size_t k = 1;
+        if (semCaixa)
+            while (k < alvo.size() && MaiusculaAZ(t[p + k]) == alvo[k]) ++k;
+        else
+            while (k < alvo.size() && t[p + k] == alvo[k]) ++k;
+        if (k == alvo.size()) return p;
+    }
+    return npos;
+}
+
+TLeitor::TLeitor() {
+    DefinirArquivo({});
+    for (auto& n : niveis_) n = documento_;
+    grupo_ = documento_;
+}
+
+void TLeitor::DefinirArquivo(std::string texto) {
+    const std::size_t tamanho = texto.size();
+    auto base = std::make_shared<TTextoIndexado>(std::move(texto));
+    documento_ = {base, 0, tamanho, base->Todos()};
+}
+
+TLeitor::TFaixa TLeitor::Trecho(const TFaixa& dentro, std::size_t ini, std::size_t fim) {
+    return {dentro.base, ini, fim, dentro.base->Indices(ini, fim, dentro.indices)};
+}
+
+std::size_t TLeitor::AcharNoDocumento(std::string_view alvo, std::size_t desde) const {
+    const auto p = documento_.base->Achar(alvo, documento_.ini + desde, documento_.fim, documento_.indices);
+    return p == npos ? npos : p - documento_.ini;
+}
+
 std::string_view TLeitor::Nivel(int nivel) const {
-    if (nivel <= 0) return Arquivo;
-    return nivel < static_cast<int>(niveis_.size()) ? std::string_view(niveis_[nivel]) : std::string_view{};
+    if (nivel < 0 || nivel >= static_cast<int>(niveis_.size())) return {};
+    return Origem(nivel).Vista();
 }
 
-void TLeitor::DefinirGrupo(std::string grupo) {
-    grupo_ = std::move(grupo);
-    maiusculoValido_ = false;
+TLeitor::TFaixa TLeitor::Origem(int nivel) const {
+    if (nivel == 0) return documento_;
+    return niveis_[nivel];
 }
 
-std::string TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
+void TLeitor::DefinirGrupo(std::string_view grupo) {
+    auto texto = std::make_shared<TTextoIndexado>(std::string(grupo));
+    grupo_ = {texto, 0, grupo.size(), texto->Todos()};
+}
+
+// Primeira tag de fechamento: "</nome>" ou, sem ela, "</nome:" até o próximo ">"
+TLeitor::TAchado TLeitor::AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde,
+                                          std::size_t ate) const {
+    std::string alvo = "</" + std::string(nome) + ">";
+    auto p = f.base->Achar(alvo, desde, ate, f.indices);
+    if (p != npos) return {p, alvo.size()};
+    alvo.back() = ':';
+    p = f.base->Achar(alvo, desde, ate, f.indices);
+    if (p == npos) return {npos, 0};
+    auto fim = std::string_view(f.base->Texto()).substr(0, ate).find('>', p);
+    return {p, (fim == npos ? ate : fim + 1) - p};
+}
+
+// Primeira tag de abertura: "<nome>", senão "<nome " (com atributos; também com quebra de
+// linha ou tabulação depois do nome, como o SAT escreve), senão "<nome:"
+std::size_t TLeitor::AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) const {
+    std::string alvo = "<" + std::string(nome) + ">";
+    for (char fim : {'>', ' ', '\n', '\r', '\t', ':'}) {
+        alvo.back() = fim;
+        auto p = f.base->Achar(alvo, desde, ate, f.indices);
+        if (p != npos) return p;
+    }
+    return npos;
+}
+
+std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
     const std::string inicio = Aparar(tagInicio);
     const std::string fim = Aparar(tagFim).empty() ? inicio : Aparar(tagFim);
-    DefinirGrupo({});
+    grupo_ = {documento_.base, 0, 0, {}};
     if (nivel < 1 || nivel >= static_cast<int>(niveis_.size())) return {};
-    std::string_view texto = Nivel(nivel - 1);
-    for (int k = 1; k < ocorrencia && !texto.empty(); ++k) {
-        TAchado f = AcharFechamento(texto, fim);
-        texto = f.Achou() ? texto.substr(f.pos + f.tamanho) : std::string_view{};
+    const TFaixa origem = Origem(nivel - 1);
+    std::size_t ini = origem.ini, ate = origem.fim;
+    for (int k = 1; k < ocorrencia && ini < ate; ++k) {
+        TAchado f = AcharFechamento(origem, fim, ini, ate);
+        ini = f.pos == npos ? ate : f.pos + f.tamanho;
     }
-    TAchado f = AcharFechamento(texto, fim);
-    if (!f.Achou()) return {};
-    texto = texto.substr(0, f.pos + f.tamanho);
-    auto a = AcharAbertura(texto, inicio);
-    if (a == std::string_view::npos) return {};
-    texto = texto.substr(a);
-    f = AcharFechamento(texto, fim);
-    if (!f.Achou()) return {};
-    std::string r = ApararDireita(texto.substr(0, f.pos + f.tamanho));
-    niveis_[nivel] = r;
-    DefinirGrupo(r);
-    return r;
+    TAchado f = AcharFechamento(origem, fim, ini, ate);
+    if (f.pos == npos) return {};
+    ate = f.pos + f.tamanho;
+    const std::size_t a = AcharAbertura(origem, inicio, ini, ate);
+    if (a == npos) return {};
+    // O primeiro fechamento a partir da abertura é o já achado, salvo abertura depois dele
+    if (a > f.pos) {
+        f = AcharFechamento(origem, fim, a, ate);
+        if (f.pos == npos) return {};
+    }
+    std::size_t final = f.pos + f.tamanho;
+    const std::string& t = origem.base->Texto();
+    while (final > a && static_cast<unsigned char>(t[final - 1]) <= 32) --final;
+    niveis_[nivel] = Trecho(origem, a, final);
+    grupo_ = niveis_[nivel];
+    return Grupo();
+}
+
+// "<" ou "</", a tag aparada em maiúsculas A-Z e ">"
+std::string_view TLeitor::Agulha(std::string& buffer, std::string_view tag, bool fechamento) {
+    tag = ApararVista(tag);
+    buffer.assign(fechamento ? "</" : "<");
+    for (char c : tag) buffer += MaiusculaAZ(c);
+    buffer += '>';
+    return buffer;
 }
 
 std::string_view TLeitor::ConteudoDe(std::string_view tagCampo, std::string_view tagParada) {
-    if (!maiusculoValido_) {
-        grupoMaiusculo_ = Maiusculas(grupo_);
-        maiusculoValido_ = true;
+    const TTextoIndexado& t = *grupo_.base;
+    const std::string_view abre = Agulha(agulha_, tagCampo, false);
+    const auto b = t.Achar(abre, grupo_.ini, grupo_.fim, grupo_.indices, true);
+    if (b == npos) return {};
+    const std::size_t ini = b + abre.size();
+    if (!ApararVista(tagParada).empty()) {
+        const auto c = t.Achar(Agulha(agulha_, tagParada, false), grupo_.ini, grupo_.fim, grupo_.indices, true);
+        if (c != npos && c < b) return {};
     }
-    const std::string tag = Maiusculas(Aparar(tagCampo));
-    std::string_view g = grupoMaiusculo_;
-    auto b = g.find("<" + tag + ">");
-    if (b == std::string_view::npos) return {};
-    if (!Aparar(tagParada).empty()) {
-        auto c = g.find("<" + Maiusculas(Aparar(tagParada)) + ">");
-        if (c != std::string_view::npos && c < b) return {};
-    }
-    const std::size_t ini = b + tag.size() + 2;
-    auto fim = g.find("</" + tag + ">", ini);
-    if (fim == std::string_view::npos) return {};
-    std::string_view conteudo = std::string_view(grupo_).substr(ini, fim - ini);
-    while (!conteudo.empty() && static_cast<unsigned char>(conteudo.front()) <= 32) conteudo.remove_prefix(1);
-    while (!conteudo.empty() && static_cast<unsigned char>(conteudo.back()) <= 32) conteudo.remove_suffix(1);
-    return conteudo;
+    const auto fim = t.Achar(Agulha(agulha_, tagCampo, true), ini, grupo_.fim, grupo_.indices, true);
+    if (fim == npos) return {};
+    return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
 }
 
 TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, std::string_view tag, std::string_view tagParada) {
@@ -171,21 +267,21 @@ TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, std::string_view tag, std::stri
 
 std::string TLeitor::LerAtributo(std::string_view nomeAtributo, std::string_view grupoAtributo) const {
     const std::string nome = Aparar(nomeAtributo), grupo = Aparar(grupoAtributo);
-    std::string_view g = grupo_;
+    const std::string_view g = Grupo();
     if (nome.empty()) return {};
-    auto o = grupo.empty() ? std::string_view::npos : g.find(grupo);
-    auto a = g.find(nome);
-    if (o != std::string_view::npos && (a == std::string_view::npos || a < o)) a = g.find(nome, o);
-    if (a == std::string_view::npos) return {};
-    std::string resto = Aparar(g.substr(a + nome.size()));
-    auto aspasDuplas = resto.find('"'), aspasSimples = resto.find('\'');
+    auto o = grupo.empty() ? npos : Buscar(g, grupo);
+    auto a = Buscar(g, nome);
+    if (o != npos && (a == npos || a < o)) a = Buscar(g, nome, o);
+    if (a == npos) return {};
+    std::string_view resto = ApararVista(g.substr(a + nome.size()));
+    const auto aspasDuplas = resto.find('"'), aspasSimples = resto.find('\'');
     const char aspas = aspasSimples < aspasDuplas ? '\'' : '"';
-    auto abre = resto.find(aspas);
-    if (abre == std::string::npos) return {};
-    resto = Aparar(std::string_view(resto).substr(abre + 1));
-    auto fecha = resto.find(aspas);
-    if (fecha == std::string::npos) return {};
-    return DesfazerEntidadesXML(std::string_view(resto).substr(0, fecha));
+    const auto abre = resto.find(aspas);
+    if (abre == npos) return {};
+    resto = ApararVista(resto.substr(abre + 1));
+    const auto fecha = resto.find(aspas);
+    if (fecha == npos) return {};
+    return DesfazerEntidadesXML(resto.substr(0, fecha));
 }
 
 std::string TLeitor::LerCNPJCPF() {

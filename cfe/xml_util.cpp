@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +62,11 @@ bool DigitosConferem(std::string_view v, std::size_t tamanho, int pesoMaximo) {
     return true;
 }
 
+// Texto ASCII é igual em UTF-8 e em CP1252: dispensa a conversão
+bool SoASCII(std::string_view texto) {
+    return std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
 bool DeclaraUTF8(std::string_view texto) {
     return Minusculas(texto.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
 }
@@ -93,6 +100,7 @@ std::string CodificarEntidadesXML(std::string_view texto) {
 }
 
 std::string DesfazerEntidadesXML(std::string_view texto) {
+    if (texto.find('&') == std::string_view::npos) return Aparar(texto);
     std::string r = TrocarTodos(texto, "&amp;", "&");
     r = TrocarTodos(r, "&lt;", "<");
     r = TrocarTodos(r, "&gt;", ">");
@@ -152,7 +160,35 @@ std::string FormatarDecimal(char separador, std::string_view mascara, TMoeda val
     return FormatarNumero(mascara, valor, separador, separador == '.' ? ',' : '.');
 }
 
+// Número simples (sinal, algarismos, um separador, algarismos) lido sem cópias
+std::optional<double> DecimalSimples(std::string_view s) {
+    char buffer[64];
+    if (s.empty() || s.size() >= sizeof buffer) return std::nullopt;
+    std::size_t i = s[0] == '-' ? 1 : 0, separadores = 0, algarismos = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        char c = s[k];
+        if (c == ',' || c == '.') {
+            ++separadores;
+            c = '.';
+        } else if (c >= '0' && c <= '9') {
+            ++algarismos;
+        } else if (k >= i) {
+            return std::nullopt;
+        }
+        buffer[k] = c;
+    }
+    if (separadores > 1 || algarismos == 0 || buffer[i] == '.' || buffer[s.size() - 1] == '.') return std::nullopt;
+    double v = 0;
+    auto r = std::from_chars(buffer, buffer + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != buffer + s.size()) return std::nullopt;
+    return v;
+}
+
 double TextoParaDecimal(std::string_view s, double padrao) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
+    if (auto v = DecimalSimples(s.substr(a, b - a))) return *v;
     std::string t = Aparar(s);
     if (t.empty()) return padrao;
     std::replace(t.begin(), t.end(), ',', '.');
@@ -165,19 +201,19 @@ std::string SeVazioEntao(std::string_view novo, std::string_view antigo) {
 
 std::string XMLParaUTF8(std::string_view texto) {
     if (DeclaraUTF8(texto)) return std::string(texto);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + Cp1252ParaUtf8(texto);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + (SoASCII(texto) ? std::string(texto) : Cp1252ParaUtf8(texto));
 }
 
 std::string XMLParaNativo(std::string_view texto) {
     if (!DeclaraUTF8(texto)) return std::string(texto);
-    std::string r = Utf8ParaCp1252(texto);
-    if (r.empty()) r = texto;
-    auto ini = r.find("<?");
-    if (ini != std::string::npos) {
-        auto fim = r.find("?>", ini);
-        r.erase(ini, fim == std::string::npos ? std::string::npos : fim + 2 - ini);
-    }
-    return r;
+    std::string convertido = SoASCII(texto) ? std::string() : Utf8ParaCp1252(texto);
+    const std::string_view r = convertido.empty() ? texto : std::string_view(convertido);
+    const auto ini = r.find("<?");
+    if (ini == std::string_view::npos) return std::string(r);
+    const auto fim = r.find("?>", ini);
+    std::string saida(r.substr(0, ini));
+    if (fim != std::string_view::npos) saida.append(r.substr(fim + 2));
+    return saida;
 }
 
 std::string AjustarNumeroEndereco(bool ativo, std::string_view nro) {

@@ -8,6 +8,11 @@ if(QUIR_SANITIZADORES)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Com fuzzing, todo o código é instrumentado para a cobertura guiar o libFuzzer
+if(QUIR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Aplica os avisos do projeto a um alvo nosso
 function(quir_avisos alvo)
   target_compile_options(${alvo} PRIVATE ${QUIR_AVISOS})

@@ -204,14 +204,16 @@ std::vector<TRegistroImpFiscal> TDM::RegistrosExportacao(std::string_view codigo
     return LerRegistros(banco_.Consultar(sql + kOrdemImpFiscal, parametros));
 }
 
+const char* const kExcluirImpFiscal = "DELETE FROM PDV_IMPFISCAL WHERE IMP_CODIGO = " QUIR_TEXTO;
+
 void TDM::ExcluirImpFiscal(std::string_view codigo) {
     const std::array<TValor, 1> parametros = {std::string(codigo)};
-    ExecutarConfirmando("DELETE FROM PDV_IMPFISCAL WHERE IMP_CODIGO = " QUIR_TEXTO, parametros);
+    ExecutarConfirmando(kExcluirImpFiscal, parametros);
 }
 
 void TDM::ExcluirTodasImpFiscal() { ExecutarConfirmando("DELETE FROM PDV_IMPFISCAL"); }
 
-void TDM::InserirImpFiscal(const TRegistroImpFiscal& registro) {
+void TDM::ExecutarInsercao(const TRegistroImpFiscal& registro) {
     std::string colunas, marcadores;
     std::vector<TValor> valores;
     for (const auto& [coluna, valor] : registro.Valores()) {
@@ -220,7 +222,31 @@ void TDM::InserirImpFiscal(const TRegistroImpFiscal& registro) {
         valores.push_back(valor);
     }
     if (valores.empty()) throw EErroBanco("Registro sem colunas para incluir."_cp);
-    ExecutarConfirmando("INSERT INTO PDV_IMPFISCAL (" + colunas + ") VALUES (" + marcadores + ")", valores);
+    banco_.Executar("INSERT INTO PDV_IMPFISCAL (" + colunas + ") VALUES (" + marcadores + ")", valores);
+}
+
+void TDM::InserirImpFiscal(const TRegistroImpFiscal& registro) {
+    ExecutarInsercao(registro);
+    banco_.ConfirmarMantendo();
+    banco_.Confirmar();
+}
+
+void TDM::SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo) {
+    try {
+        if (antigo) {
+            const std::array<TValor, 1> parametros = {*antigo};
+            banco_.Executar(kExcluirImpFiscal, parametros);
+        }
+        ExecutarInsercao(novo);
+        banco_.ConfirmarMantendo();
+    } catch (const std::exception&) {
+        try {
+            banco_.Desfazer();
+        } catch (const EErroBanco&) {
+            // o erro que vale é o primeiro
+        }
+        throw;
+    }
     banco_.Confirmar();
 }
 
@@ -250,11 +276,11 @@ std::vector<TAdmCartao> TDM::AdministradorasCartao() {
     return lista;
 }
 
-std::vector<TAliquotaPDV> TDM::AliquotasPDV() {
+std::vector<TAliquotaICMS> TDM::AliquotasPDV() {
     TResultado r = banco_.Consultar(
         "SELECT DISTINCT ITR_CODIGO_ICMS, ITR_ALIQUOTA_ICMS FROM PDV_ITENSRESUMIDO WHERE ITR_ALIQUOTA_ICMS <> 0 \r\n"
         "GROUP BY ITR_CODIGO_ICMS, ITR_ALIQUOTA_ICMS");
-    std::vector<TAliquotaPDV> lista;
+    std::vector<TAliquotaICMS> lista;
     for (std::size_t i = 0; i < r.linhas.size(); ++i) {
         const TValor& aliquota = r.Valor(i, "ITR_ALIQUOTA_ICMS");
         const TMoeda* valor = std::get_if<TMoeda>(&aliquota);

@@ -39,7 +39,7 @@ struct TAdmCartao {
     std::optional<std::string> nomeSIF;  // nulo no banco: sem valor
 };
 
-struct TAliquotaPDV {
+struct TAliquotaICMS {
     std::string codigoICMS;  // como está no banco; quem usa decide se é inteiro
     TMoeda aliquota;
 };
@@ -117,6 +117,9 @@ public:
     void ExcluirTodasImpFiscal();
     // Inclui a linha e confirma (mantendo o contexto e depois em definitivo)
     void InserirImpFiscal(const TRegistroImpFiscal& registro);
+    // Troca a linha de código `antigo` (nenhuma, sem código) pela nova numa transação só:
+    // qualquer falha desfaz tudo, a linha antiga continua e o erro sobe
+    void SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo);
 
     // Par de chaves do primeiro registro com chave pública; nullopt se nenhum tiver
     std::optional<TChavesAssinatura> ChavesGravadas();
@@ -124,7 +127,7 @@ public:
     void GravarChavesEmTodas(const TChavesAssinatura& chaves);
 
     std::vector<TAdmCartao> AdministradorasCartao();
-    std::vector<TAliquotaPDV> AliquotasPDV();
+    std::vector<TAliquotaICMS> AliquotasPDV();
 
     void EsvaziarRegistroAlterado();
     void EsvaziarConfiguracao();
@@ -139,6 +142,7 @@ public:
 
 private:
     void ExecutarConfirmando(std::string_view sql, std::span<const TValor> parametros = {});
+    void ExecutarInsercao(const TRegistroImpFiscal& registro);
     void ExportarImpFiscal();
 
     TBancoFirebird banco_;

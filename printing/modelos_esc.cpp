@@ -18,26 +18,7 @@ int Limitar(int v, int minimo, int maximo) { return std::clamp(v, minimo, maximo
 
 // ---- Códigos de barras ----
 
-struct TSistemaBarras {
-    const char* tag;
-    int codigo;
-    const char* subtipo;  // prefixo do Code 128
-};
-
-const TSistemaBarras kSistemasEscPos[] = {
-    {"<upca>", 0x41, ""},     {"<upce>", 0x42, ""},      {"<ean13>", 0x43, ""},     {"<ean8>", 0x44, ""},
-    {"<code39>", 0x45, ""},   {"<inter>", 0x46, ""},     {"<codabar>", 0x47, ""},   {"<code93>", 0x48, ""},
-    {"<code128>", 0x49, "{B"}, {"<code128b>", 0x49, "{B"}, {"<code128a>", 0x49, "{A"}, {"<code128c>", 0x49, "{C"},
-    {"<msi>", 0x52, ""}};
-
-const TSistemaBarras kSistemasDaruma[] = {
-    {"<ean13>", 1, ""},     {"<ean8>", 2, ""},      {"<std>", 3, ""},       {"<inter>", 4, ""},
-    {"<code128>", 5, ""},   {"<code128a>", 5, ""},  {"<code128b>", 5, ""},  {"<code128c>", 5, ""},
-    {"<code39>", 6, ""},    {"<code93>", 7, ""},    {"<upca>", 8, ""},      {"<codabar>", 9, ""},
-    {"<msi>", 10, ""},      {"<code11>", 11, ""}};
-
-template <std::size_t N>
-const TSistemaBarras* AcharSistema(const TSistemaBarras (&tabela)[N], const std::string& tag) {
+const TSistemaBarras* AcharSistema(std::span<const TSistemaBarras> tabela, const std::string& tag) {
     for (const TSistemaBarras& s : tabela)
         if (tag == s.tag) return &s;
     return nullptr;
@@ -57,7 +38,7 @@ std::string EmpacotarCode128C(const std::string& conteudo) {
 // ESC/POS: GS w, GS h, GS H, GS k m n dados. comSubtipo false: Code 128 sem prefixo de subtipo
 std::string CodBarrasEscPos(const std::string& tag, const std::string& conteudo, const TQuirECFConfigBarras& cfg,
                             bool comSubtipo) {
-    const TSistemaBarras* s = AcharSistema(kSistemasEscPos, tag);
+    const TSistemaBarras* s = AcharSistema(SistemasCodBarrasEscPos(), tag);
     if (!s) return conteudo;
     std::string dados = comSubtipo && tag == "<code128c>" ? EmpacotarCode128C(conteudo) : conteudo;
     if (comSubtipo && *s->subtipo && (dados.empty() || dados[0] != '{')) dados = s->subtipo + dados;
@@ -184,7 +165,22 @@ std::optional<std::string> ValorInfo(const std::string& info, const std::string&
     return std::nullopt;
 }
 
+const TSistemaBarras kSistemasEscPos[] = {
+    {"<upca>", 0x41, ""},     {"<upce>", 0x42, ""},      {"<ean13>", 0x43, ""},     {"<ean8>", 0x44, ""},
+    {"<code39>", 0x45, ""},   {"<inter>", 0x46, ""},     {"<codabar>", 0x47, ""},   {"<code93>", 0x48, ""},
+    {"<code128>", 0x49, "{B"}, {"<code128b>", 0x49, "{B"}, {"<code128a>", 0x49, "{A"}, {"<code128c>", 0x49, "{C"},
+    {"<msi>", 0x52, ""}};
+
+const TSistemaBarras kSistemasDaruma[] = {
+    {"<ean13>", 1, ""},     {"<ean8>", 2, ""},      {"<std>", 3, ""},       {"<inter>", 4, ""},
+    {"<code128>", 5, ""},   {"<code128a>", 5, ""},  {"<code128b>", 5, ""},  {"<code128c>", 5, ""},
+    {"<code39>", 6, ""},    {"<code93>", 7, ""},    {"<upca>", 8, ""},      {"<codabar>", 9, ""},
+    {"<msi>", 10, ""},      {"<code11>", 11, ""}};
+
 }  // namespace
+
+std::span<const TSistemaBarras> SistemasCodBarrasEscPos() { return kSistemasEscPos; }
+std::span<const TSistemaBarras> SistemasCodBarrasDaruma() { return kSistemasDaruma; }
 
 // ---- EscEpsonP2 ----
 
@@ -374,7 +370,7 @@ std::string TQuirEscDaruma::ComandoModo(char modo) {
 }
 
 std::string TQuirEscDaruma::GerarCodBarras(const std::string& tag, const std::string& conteudo) {
-    const TSistemaBarras* s = AcharSistema(kSistemasDaruma, tag);
+    const TSistemaBarras* s = AcharSistema(SistemasCodBarrasDaruma(), tag);
     if (!s) return conteudo;
     const TQuirECFConfigBarras& cfg = impressora_.ConfigBarras;
     int largura = cfg.LarguraLinha == 0 ? 2 : Limitar(cfg.LarguraLinha, 2, 5);

@@ -1,5 +1,6 @@
 #pragma once
 // Modelos de impressora ESC/POS e ESC/P2: tabelas de comandos e operações de cada família.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ enum class TFamiliaComandos { Texto, EscEpsonP2, EscPosEpson, EscDiebold, EscBem
 // Tabela de comandos e tags não suportadas de uma família
 TQuirPosComandos ComandosDaFamilia(TFamiliaComandos familia);
 std::vector<std::string> TagsNaoSuportadasDaFamilia(TFamiliaComandos familia);
+// Sistema de código de barras: tag, código do sistema no comando e prefixo do Code 128
+struct TSistemaBarras {
+    const char* tag;
+    int codigo;
+    const char* subtipo;
+};
+// Sistemas do GS k (ESC/POS) e do ESC b (Daruma); a primeira tag de cada código é a canônica
+std::span<const TSistemaBarras> SistemasCodBarrasEscPos();
+std::span<const TSistemaBarras> SistemasCodBarrasDaruma();
 // Bytes a partir de texto hexadecimal ("1B 40")
 std::string Hex(std::string_view texto);
 

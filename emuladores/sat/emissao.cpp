@@ -266,6 +266,16 @@ void MontarIde(pugi::xml_node ide, const TIdentificacao& id, const TContextoEmis
     Anexar(ide, "numeroCaixa", entrada.child_value("numeroCaixa"));
 }
 
+// Regime do contribuinte: o informado, ou Simples Nacional quando os itens usam CSOSN, ou o
+// da parametrização do equipamento
+std::string RegimeTributario(pugi::xml_node emit, const TEstadoSAT& e) {
+    if (*emit.child_value("cRegTrib")) return emit.child_value("cRegTrib");
+    pugi::xml_node inf = emit.parent();
+    for (pugi::xml_node det : inf.children("det"))
+        if (std::string(det.child("imposto").child("ICMS").first_child().name()).rfind("ICMSSN", 0) == 0) return "1";
+    return e.cRegTrib;
+}
+
 void MontarEmitente(pugi::xml_node emit, pugi::xml_node entrada, const TEstadoSAT& e, bool completo) {
     Anexar(emit, "CNPJ", entrada.child_value("CNPJ"));
     Anexar(emit, "xNome", e.xNome);
@@ -279,7 +289,7 @@ void MontarEmitente(pugi::xml_node emit, pugi::xml_node entrada, const TEstadoSA
     Anexar(emit, "IE", entrada.child_value("IE"));
     if (*entrada.child_value("IM") || !completo) Anexar(emit, "IM", entrada.child_value("IM"));
     if (!completo) return;
-    Anexar(emit, "cRegTrib", *entrada.child_value("cRegTrib") ? entrada.child_value("cRegTrib") : e.cRegTrib);
+    Anexar(emit, "cRegTrib", RegimeTributario(entrada, e));
     for (const char* nome : {"cRegTribISSQN", "indRatISSQN"})
         if (entrada.child(nome)) emit.append_copy(entrada.child(nome));
 }

@@ -1,4 +1,5 @@
-// Abre a janela num modo, com credencial aceita e sem banco, e salva a imagem dela.
+// Abre a janela num modo, com credencial aceita, sobre um banco de demonstração novo e a
+// impressora fiscal emulada, e salva a imagem dela.
 // Uso: capturar_janela <1|2|credencial> <arquivo.png> [página interna a mostrar]
 #include <QApplication>
 #include <QLineEdit>
@@ -8,7 +9,11 @@
 
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
+#include "comum/caminhos.h"
+#include "comum/instalacao.h"
+#include "db/demonstracao.h"
 #include "tests/apoio/operador_roteiro.h"
+#include "tests/apoio/pasta_temporaria.h"
 
 using namespace quir;
 
@@ -29,12 +34,27 @@ int CapturarCredencial(const QString& arquivo) {
     return Salvar(credencial, arquivo) ? 0 : 1;
 }
 
+// Instalação de demonstração numa pasta temporária: unidade C, banco e impressora emulada
+void PreparaInstalacao(const teste::TPastaTemporaria& pasta) {
+    TInstalacao inst = InstalacaoPadrao();
+    inst.unidades['C'] = pasta.Caminho().string();
+    const std::string emuladores = std::string(QUIR_BINARIOS) + "/emuladores/ecf/";
+    inst.bibliotecaBematech = emuladores + "libBEMAFI32.so";
+    inst.bibliotecaChaves = emuladores + "libsign_bema.so";
+    DefinirInstalacao(inst);
+    DefinirPastaPrograma(pasta.Caminho());
+    std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
+    CriarBancoDemonstracao((pasta / "Quir/Pdv/Bd/PDV.FDB").string());
+    pasta.Gravar("EmuladorECF.ini", "[Impressora]\r\nAliquotas=T0700,T1200,T2500,T1800\r\n");
+}
+
 int CapturarJanela(const std::string& modo, const QString& arquivo, const QString& pagina) {
+    teste::TPastaTemporaria pasta;
+    PreparaInstalacao(pasta);
     teste::TOperadorRoteiro operador;
     operador.respostasEntrada.push_back(modo);
-    std::string opcaoModo;
-    TDadosECF dadosECF;
-    Tfrm_ConfiguracaoImpressoraFiscal janela(operador, opcaoModo, dadosECF);
+    TDM dm;
+    Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);
     janela.DataVersao = " 13/12/2026";
     janela.PedirCredencial = [] { return true; };
     janela.FormShow();

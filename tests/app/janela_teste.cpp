@@ -15,55 +15,26 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
 #include "app/foco.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
-#include "tests/apoio/operador_roteiro.h"
-#include "tests/app/aplicacao_qt.h"
+#include "comum/ini.h"
+#include "tests/app/janela_apoio.h"
 
 using namespace quir;
 
 namespace {
 
-class Janela : public ::testing::Test {
-protected:
-    teste::TOperadorRoteiro operador;
-    std::string opcaoModo = "lixo de antes";
-    TDadosECF dadosECF;
-    std::unique_ptr<Tfrm_ConfiguracaoImpressoraFiscal> janela;
-    int credenciais = 0, conexoes = 0, tabelas = 0, preenchimentos = 0, fechamentos = 0, encerramentos = 0;
-    bool credencialAceita = true;
+using Janela = teste::TesteJanela;
 
-    void SetUp() override {
-        teste::AplicacaoQt();
-        DefinirInstalacao(InstalacaoPadrao());
-        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, opcaoModo, dadosECF);
-        janela->PedirCredencial = [this] { ++credenciais; return credencialAceita; };
-        janela->ConectarBanco = [this] { ++conexoes; };
-        janela->AbrirTabelas = [this] { ++tabelas; };
-        janela->PreencherModo = [this] { ++preenchimentos; };
-        janela->FecharSessao = [this] { ++fechamentos; };
-        QObject::connect(janela.get(), &Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado,
-                         [this] { ++encerramentos; });
-    }
+bool Existe(const std::filesystem::path& p) { return std::filesystem::exists(p); }
 
-    template <typename T = QWidget>
-    T* Controle(const char* nome) {
-        T* c = janela->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    QTabWidget* Geral() { return Controle<QTabWidget>("pc_Geral"); }
-    bool AbaVisivel(QTabWidget* abas, const char* pagina) {
-        return abas->isTabVisible(abas->indexOf(Controle(pagina)));
-    }
-    void Iniciar(std::initializer_list<std::optional<std::string>> respostas) {
-        operador.respostasEntrada.assign(respostas.begin(), respostas.end());
-        janela->FormShow();
-    }
-};
+bool ArquivosExportados() {
+    for (const auto& arquivo : TDM::ArquivosExportacao())
+        if (!Existe(arquivo)) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -162,7 +133,7 @@ TEST_F(Janela, ModoEscolhidoDefinePaginasERadios) {
         SetUp();
         Iniciar({c.resposta});
         SCOPED_TRACE(*c.resposta);
-        EXPECT_EQ(opcaoModo, c.opcao);
+        EXPECT_EQ(dm->OpcaoModo, c.opcao);
         EXPECT_EQ(Controle<QRadioButton>("rb_SAT")->isChecked(), c.sat);
         EXPECT_EQ(Controle<QRadioButton>("rb_ECF")->isChecked(), !c.sat);
         EXPECT_FALSE(Controle("rb_ECF")->isEnabled());
@@ -174,11 +145,13 @@ TEST_F(Janela, ModoEscolhidoDefinePaginasERadios) {
         EXPECT_EQ(AbaVisivel(Geral(), "ts_Sat"), c.sat);
         EXPECT_EQ(Geral()->currentWidget(), Controle(c.sat ? "ts_Sat" : "ts_IF"));
         EXPECT_EQ(AbaVisivel(Controle<QTabWidget>("pc_SAT"), "tsRede"), !c.sat);
-        EXPECT_EQ(std::tuple(credenciais, conexoes, tabelas, preenchimentos), std::tuple(1, 1, 1, 1));
+        EXPECT_EQ(std::tuple(credenciais, preenchimentos), std::tuple(1, c.sat ? 1 : 0));
+        EXPECT_TRUE(dm->Conectado());
+        // Em modo ECF a impressora é lida logo no início
+        EXPECT_EQ(Controle<QLineEdit>("edt_Numero_Serie")->text(), c.sat ? "" : "EMULADOR");
         EXPECT_FALSE(janela->Encerrado());
         EXPECT_FALSE(Controle("edt_Numero_MD5")->isEnabled());
-        EXPECT_TRUE(operador.mensagens.empty());
-        credenciais = conexoes = tabelas = preenchimentos = 0;
+        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
     }
 }
 
@@ -187,7 +160,7 @@ TEST_F(Janela, RespostaInvalidaPerguntaDeNovoECredencialUmaVez) {
     EXPECT_EQ(operador.entradas.size(), 3u);
     EXPECT_EQ(operador.mensagens, (std::vector<std::string>{"Opção inválida.."_cp, "Opção inválida.."_cp}));
     EXPECT_EQ(credenciais, 1);
-    EXPECT_EQ(opcaoModo, "1");
+    EXPECT_EQ(dm->OpcaoModo, "1");
 }
 
 TEST_F(Janela, LegendaComDoisBrancosAntesDaData) {
@@ -200,10 +173,13 @@ TEST_F(Janela, LegendaComDoisBrancosAntesDaData) {
 TEST_F(Janela, CancelarOModoFechaSemGravarNada) {
     janela->show();
     Iniciar({std::nullopt});
-    EXPECT_TRUE(opcaoModo.empty());
+    EXPECT_TRUE(dm->OpcaoModo.empty());
     EXPECT_FALSE(janela->isVisible());
-    EXPECT_EQ(std::tuple(credenciais, conexoes, fechamentos, encerramentos), std::tuple(0, 0, 0, 0));
+    EXPECT_EQ(std::tuple(credenciais, encerramentos), std::tuple(0, 0));
+    EXPECT_FALSE(dm->Conectado());
     EXPECT_TRUE(Controle("rb_ECF")->isEnabled());
+    EXPECT_FALSE(ArquivosExportados());
+    EXPECT_FALSE(Existe(pasta / "PDV.INI"));
 }
 
 TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
@@ -213,9 +189,10 @@ TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
         "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp});
     EXPECT_TRUE(janela->Encerrado());
     EXPECT_EQ(encerramentos, 1);
-    EXPECT_EQ(conexoes, 0);
+    EXPECT_FALSE(dm->Conectado());
     janela->close();
-    EXPECT_EQ(fechamentos, 0);
+    EXPECT_FALSE(ArquivosExportados());
+    EXPECT_FALSE(Existe(pasta / "PDV.INI"));
 }
 
 TEST_F(Janela, JanelaDeCredencialMostradaUmaVezNoInicio) {
@@ -244,9 +221,8 @@ TEST_F(Janela, JanelaDeCredencialMostradaUmaVezNoInicio) {
         operador.mensagens.clear();
         Iniciar({"3", "2"});
         EXPECT_EQ(mostrada, 1) << c.digitado;
-        EXPECT_EQ(conexoes, c.conecta ? 1 : 0) << c.digitado;
+        EXPECT_EQ(dm->Conectado(), c.conecta) << c.digitado;
         EXPECT_EQ(operador.mensagens, c.mensagens) << c.digitado;
-        conexoes = 0;
     }
 }
 
@@ -254,46 +230,155 @@ TEST_F(Janela, SemJanelaDeCredencialLigadaNadaPassa) {
     janela->PedirCredencial = nullptr;
     Iniciar({"2"});
     EXPECT_TRUE(janela->Encerrado());
-    EXPECT_EQ(conexoes, 0);
+    EXPECT_FALSE(dm->Conectado());
 }
 
 TEST_F(Janela, FalhaNaConexaoMostraOErroEEncerra) {
-    janela->ConectarBanco = [] { throw std::runtime_error("unavailable database"); };
+    pasta.Gravar("PDV.INI", "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=C:\\Outra\r\n");
+    const std::string ini = pasta.Ler("PDV.INI");
     Iniciar({"1"});
-    EXPECT_EQ(operador.mensagens,
-              std::vector<std::string>{"Conexão com o Banco de Dados não disponível.\r\nunavailable database"_cp});
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    const std::string prefixo = "Conexão com o Banco de Dados não disponível.\r\n"_cp;
+    EXPECT_EQ(operador.mensagens[0].substr(0, prefixo.size()), prefixo);
+    EXPECT_GT(operador.mensagens[0].size(), prefixo.size()) << "o texto do erro vem depois";
     EXPECT_TRUE(janela->Encerrado());
-    EXPECT_EQ(tabelas, 0);
+    EXPECT_EQ(Controle<QComboBox>("dbl_Empresa")->count(), 0);
+    EXPECT_TRUE(Controle<QLineEdit>("edt_Numero_Serie")->text().isEmpty()) << "a impressora não é lida";
     janela->close();
-    EXPECT_EQ(fechamentos, 0);
+    EXPECT_FALSE(ArquivosExportados());
+    EXPECT_EQ(pasta.Ler("PDV.INI"), ini);
 }
 
-TEST_F(Janela, FechamentoComModoEscolhido) {
+TEST_F(Janela, ListasDeEmpresaEEstabelecimentoNaPrimeiraLinha) {
     Iniciar({"2"});
-    janela->show();
-    EXPECT_TRUE(janela->close());
-    EXPECT_EQ(fechamentos, 1);
-
-    // Erro no fechamento: o texto do erro e a janela fica aberta
-    SetUp();
-    Iniciar({"1"});
-    janela->FecharSessao = [] { throw std::runtime_error("disco cheio"); };
-    janela->show();
-    EXPECT_FALSE(janela->close());
-    EXPECT_TRUE(janela->isVisible());
-    EXPECT_EQ(operador.mensagens, std::vector<std::string>{"disco cheio"});
+    auto* empresa = Controle<QComboBox>("dbl_Empresa");
+    auto* estab = Controle<QComboBox>("dbl_Estabelecimento");
+    ASSERT_EQ(empresa->count(), 2);
+    EXPECT_EQ(empresa->currentText(), QStringLiteral("Supermercado Boa Compra Ltda"));
+    EXPECT_EQ(empresa->model()->index(1, 1).data().toString(), QStringLiteral("2"));
+    // Ainda sem filtro: todos os estabelecimentos, o primeiro escolhido, com o CNPJ ao lado
+    ASSERT_EQ(estab->count(), 3);
+    EXPECT_EQ(estab->currentText(), QStringLiteral("Loja Centro"));
+    EXPECT_EQ(estab->model()->index(0, 1).data().toString(), QString::fromLatin1(kCNPJDemonstracao));
+    EXPECT_TRUE(dm->CodigoEmpresa.empty()) << "o código só vem ao sair da lista";
 }
 
-TEST_F(Janela, BotaoFecharDasDuasPaginas) {
+TEST_F(Janela, SaidaDasListasFiltraEDefineOsCodigos) {
+    Iniciar({"2"});
+    auto* empresa = Controle<QComboBox>("dbl_Empresa");
+    auto* estab = Controle<QComboBox>("dbl_Estabelecimento");
+    auto sair = [](QWidget* lista) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(lista, &saida);
+    };
+    struct {
+        int empresa;
+        const char* codigoEmpresa;
+        int estabelecimentos;
+        QString escolhido;  // a chave escolhida continua quando está na lista filtrada
+        const char* codigoEstab;
+    } casos[] = {
+        {1, "2", 1, "Posto BR-040 Km 12", "01"},
+        {0, "1", 2, "Loja Centro", "01"},
+        {-1, "0", 0, "", ""},  // lista sem texto: empresa 0, que não tem estabelecimentos
+    };
+    for (auto& c : casos) {
+        empresa->setCurrentIndex(c.empresa);
+        sair(empresa);
+        EXPECT_EQ(dm->CodigoEmpresa, c.codigoEmpresa);
+        EXPECT_EQ(estab->count(), c.estabelecimentos) << c.codigoEmpresa;
+        EXPECT_EQ(estab->currentText(), c.escolhido) << c.codigoEmpresa;
+        sair(estab);
+        EXPECT_EQ(dm->CodigoEstabelecimento, c.codigoEstab) << c.codigoEmpresa;
+    }
+    empresa->setCurrentIndex(0);
+    sair(empresa);
+    estab->setCurrentIndex(1);
+    sair(estab);
+    EXPECT_EQ(dm->CodigoEstabelecimento, "02");
+    // A lista aberta (ou outra janela à frente) não é saída da lista
+    empresa->setCurrentIndex(1);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(empresa, &popup);
+    EXPECT_EQ(dm->CodigoEmpresa, "1");
+    // Voltando para a mesma empresa, o estabelecimento escolhido continua
+    empresa->setCurrentIndex(0);
+    sair(empresa);
+    EXPECT_EQ(estab->currentText(), QStringLiteral("Loja São Pedro"));
+    EXPECT_TRUE(operador.mensagens.empty());
+}
+
+TEST_F(Janela, FechamentoGravaExportacaoEChavesDoPdvIni) {
     for (const char* botao : {"btn_Fechar", "btn_FecharSAT"}) {
         SetUp();
-        Iniciar({"1"});
+        Iniciar({std::string(botao) == "btn_Fechar" ? "1" : "2"});
         janela->show();
+        auto* empresa = Controle<QComboBox>("dbl_Empresa");
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(empresa, &saida);
+        QCoreApplication::sendEvent(Controle("dbl_Estabelecimento"), &saida);
+        ASSERT_FALSE(ArquivosExportados());
         Controle<QPushButton>(botao)->click();
         EXPECT_FALSE(janela->isVisible()) << botao;
-        EXPECT_EQ(fechamentos, 1) << botao;
-        fechamentos = 0;
+        EXPECT_TRUE(ArquivosExportados()) << botao;
+        EXPECT_FALSE(dm->Conectado()) << botao;
+        TArquivoIni ini((pasta / "PDV.INI").string());
+        const std::string secao = "CONFIGURAÇÕES"_cp;
+        EXPECT_EQ(ini.LerTexto(secao, "Fabricante ECF", ""), "BE") << botao;
+        EXPECT_EQ(ini.LerTexto(secao, "Verifica Z Pendente", ""), "S") << botao;
+        EXPECT_EQ(ini.LerTexto(secao, "Numero Laudo", ""), Instalacao().numeroLaudo) << botao;
+        EXPECT_TRUE(operador.mensagens.empty()) << botao;
     }
+}
+
+TEST_F(Janela, ErroNoFechamentoMostraOTextoENovaTentativaTerminaOQueFaltou) {
+    // Uma pasta no lugar do arquivo faz a gravação falhar
+    struct {
+        const char* obstaculo;
+        bool conectadoDepoisDoErro;
+    } casos[] = {{"Quir/Pdv/Bd/ImpFisc.XML", true}, {"PDV.INI", false}};
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.obstaculo);
+        SetUp();
+        int secoesSAT = 0;
+        janela->GravarPdvIni = [&] { ++secoesSAT; };
+        Iniciar({"2"});
+        janela->show();
+        std::filesystem::remove_all(pasta / c.obstaculo);
+        std::filesystem::create_directories(pasta / c.obstaculo / "x");
+        EXPECT_FALSE(janela->close());
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(operador.mensagens.size(), 1u);
+        EXPECT_EQ(dm->Conectado(), c.conectadoDepoisDoErro);
+        EXPECT_EQ(secoesSAT, 0);
+
+        std::filesystem::remove_all(pasta / c.obstaculo);
+        EXPECT_TRUE(janela->close());
+        EXPECT_EQ(operador.mensagens.size(), 1u);
+        EXPECT_TRUE(ArquivosExportados());
+        EXPECT_EQ(TArquivoIni((pasta / "PDV.INI").string()).LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
+        EXPECT_EQ(secoesSAT, 1);
+    }
+}
+
+TEST_F(Janela, ErroNasSecoesDoSATDeixaAJanelaAberta) {
+    Iniciar({"1"});
+    janela->show();
+    bool falhar = true;
+    janela->GravarPdvIni = [&] { if (falhar) throw std::runtime_error("PDV.INI somente leitura"); };
+    EXPECT_FALSE(janela->close());
+    EXPECT_EQ(operador.mensagens, std::vector<std::string>{"PDV.INI somente leitura"});
+    falhar = false;
+    EXPECT_TRUE(janela->close());
+}
+
+TEST_F(Janela, SaidaDoEstabelecimentoAvisaAsPaginasDoSAT) {
+    Iniciar({"2"});
+    std::string visto;
+    janela->EstabelecimentoEscolhido = [&] { visto = dm->CodigoEstabelecimento; };
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(Controle("dbl_Estabelecimento"), &saida);
+    EXPECT_EQ(visto, "01");
 }
 
 TEST_F(Janela, TeclasMovemOFocoEF1MarcaOAcrescimo) {
@@ -313,9 +398,9 @@ TEST_F(Janela, TeclasMovemOFocoEF1MarcaOAcrescimo) {
     EXPECT_TRUE(janela->isVisible());
 
     QTest::keyClick(modelo, Qt::Key_F1);
-    EXPECT_EQ(dadosECF.AcrescimoGT, TMoeda::DeInteiro(10));
+    EXPECT_EQ(dm->DadosECF.AcrescimoGT, TMoeda::DeInteiro(10));
     QTest::keyClick(modelo, Qt::Key_A);
-    EXPECT_EQ(dadosECF.AcrescimoGT, TMoeda());
+    EXPECT_EQ(dm->DadosECF.AcrescimoGT, TMoeda());
 }
 
 TEST_F(Janela, FocaControleTrazAPaginaQuandoPedido) {

@@ -155,6 +155,18 @@ TEST(EscritaCFe, AssinaturaQuandoAssinada) {
     EXPECT_EQ(w.Gerador.ArquivoFormatoXML.find("<Signature"), std::string::npos);
 }
 
+TEST(EscritaCFe, AssinaturaRepetidaNaoAcumulaEstado) {
+    TSignature s;
+    s.X509Certificate = std::string(1000, 'X');  // maior que o máximo: um alerta
+    s.GerarAssinatura();
+    const std::string primeira = s.Gerador.ArquivoFormatoXML;
+    const std::string alerta = s.Gerador.ListaDeAlertas.at(0);
+    for (int i = 0; i < 3; ++i) s.GerarAssinatura();
+    EXPECT_EQ(s.Gerador.ArquivoFormatoXML, primeira);
+    ASSERT_EQ(s.Gerador.ListaDeAlertas.size(), 1u);
+    EXPECT_EQ(s.Gerador.ListaDeAlertas[0], alerta);
+}
+
 TEST(EscritaCFe, AssinaturaIdentadaBemFormada) {
     TSignature s;
     s.Gerador.Opcoes.IdentarXML = true;

@@ -252,7 +252,7 @@ const std::string kDoc =
 
 TEST(Leitor, ExtrairGrupoPorOcorrencia) {
     TLeitor l;
-    l.Arquivo = kDoc;
+    l.DefinirArquivo(kDoc);
     EXPECT_EQ(l.ExtrairGrupo(1, "MP", "", 2), "<MP><cMP>03</cMP><vMP>2,25</vMP></MP>");
     EXPECT_EQ(l.Grupo(), "<MP><cMP>03</cMP><vMP>2,25</vMP></MP>");
     EXPECT_EQ(l.LerTexto("cMP"), "03");
@@ -266,7 +266,7 @@ TEST(Leitor, ExtrairGrupoPorOcorrencia) {
 
 TEST(Leitor, LerCampoPorTipo) {
     TLeitor l;
-    l.Arquivo = kDoc;
+    l.DefinirArquivo(kDoc);
     l.ExtrairGrupo(1, "emit");
     EXPECT_EQ(l.LerTexto("xNome"), "A & B");
     EXPECT_EQ(l.LerTexto("XNOME"), "A & B");

@@ -247,6 +247,28 @@ TEST_F(TBancoDemonstracao, ChaveDuplicadaDaErroDoBanco) {
     }
 }
 
+// Exclusão e inclusão numa transação só: confirmadas juntas, ou nenhuma das duas
+TEST_F(TBancoDemonstracao, SubstituicaoDesfazTudoQuandoAInclusaoFalha) {
+    Conectar();
+    dm.InserirImpFiscal(Registro("3541", 1, "01", "0001"));
+    dm.InserirImpFiscal(Registro("3339", 1, "01", "0001"));
+
+    dm.SubstituirImpFiscal(std::string("3541"), Registro("4000", 1, "01", "0001"));
+    EXPECT_EQ(Codigos(dm.RegistrosImpFiscal("1", "01", "0001")), (std::vector<std::string>{"3339", "4000"}));
+
+    // chave duplicada na inclusão: a exclusão é desfeita
+    EXPECT_THROW(dm.SubstituirImpFiscal(std::string("4000"), Registro("3339", 1, "01", "0001")), EErroBanco);
+    TRegistroImpFiscal semObrigatoria = Registro("5000", 1, "01", "0001");
+    semObrigatoria.Definir("IMP_CNPJ_QUIR", std::monostate{});
+    EXPECT_THROW(dm.SubstituirImpFiscal(std::string("4000"), semObrigatoria), EErroBanco);
+    EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 2);
+
+    // sem linha antiga só inclui; a conexão continua utilizável depois das falhas
+    dm.SubstituirImpFiscal(std::nullopt, Registro("5000", 1, "01", "0002"));
+    EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 3);
+    EXPECT_EQ(Codigos(dm.RegistrosImpFiscal("1", "01", "0001")), (std::vector<std::string>{"3339", "4000"}));
+}
+
 TEST_F(TBancoDemonstracao, ChavesDoPrimeiroRegistroComChavePublica) {
     Conectar();
     EXPECT_FALSE(dm.ChavesGravadas());

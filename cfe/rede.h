@@ -1,0 +1,53 @@
+#pragma once
+// Configuração da interface de rede do SAT (documento config): cabo ou sem fio, endereço
+// por DHCP, PPPoE ou fixo, e proxy. Sempre escrito identado, cada linha com CR LF.
+#include <string>
+
+#include "cfe/codigos.h"
+#include "cfe/gerador.h"
+#include "cfe/leitor.h"
+
+namespace quir {
+
+class TRede {
+public:
+    TTipoInterface tipoInter = infETHE;
+    std::string SSID;
+    TSegSemFio seg = segNONE;
+    std::string codigo;  // frase ou chave da rede sem fio
+    TTipoLan tipoLan = lanDHCP;
+    std::string lanIP, lanMask, lanGW, lanDNS1, lanDNS2;
+    std::string usuario, senha;
+    int proxy = 0;  // 0 sem proxy, 1 proxy configurado, 2 proxy transparente
+    std::string proxy_ip;
+    int proxy_porta = 0;
+    std::string proxy_user, proxy_senha;
+
+    void Limpar() { *this = TRede(); }
+    std::string ObterXML() const;
+    void InterpretarXML(const std::string& texto);
+    bool CarregarArquivo(const std::string& nome);
+    bool GravarArquivo(const std::string& nome) const;
+};
+
+class TRedeW {
+public:
+    explicit TRedeW(const TRede& rede) : Rede(rede) {}
+
+    const TRede& Rede;
+    TGerador Gerador;
+
+    bool MontarDocumento();
+};
+
+class TRedeR {
+public:
+    explicit TRedeR(TRede& rede) : Rede(rede) {}
+
+    TLeitor Leitor;
+    TRede& Rede;
+
+    bool LerDocumento();
+};
+
+}  // namespace quir

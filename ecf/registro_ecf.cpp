@@ -1,0 +1,302 @@
+#include "ecf/registro_ecf.h"
+
+#include <array>
+#include <system_error>
+
+#include "app/texto/utilitarios.h"
+#include "comum/caminhos.h"
+#include "comum/datahora.h"
+#include "comum/instalacao.h"
+#include "comum/numeros.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "ecf/atualizar_dados.h"
+#include "ecf/chaves_assinatura.h"
+#include "ecf/consultas_banco.h"
+
+namespace quir {
+namespace {
+
+constexpr std::array<TFabricanteECF, 5> kFabricantes = {{
+    {"rb_Bematech", "BE", "Bematech"},
+    {"rb_Daruma", "DA", "Daruma"},
+    {"rb_Elgin", "EL", "Elgin"},
+    {"rb_Sweda", "SW", "Sweda"},
+    {"rb_Epson", "EP", "Epson"},
+}};
+
+constexpr std::string_view kNomeAplicativoTela = "ARKELO PDV - ECF - TEF";
+constexpr std::string_view kNomeAplicativo = "ARKELO PDV-ECF-TEF";
+constexpr std::string_view kVersaoPAF = "MG02";
+constexpr std::string_view kExpoente = "03";
+constexpr std::string_view kNomeExecutavel = "PDV.EXE";
+constexpr std::size_t kTamanhoMD5 = 32;
+constexpr std::size_t kTamanhoCodigoNacional = 6;
+constexpr std::string_view kSerieEmulador = "EMULADOR";
+
+// Arquivos dos dados do PDV apagados antes do registro, na pasta de exportação
+constexpr std::array<std::string_view, 26> kArquivosCdsBac = {
+    "Item",     "CodBarr",  "MixItens",     "Cliente", "ImpFisc",   "Vendedor",      "Usuario",
+    "Empresa",  "Estab",    "Dicionario",   "Mapa",    "PontoVenda", "CliInad",      "Dependente",
+    "OpCartao", "AdCartao", "PrecoCliente", "TipoDoc", "TipoGrade", "ItemTipoGrade", "Bico",
+    "Turno",    "Tanque",   "Placa",        "TParcial", "MapaPist"};
+constexpr std::array<std::string_view, 2> kArquivosBac = {"GradeItensPreVenda", "GradeItensVenda"};
+
+// Verificação reprovada: controle a focar (vazio: nenhum) e mensagem
+struct TFalha {
+    std::string controle;
+    std::string mensagem;
+};
+
+// Quem o registro usa, do começo ao fim
+struct TContexto {
+    TDM& dm;
+    TImpressoraFiscal& ecf;
+    TOperador& operador;
+    TTelaRegistroECF tela;  // cópia: os passos 7 e 14 mudam código nacional e chaves
+    TResultadoRegistro resultado;
+};
+
+std::optional<TFalha> ComparaCNPJ(TDM& dm) {
+    const TDadosECF& d = dm.DadosECF;
+    if (Aparar(d.NumeroSerie) == kSerieEmulador || Aparar(d.CNPJ).empty()) return std::nullopt;
+    if (dm.LocalizarEstabelecimento(dm.CodigoEmpresa, d.CNPJ, dm.CodigoEstabelecimento)) return std::nullopt;
+    auto estabelecimento = dm.Estabelecimento(dm.CodigoEmpresa, dm.CodigoEstabelecimento);
+    return TFalha{"", "O CNPJ do Estabelecimento selecionado está diferente do CNPJ da Impressora Fiscal. "
+                      "\r\nCNPJ da IF: "_cp +
+                          d.CNPJ + "\r\n" + " CNPJ do Estabelecimento: " +
+                          (estabelecimento ? estabelecimento->cnpj : std::string())};
+}
+
+std::optional<TFalha> VerificaMD5(const std::string& md5) {
+    std::size_t tamanho = Aparar(md5).size();
+    if (tamanho < kTamanhoMD5)
+        return TFalha{"edt_Numero_MD5",
+                      "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp};
+    if (tamanho > kTamanhoMD5)
+        return TFalha{"edt_Numero_MD5",
+                      "Número do MD-5 inválido\r\nO Número do MD5 não pode ser maior que 32 posições."_cp};
+    return std::nullopt;
+}
+
+// Passos 1 a 8
+std::optional<TFalha> Verifica(TContexto& c) {
+    if (c.dm.CodigoEmpresa.empty()) return TFalha{"dbl_Empresa", "A Empresa deve ser informada"};
+    c.dm.SairEstabelecimento(c.tela.Estabelecimento);
+    if (c.dm.CodigoEstabelecimento.empty())
+        return TFalha{"dbl_Estabelecimento", "O Estabelecimento deve ser informado"};
+    c.ecf.LeCNPJIEECF();
+    if (auto falha = ComparaCNPJ(c.dm)) return falha;
+    if (Aparar(c.tela.NumeroSerie).empty())
+        return TFalha{"btn_Atualizar_Dados_ECF",
+                      "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
+                      "Fiscal está ligada e na porta serial correta!"_cp};
+    if (Aparar(c.tela.CodigoNacional).size() < kTamanhoCodigoNacional)
+        return TFalha{"edt_CodigoNacional",
+                      "O Código Nacional de Identificação deve ser informado com cinco posições."_cp};
+    if (!c.dm.DadosECF.CodigoNacional.empty()) {
+        c.tela.CodigoNacional = c.dm.DadosECF.CodigoNacional;
+        c.resultado.CodigoNacional = c.tela.CodigoNacional;
+    }
+    return VerificaMD5(c.tela.NumeroMD5);
+}
+
+void ApagaArquivo(const std::string& nome) {
+    std::error_code erro;
+    std::filesystem::remove(MapearCaminho(std::string(kPastaExportacao) + "\\" + nome), erro);
+}
+
+// Passo 11
+void ExcluiArquivosDados(TOperador& operador) {
+    if (!operador.Pergunta("Confirma a Exclusão dos CDS/XML da pasta c:\\Quir\\PDV\\BD ? "_cp, TituloConfirmacao()))
+        return;
+    for (std::string_view nome : kArquivosCdsBac) {
+        ApagaArquivo(std::string(nome) + ".cds");
+        ApagaArquivo(std::string(nome) + ".bac");
+    }
+    for (std::string_view nome : kArquivosBac) ApagaArquivo(std::string(nome) + ".bac");
+}
+
+// Passo 12
+bool ConfirmaRegistro(const TContexto& c, std::string_view nomeFabricante) {
+    const TDM& dm = c.dm;
+    std::string texto = "Confirma o Registro da Impressora Fiscal nº "_cp + dm.DadosECF.NumeroSerie + " para a Empresa " +
+                        dm.CodigoEmpresa + " - " + c.tela.TextoEmpresa + " , Estabelecimento " +
+                        dm.CodigoEstabelecimento + " - " + c.tela.TextoEstabelecimento + " , Fabricante " +
+                        std::string(nomeFabricante) + " e MD5 " + c.tela.NumeroMD5 + " ? ";
+    return c.operador.Pergunta(texto, TituloConfirmacao());
+}
+
+void AvisaEmulador(TContexto& c) {
+    if (c.dm.DadosECF.NumeroSerie != kSerieEmulador) return;
+    c.operador.Mensagem(
+        "Emulador da Impressora Fiscal MP-2100 TH FI Bematech.\r\nO seu uso destina-se exclusivamente para auxiliar "
+        "no desenvolvimento\r\n de aplicativos para as impressoras fiscais Bematech. Seu uso para outros\r\n fins "
+        "somente poderá ser feito com autorização expressa da Bematech"_cp);
+}
+
+// Passo 15: código gravado da linha a trocar (o da mesma impressora, senão a última do caixa).
+// Código que não decodifica lança EErroConversao antes de qualquer exclusão.
+std::optional<std::string> LinhaATrocar(TDM& dm) {
+    auto registros = dm.RegistrosImpFiscal(dm.CodigoEmpresa, dm.CodigoEstabelecimento, dm.DadosECF.NumeroCaixa);
+    for (const TRegistroImpFiscal& r : registros) {
+        std::string codigo = Aparar(r.Texto("IMP_CODIGO"));
+        if (Aparar(CodificaTexto("N", r.Texto("IMP_CODIGO"))) == dm.DadosECF.NumeroSerie) return codigo;
+    }
+    if (registros.empty()) return std::nullopt;
+    return Aparar(registros.back().Texto("IMP_CODIGO"));
+}
+
+TValor CodigoEmpresa(const std::string& codigo) {
+    if (auto inteiro = LerInteiro(codigo)) return *inteiro;
+    return codigo;
+}
+
+// Passo 17: chaves da linha nova e o restante pelo PreencheRegistroECF
+TRegistroImpFiscal NovoRegistro(TContexto& c) {
+    const TDadosECF& d = c.dm.DadosECF;
+    TRegistroImpFiscal r;
+    r.Definir("IMP_CODIGO", Aparar(d.CodigoECF));
+    r.Definir("IMP_CODIGO_EMPRESA", CodigoEmpresa(c.dm.CodigoEmpresa));
+    r.Definir("IMP_CODIGO_ESTAB", c.dm.CodigoEstabelecimento);
+    r.Definir("IMP_CODIGO_CAIXA", d.NumeroCaixa);
+    r.Definir("IMP_DT_IMPLANTACAO", Hoje());
+    r.Definir("IMP_VERSAO_BD", std::string(kVersaoBD));
+    PreencheRegistroECF(r, d, c.tela);
+    c.resultado.Tela = TelaAposRegistro(d);
+    return r;
+}
+
+void Registra(TContexto& c) {
+    if (auto falha = Verifica(c)) {
+        c.resultado.FocaControle = falha->controle;
+        if (!falha->controle.empty() && c.tela.FocaControle) c.tela.FocaControle(falha->controle);
+        c.operador.Mensagem(falha->mensagem);
+        return;
+    }
+    const TFabricanteECF* fabricante = FabricanteECF(c.tela.Fabricante);
+    if (fabricante) c.dm.DadosECF.Fabricante = fabricante->Codigo;
+    if (c.ecf.Fabricante() != TFabricante::Epson) {
+        TConsultasPDVBanco consultas(c.dm);
+        c.resultado.Aliquotas.emplace();
+        ConsultaAliquotas(c.ecf, consultas, *c.resultado.Aliquotas);
+    }
+    ExcluiArquivosDados(c.operador);
+    if (!ConfirmaRegistro(c, fabricante ? fabricante->Nome : std::string_view())) return;
+    AvisaEmulador(c);
+    c.tela.Chaves = ChavesDoBanco(c.dm);
+    c.resultado.Chaves = c.tela.Chaves;
+    std::optional<std::string> antigo = LinhaATrocar(c.dm);
+    c.dm.SubstituirImpFiscal(antigo, NovoRegistro(c));
+    c.resultado.Registrado = true;
+    c.operador.Mensagem("Impressora Registrada com Sucesso.");
+}
+
+// Coluna de PreencheRegistroECF: valor aparado, codificado ou não
+struct TColunaRegistro {
+    const char* coluna;
+    std::string valor;
+    bool codificada;
+};
+
+}  // namespace
+
+std::span<const TFabricanteECF> FabricantesECF() { return kFabricantes; }
+
+const TFabricanteECF* FabricanteECF(std::string_view codigo) {
+    for (const TFabricanteECF& f : kFabricantes)
+        if (f.Codigo == codigo) return &f;
+    return nullptr;
+}
+
+bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo) {
+    dados.Fabricante = codigo;
+    return FabricantePorCodigo(codigo) != TFabricante::Epson;
+}
+
+TCamposPAF CamposPAFIniciais() {
+    const TInstalacao& inst = Instalacao();
+    return {std::string(kNomeAplicativoTela), std::string(kVersaoPAF), std::string(kExpoente),
+            std::string(kNomeExecutavel),     inst.md5PdvExe,          inst.numeroLaudo,
+            inst.shContato,                   std::string(kVersaoBD)};
+}
+
+void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela) {
+    const TInstalacao& inst = Instalacao();
+    const TColunaRegistro colunas[] = {
+        {"IMP_FABRICANTE", dados.Fabricante, false},
+        {"IMP_MODELO", tela.Modelo, false},
+        {"IMP_CODIGO_NACIONAL_ID", tela.CodigoNacional, false},
+        {"IMP_CHAVE_PUBLICA", tela.Chaves.publica, false},
+        {"IMP_CHAVE_PRIVADA", tela.Chaves.privada, false},
+        {"IMP_EXPOENTE", std::string(kExpoente), false},
+        {"IMP_NR_MD5", tela.NumeroMD5, true},
+        {"IMP_NR_LAUDO", inst.numeroLaudo, true},
+        {"IMP_CNPJ_QUIR", inst.shCNPJ, true},
+        {"IMP_INSC_ESTADUAL_QUIR", "ISENTO", true},
+        {"IMP_INSC_MUNICIPAL_QUIR", inst.shInscricaoMunicipal, true},
+        {"IMP_DESCRICAO_QUIR", inst.shRazaoSocial, true},
+        {"IMP_ENDERECO_QUIR", inst.shEndereco, true},
+        {"IMP_TELEFONE_QUIR", inst.shTelefone, true},
+        {"IMP_NOME_CONTATO_QUIR", inst.shContato, true},
+        {"IMP_NOME_PAF_ECF", std::string(kNomeAplicativo), true},
+        {"IMP_VERSAO_PAF_ECF", std::string(kVersaoPAF), true},
+        {"IMP_NOME_EXECUTAVEL", std::string(kNomeExecutavel), true},
+        {"IMP_NOME_TXT", "relacaoMD-5.TXT", true},
+        {"IMP_NOME_BEMATECH", "BemaFI32.dll", true},
+        {"IMP_NOME_DARUMA", "DarumaFramework.dll", true},
+        {"IMP_NOME_ELGIN", "Elgin.dll", true},
+        {"IMP_NOME_SWEDA", "CONVECF.dll", true},
+        {"IMP_NOME_EPSON", "InterfaceEpson.dll", true},
+        {"IMP_VLR_GT_PAF", TextoMoeda(dados.GrandeTotal + dados.AcrescimoGT), true},
+        {"IMP_VLR_VENDA_BRUTA", TextoMoeda(dados.VendaBruta), true},
+        {"IMP_CRO", dados.CRO, true},
+        {"IMP_CRZ", dados.CRZ, true},
+        {"IMP_EXPORTOU_BD_CENTRALIZADO", "N", false},
+        {"IMP_VERSAO_BD", std::string(kVersaoBD), false},
+    };
+    for (const TColunaRegistro& c : colunas) {
+        std::string valor = Aparar(c.valor);
+        registro.Definir(c.coluna, c.codificada ? CodificaTexto("S", valor) : valor);
+    }
+}
+
+TTelaAposRegistro TelaAposRegistro(const TDadosECF& dados) {
+    TTelaAposRegistro tela{CamposPAFIniciais(), ChavesPadrao(), TextoMoeda(dados.GrandeTotal),
+                           TextoMoeda(dados.VendaBruta), Aparar(dados.CRO), Aparar(dados.CRZ)};
+    tela.PAF.NomeAplicativo = kNomeAplicativo;
+    return tela;
+}
+
+TResultadoRegistro RegistrarECF(TDM& dm, TImpressoraFiscal& ecf, TOperador& operador, const TTelaRegistroECF& tela) {
+    TContexto c{dm, ecf, operador, tela, {}};
+    try {
+        Registra(c);
+    } catch (const std::exception& erro) {
+        c.resultado.Registrado = false;
+        operador.Mensagem(erro.what());
+    }
+    return c.resultado;
+}
+
+void ExcluirTodasIF(TDM& dm, TOperador& operador) {
+    if (!operador.Pergunta("Confirma a Exclusão de TODAS AS IMPRESSORAS CADASTRADAS ? "_cp, TituloConfirmacao()))
+        return;
+    try {
+        dm.ExcluirTodasImpFiscal();
+    } catch (const std::exception& erro) {
+        operador.Mensagem(erro.what());
+    }
+}
+
+void ZerarVersaoBD(TDM& dm, TOperador& operador) {
+    try {
+        dm.EsvaziarConfiguracao();
+    } catch (const std::exception& erro) {
+        operador.Mensagem(erro.what());
+        return;
+    }
+    operador.Mensagem("Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado.");
+}
+
+}  // namespace quir

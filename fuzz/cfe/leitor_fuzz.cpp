@@ -1,0 +1,36 @@
+// Primitivas do leitor com entrada qualquer: o primeiro byte escolhe tags e tipos
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cfe/leitor.h"
+#include "cfe/xml_util.h"
+#include "comum/erros.h"
+
+namespace {
+constexpr const char* kTags[] = {"CFe", "infCFe", "ide", "det", "prod", "MP", "a", "b", "", " x "};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
+    if (tamanho < 2) return 0;
+    const uint8_t escolha = dados[0], nivel = dados[1];
+    const std::string texto(reinterpret_cast<const char*>(dados + 2), tamanho - 2);
+    quir::TLeitor l;
+    l.DefinirArquivo(texto);
+    const char* tag = kTags[escolha % 10];
+    l.ExtrairGrupo(nivel % 12, tag, kTags[(escolha / 10) % 10], static_cast<int8_t>(nivel) / 12);
+    if (l.Grupo().empty()) l.DefinirGrupo(texto);
+    for (int tipo = quir::ckTexto; tipo <= quir::ckTextoNumerico; ++tipo) {
+        try {
+            l.LerCampo(static_cast<quir::TTipoCampoXML>(tipo), tag, kTags[escolha % 7]);
+        } catch (const quir::EErroConversao&) {
+        }
+    }
+    l.LerAtributo(tag, kTags[(escolha / 3) % 10]);
+    l.LerCNPJCPF();
+    quir::DesfazerEntidadesXML(texto);
+    quir::PrepararTextoXML(escolha & 1, texto, escolha & 2);
+    quir::XMLParaNativo(texto);
+    quir::TextoParaDecimal(texto, 0);
+    return 0;
+}

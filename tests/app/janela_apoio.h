@@ -1,0 +1,115 @@
+#pragma once
+// Janela principal em teste: instalação numa pasta temporária (unidade C, pasta do programa),
+// um banco de demonstração novo, as bibliotecas emuladas das impressoras fiscais com a
+// impressora simulada na mesma pasta e um operador com roteiro.
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QTabWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/configuracao_fiscal.h"
+#include "comum/caminhos.h"
+#include "comum/ini.h"
+#include "comum/instalacao.h"
+#include "comum/localidade.h"
+#include "db/demonstracao.h"
+#include "db/dm.h"
+#include "tests/apoio/operador_roteiro.h"
+#include "tests/apoio/pasta_temporaria.h"
+#include "tests/app/aplicacao_qt.h"
+
+namespace quir::teste {
+
+inline std::string BibliotecaEmulada(const char* nome) {
+    return std::string(QUIR_BINARIOS) + "/emuladores/ecf/lib" + nome + ".so";
+}
+
+class TesteJanela : public ::testing::Test {
+protected:
+    // O banco de demonstração é criado uma vez e copiado para cada teste
+    static void SetUpTestSuite() {
+        AplicacaoQt();
+        modelo_ = new TPastaTemporaria;
+        CriarBancoDemonstracao((modelo_->Caminho() / "PDV.FDB").string());
+    }
+    static void TearDownTestSuite() {
+        delete modelo_;
+        modelo_ = nullptr;
+    }
+
+    void SetUp() override {
+        janela.reset();
+        dm = std::make_unique<TDM>();
+        operador = TOperadorRoteiro{};
+        TInstalacao inst = InstalacaoPadrao();
+        inst.unidades['C'] = pasta.Caminho().string();
+        inst.bibliotecaBematech = BibliotecaEmulada("BEMAFI32");
+        inst.bibliotecaDaruma = BibliotecaEmulada("DarumaFramework");
+        inst.bibliotecaElgin = BibliotecaEmulada("Elgin");
+        inst.bibliotecaSweda = BibliotecaEmulada("CONVECF");
+        inst.bibliotecaEpson = BibliotecaEmulada("InterfaceEpson");
+        inst.bibliotecaChaves = BibliotecaEmulada("sign_bema");
+        DefinirInstalacao(inst);
+        DefinirPastaPrograma(pasta.Caminho());
+        DefinirLocalidadeSistema(TLocalidade{});
+        setenv("QUIR_EMULADOR_ECF", (pasta / "EmuladorECF.ini").c_str(), 1);
+        std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
+        std::filesystem::copy_file(modelo_->Caminho() / "PDV.FDB", pasta / "Quir/Pdv/Bd/PDV.FDB",
+                                   std::filesystem::copy_options::overwrite_existing);
+        for (const auto& arquivo : TDM::ArquivosExportacao()) std::filesystem::remove(arquivo);
+        std::filesystem::remove(pasta / "PDV.INI");
+        std::filesystem::remove(pasta / "EmuladorECF.ini");
+        credenciais = preenchimentos = encerramentos = 0;
+        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
+        janela->PedirCredencial = [this] { ++credenciais; return credencialAceita; };
+        janela->PreencherSAT = [this] { ++preenchimentos; };
+        QObject::connect(janela.get(), &Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado,
+                         [this] { ++encerramentos; });
+    }
+    void TearDown() override {
+        janela.reset();
+        dm.reset();
+        unsetenv("QUIR_EMULADOR_ECF");
+    }
+
+    template <typename T = QWidget>
+    T* Controle(const char* nome) {
+        T* c = janela->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    QTabWidget* Geral() { return Controle<QTabWidget>("pc_Geral"); }
+    bool AbaVisivel(QTabWidget* abas, const char* pagina) { return abas->isTabVisible(abas->indexOf(Controle(pagina))); }
+    void Iniciar(std::initializer_list<std::optional<std::string>> respostas) {
+        operador.respostasEntrada.assign(respostas.begin(), respostas.end());
+        janela->FormShow();
+    }
+
+    // Prepara a impressora simulada
+    void Impressora(std::initializer_list<std::pair<const char*, std::string>> campos) {
+        TArquivoIni ini((pasta / "EmuladorECF.ini").string());
+        for (const auto& [campo, valor] : campos) ini.GravarTexto("Impressora", campo, valor);
+        ini.Salvar();
+    }
+    void Falhar(const char* funcao, int codigo) {
+        TArquivoIni ini((pasta / "EmuladorECF.ini").string());
+        ini.GravarInteiro("Falhas", funcao, codigo);
+        ini.Salvar();
+    }
+    std::string NaImpressora(const char* campo) const {
+        return TArquivoIni((pasta / "EmuladorECF.ini").string()).LerTexto("Impressora", campo, "");
+    }
+
+    inline static TPastaTemporaria* modelo_ = nullptr;
+    TPastaTemporaria pasta;
+    TOperadorRoteiro operador;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<Tfrm_ConfiguracaoImpressoraFiscal> janela;
+    int credenciais = 0, preenchimentos = 0, encerramentos = 0;
+    bool credencialAceita = true;
+};
+
+}  // namespace quir::teste

@@ -1,0 +1,198 @@
+// Página da impressora fiscal na janela: leitura no início e no botão, fabricante e operações,
+// pelas bibliotecas emuladas e pelo banco de demonstração
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "comum/paginacodigo.h"
+#include "tests/app/janela_apoio.h"
+
+namespace quir::teste {
+namespace {
+
+class PaginaECF : public TesteJanela {
+protected:
+    QString Campo(const char* nome) { return Controle<QLineEdit>(nome)->text(); }
+    void Clicar(const char* botao) { Controle<QPushButton>(botao)->click(); }
+    // Linhas da grade como "índice=alíquota"
+    std::vector<std::string> Grade(const char* nome) {
+        auto* tabela = Controle<QTableWidget>(nome);
+        std::vector<std::string> linhas;
+        for (int i = 0; i < tabela->rowCount(); ++i) {
+            auto texto = [&](int coluna) { return tabela->item(i, coluna) ? tabela->item(i, coluna)->text() : ""; };
+            linhas.push_back((texto(0) + "=" + texto(1)).toStdString());
+        }
+        return linhas;
+    }
+    bool BotoesLeituraHabilitados() {
+        return Controle("btn_Atualizar_Dados_ECF")->isEnabled() && Controle("btn_Registrar_ECF")->isEnabled() &&
+               Controle("btn_Fechar")->isEnabled();
+    }
+};
+
+const std::vector<std::string> kAliquotasDemonstracao = {"01=7", "02=12", "03=25", "04=18"};
+
+TEST_F(PaginaECF, InicioEmModoECFLeAImpressoraEMostraAPagina) {
+    struct {
+        const char* fabricante;
+        const char* radio;
+        const char* gt;  // a Bematech soma a venda bruta ao GT
+        const char* serie;
+    } casos[] = {{"BE", "rb_Bematech", "1242,45", "BE091010100011223344"},
+                 {"EL", "rb_Elgin", "1234,56", "091010100011223344"},
+                 {"SW", "rb_Sweda", "1234,56", "091010100011223344"}};
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.fabricante);
+        SetUp();
+        pasta.Gravar("PDV.INI", std::string("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=") + c.fabricante + "\r\n");
+        Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE091010100011223344"}, {"NumeroCaixa", "7"},
+                    {"GrandeTotal", "123456"}, {"VendaBruta", "789"}, {"CRO", "3"}, {"CRZ", "42"},
+                    {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+        Iniciar({"1"});
+        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+        EXPECT_TRUE(Controle<QRadioButton>(c.radio)->isChecked());
+        EXPECT_EQ(dm->DadosECF.Fabricante, c.fabricante);
+        EXPECT_EQ(Campo("edt_Numero_Serie"), QString::fromLatin1(c.serie));
+        EXPECT_EQ(Campo("edt_Numero_Caixa"), QStringLiteral("7"));
+        EXPECT_EQ(Campo("edt_VlrGT_IF"), QString::fromLatin1(c.gt));
+        EXPECT_EQ(Campo("edt_VlrGT_PAF"), QString::fromLatin1(c.gt));
+        EXPECT_EQ(Campo("edt_Vlr_Venda_Bruta_Paf"), QStringLiteral("7,89"));
+        EXPECT_EQ(std::tuple(Campo("edt_CRO_PAF"), Campo("edt_CRZ_IF")), std::tuple(QString("3"), QString("42")));
+        EXPECT_EQ(Campo("edt_MFD"), QStringLiteral("SIM"));
+        EXPECT_EQ(Grade("stg_AliquotasSIF"), kAliquotasDemonstracao);
+        EXPECT_EQ(Grade("stg_AliquotasECF"), kAliquotasDemonstracao);
+        EXPECT_TRUE(BotoesLeituraHabilitados());
+        EXPECT_EQ(operador.cursorEspera, 0);
+    }
+}
+
+TEST_F(PaginaECF, BotaoAtualizarLeDeNovoELeituraRecusadaNaoMostraNada) {
+    int chaves = 0;
+    janela->MostrarChaves = [&] { ++chaves; };
+    Impressora({{"CRO", "3"}});
+    Iniciar({"1"});
+    EXPECT_EQ(Campo("edt_Numero_Serie"), QStringLiteral("EMULADOR"));
+    EXPECT_EQ(chaves, 1);
+
+    Impressora({{"NumeroSerie", "BE0910101"}, {"CRO", "5"}, {"Modelo", "MP20FI"}});
+    Clicar("btn_Atualizar_Dados_ECF");
+    EXPECT_EQ(chaves, 2);
+    // Série com menos de 8 algarismos: os campos limpos ficam vazios, os outros continuam
+    for (const char* campo : {"edt_Numero_Serie", "edt_Numero_Caixa", "edt_Modelo", "edt_VlrGT_IF"})
+        EXPECT_TRUE(Campo(campo).isEmpty()) << campo;
+    EXPECT_EQ(Campo("edt_CRO_IF"), QStringLiteral("3"));
+    EXPECT_TRUE(BotoesLeituraHabilitados());
+}
+
+TEST_F(PaginaECF, SerieCurtaDaMFDEncerraSemGravarNada) {
+    Impressora({{"NumeroSerie", "BE0910101000112"}});
+    Iniciar({"1"});
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_NE(operador.mensagens[0].find("bemafi32.ini"), std::string::npos);
+    EXPECT_TRUE(janela->Encerrado());
+    EXPECT_EQ(encerramentos, 1);
+    janela->close();
+    EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
+}
+
+TEST_F(PaginaECF, BibliotecaAusenteAvisaEOsBotoesVoltam) {
+    TInstalacao inst = Instalacao();
+    inst.bibliotecaBematech = (pasta / "NAOEXISTE.DLL").string();
+    DefinirInstalacao(inst);
+    Iniciar({"1"});
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_NE(operador.mensagens[0].find("BEMAFI32.DLL"), std::string::npos) << operador.mensagens[0];
+    EXPECT_TRUE(BotoesLeituraHabilitados());
+    EXPECT_FALSE(janela->Encerrado());
+    Clicar("btn_LeituraX");
+    EXPECT_EQ(operador.mensagens.size(), 2u);
+    EXPECT_EQ(operador.cursorEspera, 0);
+}
+
+TEST_F(PaginaECF, RadioDoFabricanteEConsultaSoForaDaEpson) {
+    Iniciar({"1"});
+    Controle<QRadioButton>("rb_Epson")->click();
+    EXPECT_EQ(dm->DadosECF.Fabricante, "EP");
+    EXPECT_FALSE(Controle("btn_ConsultarAliquota")->isEnabled());
+    Controle<QRadioButton>("rb_Daruma")->click();
+    EXPECT_EQ(dm->DadosECF.Fabricante, "DA");
+    EXPECT_TRUE(Controle("btn_ConsultarAliquota")->isEnabled());
+}
+
+TEST_F(PaginaECF, ConsultaDeAliquotasComparaComOBancoDoPDV) {
+    Iniciar({"1"});
+    Impressora({{"Aliquotas", "T1800,T1200,T0700"}});
+    operador.mensagens.clear();
+    Clicar("btn_ConsultarAliquota");
+    EXPECT_EQ(Grade("stg_AliquotasECF"), (std::vector<std::string>{"01=18", "02=12", "03=7"}));
+    EXPECT_EQ(Grade("stg_AliquotasSIF"), kAliquotasDemonstracao);
+    ASSERT_EQ(operador.mensagens.size(), 2u);
+    EXPECT_NE(operador.mensagens[0].find("URGENTE : O \xEDndice  01 "), std::string::npos);
+    EXPECT_NE(operador.mensagens[1].find("URGENTE : O \xEDndice  03 "), std::string::npos);
+    EXPECT_EQ(operador.cursorEspera, 0);
+}
+
+TEST_F(PaginaECF, ErroDoBancoNaConsultaMostraOTexto) {
+    Iniciar({"1"});
+    dm->Desconectar();
+    operador.mensagens.clear();
+    Clicar("btn_ConsultarAliquota");
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_FALSE(operador.mensagens[0].empty());
+    EXPECT_EQ(operador.cursorEspera, 0);
+}
+
+TEST_F(PaginaECF, FormasDePagamentoComAsAdministradorasDoBanco) {
+    Iniciar({"1"});
+    // Confirma, recusa o Vale Frete e aceita as três administradoras (a terceira não tem nome)
+    operador.respostasPergunta = {true, false, true, true, true};
+    Clicar("btn_CadastraFormaPagto");
+    EXPECT_EQ(NaImpressora("FormasPagamento"),
+              "Dinheiro;Cheque;Cheque Pr\xE9;Ticket;Promiss\xF3ria;Boleto;Conta Corrente;Cart\xE3o;Visa Cr\xE9" "dito;"
+              "Master D\xE9" "bito");
+    EXPECT_EQ(NaImpressora("LeiturasX"), "1");
+    EXPECT_EQ(operador.mensagens.back(), "Processamento realizado com sucesso."_cp);
+    EXPECT_EQ(operador.cursorEspera, 0);
+}
+
+TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
+    struct {
+        const char* botao;
+        std::deque<bool> perguntas;
+        std::optional<std::string> entrada;
+        const char* campo;
+        const char* valor;
+        std::string ultimaMensagem;
+    } casos[] = {
+        {"btn_CadastrarAliquota", {true, true}, "18", "Aliquotas", "T1800", "Alíquota Cadastrada com Sucesso"_cp},
+        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", ""},
+        {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", ""},
+        {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", ""},
+        {"btn_ZPendente", {}, std::nullopt, "ZPendente", "1", "Redução \"Z\" Pendente."_cp},
+    };
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        SetUp();
+        if (std::string(c.campo) == "ZPendente") Impressora({{"ZPendente", "1"}});
+        Iniciar({"1"});
+        operador.respostasPergunta = c.perguntas;
+        if (c.entrada) operador.respostasEntrada = {c.entrada};
+        Clicar(c.botao);
+        EXPECT_EQ(NaImpressora(c.campo), c.valor);
+        if (!c.ultimaMensagem.empty()) {
+            ASSERT_FALSE(operador.mensagens.empty());
+            EXPECT_EQ(operador.mensagens.back(), c.ultimaMensagem);
+        } else {
+            EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+        }
+        EXPECT_TRUE(operador.respostasPergunta.empty());
+        EXPECT_EQ(operador.cursorEspera, 0);
+    }
+}
+
+}  // namespace
+}  // namespace quir::teste

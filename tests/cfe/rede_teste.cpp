@@ -1,0 +1,161 @@
+// Documento de configuração de rede do SAT
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cfe/rede.h"
+#include "tests/apoio/pasta_temporaria.h"
+#include "tests/cfe/apoio_xml.h"
+
+namespace quir {
+namespace {
+
+std::string Fixture(const std::string& nome) {
+    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/configurarinterfacederede/" + nome, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Rede, DHCPComCincoLinhas) {
+    TRede r;
+    EXPECT_EQ(r.ObterXML(), "<config>\r\n   <tipoInter>ETHE</tipoInter>\r\n   <tipoLan>DHCP</tipoLan>\r\n"
+                            "   <proxy>0</proxy>\r\n</config>\r\n");
+}
+
+struct CasoRede {
+    const char* nome;
+    void (*ajuste)(TRede&);
+    std::string esperado;  // elementos entre as linhas do config, sem brancos nem CR LF
+};
+
+class RedeVariantes : public ::testing::TestWithParam<CasoRede> {};
+
+TEST_P(RedeVariantes, ElementosEscritos) {
+    TRede r;
+    r.SSID = "rede";
+    r.codigo = "c";
+    r.lanIP = "10.0.0.2";
+    r.usuario = "u";
+    r.senha = "s";
+    r.proxy_ip = "10.0.0.9";
+    GetParam().ajuste(r);
+    const std::string xml = r.ObterXML();
+    EXPECT_TRUE(teste::BemFormado(xml));
+    std::string junto;
+    std::istringstream linhas(xml);
+    for (std::string l; std::getline(linhas, l);) {
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(l.back(), '\r');
+        junto += l.substr(l.find_first_not_of(' '), l.size() - 1 - l.find_first_not_of(' '));
+    }
+    EXPECT_EQ(junto, "<config>" + GetParam().esperado + "</config>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RedeVariantes,
+    ::testing::Values(
+        CasoRede{"WifiSemSeguranca", [](TRede& r) { r.tipoInter = infWIFI; },
+                 "<tipoInter>WIFI</tipoInter><SSID>rede</SSID><codigo>c</codigo><tipoLan>DHCP</tipoLan><proxy>0</proxy>"},
+        CasoRede{"WifiWPA2", [](TRede& r) { r.tipoInter = infWIFI; r.seg = segWPA2; },
+                 "<tipoInter>WIFI</tipoInter><SSID>rede</SSID><seg>WPA2</seg><codigo>c</codigo><tipoLan>DHCP</tipoLan><proxy>0</proxy>"},
+        CasoRede{"PPPoE", [](TRede& r) { r.tipoLan = lanPPPoE; },
+                 "<tipoInter>ETHE</tipoInter><tipoLan>PPPoE</tipoLan><usuario>u</usuario><senha>s</senha><proxy>0</proxy>"},
+        CasoRede{"IPFixo",
+                 [](TRede& r) { r.tipoLan = lanIPFIX; r.lanMask = "255.0.0.0"; r.lanGW = "10.0.0.1"; r.lanDNS1 = "8.8.8.8"; r.lanDNS2 = "1.1.1.1"; },
+                 "<tipoInter>ETHE</tipoInter><tipoLan>IPFIX</tipoLan><lanIP>10.0.0.2</lanIP><lanMask>255.0.0.0</lanMask>"
+                 "<lanGW>10.0.0.1</lanGW><lanDNS1>8.8.8.8</lanDNS1><lanDNS2>1.1.1.1</lanDNS2><proxy>0</proxy>"},
+        CasoRede{"Proxy", [](TRede& r) { r.proxy = 1; r.proxy_porta = 8080; r.proxy_user = "p"; r.proxy_senha = "a&b<c>\"'"; },
+                 "<tipoInter>ETHE</tipoInter><tipoLan>DHCP</tipoLan><proxy>1</proxy><proxy_ip>10.0.0.9</proxy_ip>"
+                 "<proxy_porta>8080</proxy_porta><proxy_user>p</proxy_user>"
+                 "<proxy_senha>a&amp;b&lt;c&gt;&quot;&#39;</proxy_senha>"},
+        CasoRede{"EntidadesNaSenhaENoCodigo",
+                 [](TRede& r) { r.tipoInter = infWIFI; r.codigo = "x&y"; r.tipoLan = lanPPPoE; r.senha = "<s>"; },
+                 "<tipoInter>WIFI</tipoInter><SSID>rede</SSID><codigo>x&amp;y</codigo><tipoLan>PPPoE</tipoLan>"
+                 "<usuario>u</usuario><senha>&lt;s&gt;</senha><proxy>0</proxy>"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Rede, IdaEVoltaDeTodosOsCampos) {
+    TRede r;
+    r.tipoInter = infWIFI;
+    r.SSID = "Principal";
+    r.seg = segWPA_ENTERPRISE;
+    r.codigo = "s3&cr";
+    r.tipoLan = lanIPFIX;
+    r.lanIP = "192.168.5.101";
+    r.lanMask = "255.255.255.0";
+    r.lanGW = "192.168.5.1";
+    r.lanDNS1 = "192.168.5.201";
+    r.lanDNS2 = "192.168.5.202";
+    r.proxy = 2;
+    r.proxy_ip = "192.168.5.9";
+    r.proxy_porta = 3128;
+    r.proxy_user = "anderson";
+    r.proxy_senha = "7h0m45";
+    TRede lida;
+    lida.InterpretarXML(r.ObterXML());
+    EXPECT_EQ(lida.ObterXML(), r.ObterXML());
+    EXPECT_EQ(lida.seg, segWPA_ENTERPRISE);
+    EXPECT_EQ(lida.codigo, "s3&cr");
+    EXPECT_EQ(lida.proxy_porta, 3128);
+}
+
+TEST(Rede, ArquivosReais) {
+    TRede r;
+    r.InterpretarXML(Fixture("conf-rede-min.xml"));
+    EXPECT_EQ(r.tipoInter, infETHE);
+    EXPECT_EQ(r.tipoLan, lanDHCP);
+    EXPECT_EQ(r.proxy, 0);
+    EXPECT_EQ(r.ObterXML(), "<config>\r\n   <tipoInter>ETHE</tipoInter>\r\n   <tipoLan>DHCP</tipoLan>\r\n"
+                            "   <proxy>0</proxy>\r\n</config>\r\n");
+
+    r.InterpretarXML(Fixture("conf-rede.xml"));
+    EXPECT_EQ(r.tipoInter, infWIFI);
+    EXPECT_EQ(r.SSID, "Principal");
+    EXPECT_EQ(r.seg, segNONE);  // "WPA-ENTERPRISE" não é um código conhecido
+    EXPECT_EQ(r.codigo, "s3cr370");
+    EXPECT_EQ(r.tipoLan, lanDHCP);
+    EXPECT_EQ(r.lanIP, "192.168.5.101");
+    EXPECT_EQ(r.lanDNS2, "192.168.5.202");
+    EXPECT_EQ(r.usuario, "john");
+    EXPECT_EQ(r.senha, "c0nn0r");
+    EXPECT_EQ(r.proxy, 1);
+    EXPECT_EQ(r.proxy_ip, "192.168.5.101");
+    EXPECT_EQ(r.proxy_porta, 8080);
+    EXPECT_EQ(r.proxy_user, "anderson");
+    EXPECT_EQ(r.proxy_senha, "7h0m45");
+    EXPECT_EQ(r.ObterXML(),
+              "<config>\r\n   <tipoInter>WIFI</tipoInter>\r\n   <SSID>Principal</SSID>\r\n   <codigo>s3cr370</codigo>\r\n"
+              "   <tipoLan>DHCP</tipoLan>\r\n   <proxy>1</proxy>\r\n   <proxy_ip>192.168.5.101</proxy_ip>\r\n"
+              "   <proxy_porta>8080</proxy_porta>\r\n   <proxy_user>anderson</proxy_user>\r\n"
+              "   <proxy_senha>7h0m45</proxy_senha>\r\n</config>\r\n");
+}
+
+TEST(Rede, LeituraTolerante) {
+    TRede r;
+    r.SSID = "x";
+    r.InterpretarXML("<config><tipoInter>wifi</tipoInter><seg>nada</seg><proxy>x</proxy></config>");
+    EXPECT_EQ(r.tipoInter, infWIFI);
+    EXPECT_EQ(r.seg, segNONE);
+    EXPECT_EQ(r.SSID, "");
+    EXPECT_EQ(r.proxy, 0);
+    r.InterpretarXML("sem config");
+    EXPECT_EQ(r.tipoInter, infETHE);
+}
+
+TEST(Rede, GravarECarregar) {
+    teste::TPastaTemporaria pasta;
+    const std::string nome = (pasta / "Rede.xml").string();
+    TRede r;
+    r.tipoLan = lanPPPoE;
+    r.usuario = "u";
+    EXPECT_TRUE(r.GravarArquivo(nome));
+    TRede lida;
+    EXPECT_TRUE(lida.CarregarArquivo(nome));
+    EXPECT_EQ(lida.tipoLan, lanPPPoE);
+    EXPECT_EQ(lida.usuario, "u");
+}
+
+}  // namespace
+}  // namespace quir
