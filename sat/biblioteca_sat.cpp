@@ -48,8 +48,14 @@ void TQuirSATDinamico::Inicializar() { LoadDLLFunctions(); }
 void TQuirSATDinamico::DesInicializar() { ReleaseDLLFunctions(); }
 
 void TQuirSATDinamico::LoadDLLFunctions() {
-    for (int i = 0; i < kFuncoes; ++i)
-        if (!funcoes_[i]) ResolveDLLFunction(i);
+    try {
+        for (int i = 0; i < kFuncoes; ++i)
+            if (!funcoes_[i]) ResolveDLLFunction(i);
+    } catch (...) {
+        // uma biblioteca incompleta não fica carregada pela metade
+        ReleaseDLLFunctions();
+        throw;
+    }
 }
 
 void TQuirSATDinamico::ResolveDLLFunction(int indice) {

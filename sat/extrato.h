@@ -2,8 +2,10 @@
 // O que o componente SAT pede ao extrato; a impressão ESC/POS implementa.
 namespace quir::cfe {
 class TCFe;
-class TCFeCanc;
 }  // namespace quir::cfe
+namespace quir::cfecanc {
+class TCFeCanc;
+}  // namespace quir::cfecanc
 
 namespace quir::sat {
 
@@ -12,7 +14,7 @@ public:
     virtual ~TQuirSATExtrato() = default;
     virtual void ImprimirExtratoVenda(cfe::TCFe& cfe) = 0;
     virtual void ImprimirExtratoVendaResumido(cfe::TCFe& cfe) = 0;
-    virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfe::TCFeCanc& cfeCanc) = 0;
+    virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfecanc::TCFeCanc& cfeCanc) = 0;
 };
 
 }  // namespace quir::sat

@@ -141,7 +141,7 @@ void TQuirSAT::FinalizarComando(const std::string& resposta) {
     comando_.clear();
     GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) +
               (respostaComando_.empty() ? "" : " - Resposta:" + respostaComando_));
-    Resposta.Ler(respostaComando_);
+    Resposta.Analisar(respostaComando_);
 
     const int a = Resposta.numeroSessao, s = numeroSessao_, v = sessaoAVerificar_;
     if (a == s && Resposta.codigoDeRetorno == 11003 && v > 0 && tentativasValidarSessao_ > 0)
@@ -190,13 +190,13 @@ std::string TQuirSAT::ChamarComGancho(const std::function<void(std::string&)>& g
 }
 
 std::string TQuirSAT::AtivarSAT(int subComando, const std::string& cnpj, int cUF) {
-    std::string digitos = cfe::SomenteDigitos(cnpj);
+    std::string digitos = SomenteDigitos(cnpj);
     return Comando("AtivarSAT( " + std::to_string(subComando) + ", " + digitos + ", " + std::to_string(cUF) + " )",
                    [&] { return binding_->AtivarSAT(subComando, digitos, cUF); });
 }
 
 std::string TQuirSAT::AssociarAssinatura(const std::string& cnpjValue, const std::string& assinaturaCNPJs) {
-    std::string digitos = cfe::SomenteDigitos(cnpjValue);
+    std::string digitos = SomenteDigitos(cnpjValue);
     return Comando("AssociarAssinatura( " + digitos + ", " + assinaturaCNPJs + " )",
                    [&] { return binding_->AssociarAssinatura(digitos, assinaturaCNPJs); });
 }
@@ -230,7 +230,7 @@ std::string TQuirSAT::ConsultarStatusOperacional() {
     std::string r = Comando("ConsultarStatusOperacional", [&] {
         return ChamarComGancho(OnConsultaStatusOperacional, [&] { return binding_->ConsultarStatusOperacional(); });
     });
-    if (Resposta.codigoDeRetorno == 10000) Status.Ler(Resposta, Rede);
+    if (Resposta.codigoDeRetorno == 10000) Status.Analisar(Resposta, Rede);
     return r;
 }
 
@@ -251,7 +251,7 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
     std::string dados = Aparar(dadosVenda);
     if (dados.empty()) throw EQuirSATErro("Parâmetro: \"dadosVenda\" não informado"_cp);
     std::string comando = "EnviarDadosVenda( " + dados + " )";
-    dados = cfe::XMLParaUTF8(dados);
+    dados = XMLParaUTF8(dados);
     std::string r = Comando(comando, [&] {
         GravarEnviado(NomeEnviado(), "-env", dados, "  Gravando XML Venda enviado: ", CFe.Emit.CNPJ, CFe.ide.dEmi());
         auto gancho = [&](std::string& retorno) {
@@ -268,9 +268,9 @@ std::string TQuirSAT::CancelarUltimaVenda(const std::string& chave, const std::s
     std::string ch = Aparar(chave), dados = Aparar(dadosCancelamento);
     if (ch.empty()) throw EQuirSATErro("Parâmetro: \"chave\" não informado"_cp);
     if (dados.empty()) throw EQuirSATErro("Parâmetro: \"dadosCancelamento\" não informado"_cp);
-    dados = cfe::XMLParaUTF8(dados);
+    dados = XMLParaUTF8(dados);
     std::string id = CFeCanc.infCFe.ID.empty() ? CFeCanc.infCFe.chCanc : CFeCanc.infCFe.ID;
-    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + cfe::SomenteDigitos(id), "-env", dados,
+    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + SomenteDigitos(id), "-env", dados,
                   "  Gravando XML Cancelamento enviado: ", CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi());
     std::string r = Comando(comando, [&] {
         auto gancho = [&](std::string& retorno) {
@@ -328,9 +328,7 @@ void TQuirSAT::ExtrairLogs(const std::string& arquivo) {
 }
 
 std::string TQuirSAT::DecodificarCampo(std::size_t campo) const {
-    if (campo >= Resposta.RetornoLst.size())
-        throw EQuirSATErro("Índice de lista fora dos limites ("_cp + std::to_string(campo) + ")");
-    return QByteArray::fromBase64(QByteArray::fromStdString(Resposta.RetornoLst[campo])).toStdString();
+    return QByteArray::fromBase64(QByteArray::fromStdString(Resposta.Campo(campo))).toStdString();
 }
 
 void TQuirSAT::ProcessarVenda() {
@@ -340,7 +338,7 @@ void TQuirSAT::ProcessarVenda() {
     CFe.InterpretarXML(xml);
     if (!ConfigArquivos.SalvarCFe) return;
     std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeVenda(), CFe.Emit.CNPJ, CFe.ide.dEmi()),
-                                      ConfigArquivos.PrefixoArqCFe + cfe::SomenteDigitos(CFe.infCFe.ID));
+                                      ConfigArquivos.PrefixoArqCFe + SomenteDigitos(CFe.infCFe.ID));
     CFe.GravarArquivo(nome);
     GravarLog("  Gravando XML Venda recebido: " + nome);
 }
@@ -350,7 +348,7 @@ void TQuirSAT::ProcessarCancelamento() {
     CFeCanc.InterpretarXML(DecodificarCampo(6));
     if (!ConfigArquivos.SalvarCFeCanc) return;
     std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeCancelamento(), CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi()),
-                                      ConfigArquivos.PrefixoArqCFeCanc + cfe::SomenteDigitos(CFeCanc.infCFe.ID));
+                                      ConfigArquivos.PrefixoArqCFeCanc + SomenteDigitos(CFeCanc.infCFe.ID));
     CFeCanc.GravarArquivo(nome);
     GravarLog("  Gravando XML Cancelamento recebido: " + nome);
 }
@@ -360,7 +358,7 @@ void TQuirSAT::ProcessarTeste() {
     CFe.InterpretarXML(DecodificarCampo(5));
     if (!ConfigArquivos.SalvarCFe) return;
     std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeVenda(), CFe.Emit.CNPJ, CFe.ide.dEmi()),
-                                      ConfigArquivos.PrefixoArqCFe + cfe::SomenteDigitos(CFe.infCFe.ID), "-teste");
+                                      ConfigArquivos.PrefixoArqCFe + SomenteDigitos(CFe.infCFe.ID), "-teste");
     CFe.GravarArquivo(nome);
     GravarLog("  Gravando XML TesteFimAFim recebido: " + nome);
 }
@@ -373,14 +371,14 @@ void TQuirSAT::GravarEnviado(const std::string& nome, const std::string& sufixo,
                              const std::string& cnpj, TDataHora data) {
     if (!ConfigArquivos.SalvarEnvio) return;
     std::string arquivo = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaEnvio(), cnpj, data), nome, sufixo);
-    cfe::GravarTextoEmArquivo(arquivo, dados);
+    GravarTextoEmArquivo(arquivo, dados);
     GravarLog(rotulo + arquivo);
 }
 
 std::string TQuirSAT::CalcPath(const std::filesystem::path& base, const std::string& cnpj, TDataHora data) {
     std::filesystem::path pasta = base.empty() ? ConfigArquivos.PastaCFeVenda() : base;
     if (ConfigArquivos.SepararPorCNPJ) {
-        std::string c = cfe::SomenteDigitos(cnpj.empty() ? Config.emit_CNPJ : cnpj);
+        std::string c = SomenteDigitos(cnpj.empty() ? Config.emit_CNPJ : cnpj);
         if (!c.empty()) pasta /= c;
     }
     if (ConfigArquivos.SepararPorModelo) pasta /= modeloDocumento_;

@@ -44,13 +44,13 @@ public:
     int NumeroTentativasValidarSessao = 1;
     TQuirSATConfig Config;
     TQuirSATConfigArquivos ConfigArquivos;
-    cfe::TRede Rede;
+    TRede Rede;
     TQuirSATExtrato* Extrato = nullptr;
     static constexpr const char* About = "QuirSAT Ver: 0.2.0";
 
     // Documentos e últimas respostas
     cfe::TCFe CFe;
-    cfe::TCFeCanc CFeCanc;
+    cfecanc::TCFeCanc CFeCanc;
     TQuirSATResposta Resposta;
     TQuirSATStatus Status;
 

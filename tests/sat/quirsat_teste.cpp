@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -100,11 +102,15 @@ TEST_P(ComponenteSAT, VendaSalvaNasPastasPorCNPJEMes) {
     EXPECT_TRUE(LogContem("  Gravando XML Venda recebido: " + recebido.string()));
     // o enviado guarda os bytes exatos passados ao equipamento
     std::vector<std::filesystem::path> enviados;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(pasta / "Enviado")) enviados.push_back(e.path());
-    ASSERT_EQ(enviados.size(), 2u);  // pasta do mês e o arquivo
+    for (const auto& e : std::filesystem::directory_iterator(pasta / ("Enviado/08723218000186/" + mes))) enviados.push_back(e.path());
+    ASSERT_EQ(enviados.size(), 1u);
     std::string enviado = LerArquivo(enviados.back());
     EXPECT_TRUE(ComecaCom(enviado, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    EXPECT_TRUE(TerminaCom(enviados.back().filename().string(), "-env.xml"));
+    EXPECT_NE(enviado.find("<signAC>SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT</signAC>"), std::string::npos);
+    const std::string nome = enviados.back().filename().string();
+    EXPECT_TRUE(ComecaCom(nome, "AD" + FormatarDataHora("yyyymmdd", Hoje())));
+    EXPECT_TRUE(TerminaCom(nome, "-" + std::string(6 - std::min<std::size_t>(6, std::to_string(sat.numeroSessao()).size()), '0') +
+                                     std::to_string(sat.numeroSessao()).substr(0, 6) + "-env.xml")) << nome;
     EXPECT_EQ(sat.CFe.Total.vCFe, TMoeda::DeInteiro(10));
     EXPECT_EQ(sat.CFe.Pagto.vTroco, TMoeda::DeInteiro(90));
 }
@@ -112,6 +118,7 @@ TEST_P(ComponenteSAT, VendaSalvaNasPastasPorCNPJEMes) {
 TEST_P(ComponenteSAT, CancelamentoSemArgumentosUsaOCFeCarregado) {
     AtivarEAssociar();
     sat.ConfigArquivos.SalvarCFeCanc = true;
+    sat.ConfigArquivos.SalvarEnvio = true;
     sat.ConfigArquivos.SepararPorAno = true;
     sat.ConfigArquivos.SepararPorMes(true);
     sat.ConfigArquivos.SepararPorDia(true);
@@ -119,6 +126,9 @@ TEST_P(ComponenteSAT, CancelamentoSemArgumentosUsaOCFeCarregado) {
     std::string chave = sat.CFe.infCFe.ID;
     ASSERT_EQ(Codigo(sat.CancelarUltimaVenda()), 7000) << sat.Resposta.mensagemRetorno;
     EXPECT_EQ(sat.CFeCanc.infCFe.chCanc, "CFe" + chave);
+    // o pedido enviado ainda não tem ID: o nome leva os dígitos de chCanc
+    auto hoje = FormatarDataHora("yyyy/mm/dd", sat.CFe.ide.dEmi());
+    EXPECT_TRUE(std::filesystem::exists(pasta / ("Enviado/" + hoje + "/ADC" + chave + "-env.xml")));
     TDataHora d = sat.CFeCanc.ide.dEmi();
     auto arquivo = pasta / ("Cancelamentos/" + FormatarDataHora("yyyy/mm/dd", d) + "/ADC" + sat.CFeCanc.infCFe.ID + ".xml");
     EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
@@ -280,11 +290,49 @@ TEST_F(MolduraSAT, MensagemSEFAZEDecodificacao) {
     EXPECT_EQ(sat.Resposta.mensagemRetorno, "SAT em opera\xE7\xE3o");
 }
 
+TEST_F(MolduraSAT, PassoUTF8DosDadosDeVenda) {
+    std::string enviado;
+    sat.OnEnviarDadosVenda = [&](const std::string& dados, std::string& r) {
+        enviado = dados;
+        r = std::to_string(sat.numeroSessao()) + "|06001|Codigo de ativacao invalido||";
+    };
+    struct {
+        std::string dados;
+        std::string esperado;
+    } casos[] = {
+        {"  <?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe> ", "<?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe>"},
+        {"<CFe>\xE7</CFe>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>\xC3\xA7</CFe>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe/>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe/>"},
+    };
+    for (const auto& c : casos) {
+        sat.EnviarDadosVenda(c.dados);
+        EXPECT_EQ(enviado, c.esperado);
+    }
+}
+
+TEST_F(MolduraSAT, RespostaDeVendaComESemDeclaracao) {
+    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/enviardadosvenda/cfe-autorizado.xml", std::ios::binary);
+    std::string xml{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string semDeclaracao = xml.substr(xml.find("?>") + 2);
+    for (const std::string& documento : {xml, semDeclaracao}) {
+        sat.OnEnviarDadosVenda = [&](const std::string&, std::string& r) {
+            r = std::to_string(sat.numeroSessao()) + "|06000|0000|Emitido com sucesso|||" +
+                QByteArray::fromStdString(documento).toBase64().toStdString();
+        };
+        sat.CFe.Limpar();
+        sat.EnviarDadosVenda("<CFe/>");
+        EXPECT_EQ(sat.CFe.infCFe.ID, "35150708723218000186599000040190000215133408");
+        EXPECT_EQ(sat.CFe.Total.vCFe, TMoeda::DeInteiro(2));
+    }
+}
+
 TEST(ComponenteSATInicializacao, ErrosDeModeloEBiblioteca) {
     TQuirSAT sat;
     EXPECT_THROW(sat.Inicializar(), EQuirSATErro);
     EXPECT_THROW(sat.Modelo(mfe_Integrador_XML), EQuirSATErro);
     EXPECT_EQ(sat.Modelo(), satNenhum);
+    sat.NomeDLL("x");
     sat.NomeDLL("");
     EXPECT_EQ(sat.NomeDLL(), "SAT.DLL");
     sat.NomeDLL("  C:\\Quir\\Pdv\\ ");
