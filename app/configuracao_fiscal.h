@@ -107,7 +107,6 @@ private:
     // Página da impressora fiscal
     void LigaPaginaECF();
     void LigaFabricantesECF();
-    void LigaBotoesRegistro();
     void LigaChaves();
     QRadioButton* RadioFabricante(const TFabricanteECF& fabricante);
     void FabricanteClick(std::string_view codigo);

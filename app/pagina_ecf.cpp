@@ -42,6 +42,10 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaECF() {
         {ecf_->btn_LeituraX, &Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraXClick},
         {ecf_->btn_LeituraZ, &Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraZClick},
         {ecf_->btn_ZPendente, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZPendenteClick},
+        {ecf_->btn_Registrar_ECF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_Registrar_ECFClick},
+        {ecf_->btn_ExcluirIF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ExcluirIFClick},
+        {ecf_->btn_ZeraBD, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
+        {sat_->btn_ZerarVersao, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
     };
     for (const auto& [botao, acao] : botoes) connect(botao, &QPushButton::clicked, this, acao);
     for (QTableWidget* tabela : {ecf_->stg_AliquotasECF, ecf_->stg_AliquotasSIF})
@@ -50,19 +54,8 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaECF() {
     aliquotas_.SIF.Reiniciar();
     MostraAliquotas();
     LigaFabricantesECF();
-    LigaBotoesRegistro();
     LigaChaves();
     MostraCamposPAF(CamposPAFIniciais());
-}
-
-void Tfrm_ConfiguracaoImpressoraFiscal::LigaBotoesRegistro() {
-    const std::pair<QPushButton*, void (Tfrm_ConfiguracaoImpressoraFiscal::*)()> botoes[] = {
-        {ecf_->btn_Registrar_ECF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_Registrar_ECFClick},
-        {ecf_->btn_ExcluirIF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ExcluirIFClick},
-        {ecf_->btn_ZeraBD, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
-        {sat_->btn_ZerarVersao, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
-    };
-    for (const auto& [botao, acao] : botoes) connect(botao, &QPushButton::clicked, this, acao);
 }
 
 // " Chaves" também roda na leitura da impressora; "Sim" é recusado e volta a "Nao"
