@@ -112,9 +112,6 @@ void Tfrm_ConfiguracaoImpressoraFiscal::MontaPaginas() {
 
 void Tfrm_ConfiguracaoImpressoraFiscal::PreencheValoresInstalacao() {
     const TInstalacao& instalacao = Instalacao();
-    ecf_->edt_Numero_MD5->setText(ParaQString(instalacao.md5PdvExe));
-    ecf_->edt_Numero_Laudo->setText(ParaQString(instalacao.numeroLaudo));
-    ecf_->edt_NomeContato->setText(ParaQString(instalacao.shContato));
     sat_->edt_CodigoAtivacao->setText(ParaQString(instalacao.codigoAtivacaoBematech));
 }
 
@@ -240,9 +237,13 @@ void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EmpresaExit() {
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EstabelecimentoExit() {
-    const QVariant chave = ChaveEscolhida(*ui_->dbl_Estabelecimento);
-    dm_.SairEstabelecimento(chave.isValid() ? std::optional(DeQString(chave.toString())) : std::nullopt);
+    dm_.SairEstabelecimento(ChaveEstabelecimento());
     if (EstabelecimentoEscolhido) EstabelecimentoEscolhido();
+}
+
+std::optional<std::string> Tfrm_ConfiguracaoImpressoraFiscal::ChaveEstabelecimento() const {
+    const QVariant chave = ChaveEscolhida(*ui_->dbl_Estabelecimento);
+    return chave.isValid() ? std::optional(DeQString(chave.toString())) : std::nullopt;
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::eventFilter(QObject* alvo, QEvent* evento) {

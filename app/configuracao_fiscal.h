@@ -14,8 +14,10 @@
 #include "ecf/atualizar_dados.h"
 #include "ecf/biblioteca_ecf.h"
 #include "ecf/impressora_fiscal.h"
+#include "ecf/registro_ecf.h"
 
 class QKeyEvent;
+class QRadioButton;
 
 namespace Ui {
 class Tfrm_ConfiguracaoImpressoraFiscal;
@@ -61,6 +63,10 @@ public:
     void btn_LeituraXClick();
     void btn_LeituraZClick();
     void btn_ZPendenteClick();
+    void btn_Registrar_ECFClick();
+    void btn_ExcluirIFClick();
+    void btn_ZeraBDClick();
+    void btn_ChaveClick();
 
     Ui::Tfrm_ConfiguracaoImpressoraFiscal& Principal() { return *ui_; }
     Ui::TPaginaECF& PaginaECF() { return *ecf_; }
@@ -101,8 +107,18 @@ private:
     // Página da impressora fiscal
     void LigaPaginaECF();
     void LigaFabricantesECF();
-    void FabricanteClick(const char* codigo);
+    void LigaChaves();
+    QRadioButton* RadioFabricante(const TFabricanteECF& fabricante);
+    void FabricanteClick(std::string_view codigo);
     void MarcaFabricante(const std::string& codigo);
+    std::string FabricanteMarcado();
+    std::optional<std::string> ChaveEstabelecimento() const;
+    TTelaRegistroECF TelaRegistro();
+    void AplicaRegistro(const TResultadoRegistro& resultado);
+    void MostraTelaAposRegistro(const TTelaAposRegistro& tela);
+    void MostraCamposPAF(const TCamposPAF& campos);
+    TChavesAssinatura ChavesDaTela() const;
+    void MostraChaves(const TChavesAssinatura& chaves);
     void HabilitaBotoesLeitura(bool habilitar);
     void MostraDadosECF(const TCamposDadosECF& campos);
     void ConsultaAliquotasECF();

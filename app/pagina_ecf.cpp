@@ -1,15 +1,20 @@
 // Página " Impressora Fiscal" da janela principal: leitura da impressora, fabricante e operações
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
 #include "app/configuracao_fiscal.h"
 #include "app/texto_qt.h"
+#include "app/foco.h"
 #include "ecf/atualizar_dados.h"
+#include "ecf/chaves_assinatura.h"
 #include "ecf/operacoes_ecf.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_ecf.h"
+#include "ui_pagina_sat.h"
 
 namespace quir {
 namespace {
@@ -37,6 +42,10 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaECF() {
         {ecf_->btn_LeituraX, &Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraXClick},
         {ecf_->btn_LeituraZ, &Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraZClick},
         {ecf_->btn_ZPendente, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZPendenteClick},
+        {ecf_->btn_Registrar_ECF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_Registrar_ECFClick},
+        {ecf_->btn_ExcluirIF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ExcluirIFClick},
+        {ecf_->btn_ZeraBD, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
+        {sat_->btn_ZerarVersao, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
     };
     for (const auto& [botao, acao] : botoes) connect(botao, &QPushButton::clicked, this, acao);
     for (QTableWidget* tabela : {ecf_->stg_AliquotasECF, ecf_->stg_AliquotasSIF})
@@ -45,34 +54,48 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaECF() {
     aliquotas_.SIF.Reiniciar();
     MostraAliquotas();
     LigaFabricantesECF();
+    LigaChaves();
+    MostraCamposPAF(CamposPAFIniciais());
+}
+
+// " Chaves" também roda na leitura da impressora; "Sim" é recusado e volta a "Nao"
+void Tfrm_ConfiguracaoImpressoraFiscal::LigaChaves() {
+    connect(ui_->btn_Chave, &QPushButton::clicked, this, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ChaveClick);
+    connect(ui_->rb_ChaveSim, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (!marcado) return;
+        RecusaChaveSim(operador_);
+        ui_->rb_ChaveNao->setChecked(true);
+    });
+    MostrarChaves = [this] { btn_ChaveClick(); };
+}
+
+QRadioButton* Tfrm_ConfiguracaoImpressoraFiscal::RadioFabricante(const TFabricanteECF& fabricante) {
+    return findChild<QRadioButton*>(QString::fromLatin1(fabricante.Radio.data(), fabricante.Radio.size()));
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::LigaFabricantesECF() {
-    const std::pair<QRadioButton*, const char*> radios[] = {
-        {ui_->rb_Bematech, "BE"}, {ui_->rb_Daruma, "DA"}, {ui_->rb_Elgin, "EL"},
-        {ui_->rb_Sweda, "SW"},    {ui_->rb_Epson, "EP"},
-    };
-    for (const auto& par : radios)
-        connect(par.first, &QRadioButton::toggled, this, [this, codigo = par.second](bool marcado) {
+    for (const TFabricanteECF& f : FabricantesECF())
+        connect(RadioFabricante(f), &QRadioButton::toggled, this, [this, codigo = f.Codigo](bool marcado) {
             if (marcado) FabricanteClick(codigo);
         });
 }
 
 // Rádio de fabricante marcado: o código vai para o estado da ECF; a consulta de alíquotas não
 // existe para a Epson
-void Tfrm_ConfiguracaoImpressoraFiscal::FabricanteClick(const char* codigo) {
-    dm_.DadosECF.Fabricante = codigo;
+void Tfrm_ConfiguracaoImpressoraFiscal::FabricanteClick(std::string_view codigo) {
+    const bool consulta = SelecionaFabricanteECF(dm_.DadosECF, codigo);
     ui_->pc_Geral->setCurrentWidget(ts_IF_);
-    ecf_->btn_ConsultarAliquota->setEnabled(dm_.DadosECF.Fabricante != "EP");
+    ecf_->btn_ConsultarAliquota->setEnabled(consulta);
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::MarcaFabricante(const std::string& codigo) {
-    const std::pair<const char*, QRadioButton*> radios[] = {
-        {"BE", ui_->rb_Bematech}, {"DA", ui_->rb_Daruma}, {"EL", ui_->rb_Elgin},
-        {"SW", ui_->rb_Sweda},    {"EP", ui_->rb_Epson},
-    };
-    for (const auto& [c, radio] : radios)
-        if (codigo == c) radio->setChecked(true);
+    if (const TFabricanteECF* f = FabricanteECF(codigo)) RadioFabricante(*f)->setChecked(true);
+}
+
+std::string Tfrm_ConfiguracaoImpressoraFiscal::FabricanteMarcado() {
+    for (const TFabricanteECF& f : FabricantesECF())
+        if (RadioFabricante(f)->isChecked()) return std::string(f.Codigo);
+    return dm_.DadosECF.Fabricante;
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::HabilitaBotoesLeitura(bool habilitar) {
@@ -155,6 +178,85 @@ void Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraZClick() {
 
 void Tfrm_ConfiguracaoImpressoraFiscal::btn_ZPendenteClick() {
     ExecutaMostrandoErro([this] { VerificaZPendente(impressora_); });
+}
+
+// " &Registrar IF": com sucesso a janela fecha pela sequência de fechamento
+void Tfrm_ConfiguracaoImpressoraFiscal::btn_Registrar_ECFClick() {
+    const TResultadoRegistro resultado = RegistrarECF(dm_, impressora_, operador_, TelaRegistro());
+    AplicaRegistro(resultado);
+    if (resultado.Registrado) close();
+}
+
+TTelaRegistroECF Tfrm_ConfiguracaoImpressoraFiscal::TelaRegistro() {
+    TTelaRegistroECF tela;
+    tela.Estabelecimento = ChaveEstabelecimento();
+    tela.TextoEmpresa = DeQString(ui_->dbl_Empresa->currentText());
+    tela.TextoEstabelecimento = DeQString(ui_->dbl_Estabelecimento->currentText());
+    tela.NumeroSerie = DeQString(ecf_->edt_Numero_Serie->text());
+    tela.Modelo = DeQString(ecf_->edt_Modelo->text());
+    tela.CodigoNacional = DeQString(ecf_->edt_CodigoNacional->text());
+    tela.NumeroMD5 = DeQString(ecf_->edt_Numero_MD5->text());
+    tela.Fabricante = FabricanteMarcado();
+    tela.Chaves = ChavesDaTela();
+    tela.FocaControle = [this](const std::string& nome) {
+        if (auto* controle = findChild<QWidget*>(QString::fromStdString(nome))) FocaControle(controle, true);
+    };
+    return tela;
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::AplicaRegistro(const TResultadoRegistro& resultado) {
+    if (resultado.CodigoNacional) ecf_->edt_CodigoNacional->setText(ParaQString(*resultado.CodigoNacional));
+    if (resultado.Aliquotas) {
+        aliquotas_ = *resultado.Aliquotas;
+        MostraAliquotas();
+    }
+    if (resultado.Chaves) MostraChaves(*resultado.Chaves);
+    if (resultado.Tela) MostraTelaAposRegistro(*resultado.Tela);
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::MostraTelaAposRegistro(const TTelaAposRegistro& tela) {
+    MostraCamposPAF(tela.PAF);
+    MostraChaves(tela.Chaves);
+    const std::pair<QLineEdit*, const std::string*> textos[] = {
+        {ecf_->edt_VlrGT_IF, &tela.GrandeTotal},
+        {ecf_->edt_VlrGT_PAF, &tela.GrandeTotal},
+        {ecf_->edt_Vlr_Venda_Bruta_IF, &tela.VendaBruta},
+        {ecf_->edt_Vlr_Venda_Bruta_Paf, &tela.VendaBruta},
+        {ecf_->edt_CRO_IF, &tela.CRO},
+        {ecf_->edt_CRO_PAF, &tela.CRO},
+        {ecf_->edt_CRZ_IF, &tela.CRZ},
+        {ecf_->edt_CRZ_PAF, &tela.CRZ},
+    };
+    for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::MostraCamposPAF(const TCamposPAF& campos) {
+    const std::pair<QLineEdit*, const std::string*> textos[] = {
+        {ecf_->edt_NomeAplicativo, &campos.NomeAplicativo}, {ecf_->edt_Versao, &campos.Versao},
+        {ecf_->edt_Expoente, &campos.Expoente},             {ecf_->edt_NomeExecutavel, &campos.NomeExecutavel},
+        {ecf_->edt_Numero_MD5, &campos.NumeroMD5},          {ecf_->edt_Numero_Laudo, &campos.NumeroLaudo},
+        {ecf_->edt_NomeContato, &campos.NomeContato},       {ecf_->edt_VersaoBD, &campos.VersaoBD},
+    };
+    for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
+}
+
+TChavesAssinatura Tfrm_ConfiguracaoImpressoraFiscal::ChavesDaTela() const {
+    return {DeQString(ecf_->mem_ChavePublica->toPlainText()), DeQString(ecf_->mem_ChavePrivada->toPlainText())};
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::MostraChaves(const TChavesAssinatura& chaves) {
+    ecf_->mem_ChavePublica->setPlainText(ParaQString(chaves.publica));
+    ecf_->mem_ChavePrivada->setPlainText(ParaQString(chaves.privada));
+}
+
+void Tfrm_ConfiguracaoImpressoraFiscal::btn_ExcluirIFClick() { ExcluirTodasIF(dm_, operador_); }
+
+void Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick() { ZerarVersaoBD(dm_, operador_); }
+
+void Tfrm_ConfiguracaoImpressoraFiscal::btn_ChaveClick() {
+    const TGeraChaves gerar = ui_->rb_ChaveSim->isChecked() ? TGeraChaves::gcSim : TGeraChaves::gcNao;
+    if (auto chaves = AcaoChaves(dm_, bibliotecas_, operador_, ui_->rb_SAT->isChecked(), gerar, ChavesDaTela()))
+        MostraChaves(*chaves);
 }
 
 }  // namespace quir

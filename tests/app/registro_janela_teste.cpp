@@ -1,0 +1,242 @@
+// Registro da impressora fiscal pela janela: botões " &Registrar IF", " &Excluir Todas IF",
+// " Zerar Versão BD" e " Chaves", pelas bibliotecas emuladas e pelo banco de demonstração
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/texto/utilitarios.h"
+#include "app/texto_qt.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "db/firebird.h"
+#include "ecf/chaves_assinatura.h"
+#include "tests/app/janela_apoio.h"
+
+namespace quir::teste {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+constexpr const char* kSerie = "BE091010100011223344";
+const std::string kSucesso = "Impressora Registrada com Sucesso.";
+
+class RegistroJanela : public TesteJanela {
+protected:
+    // Impressora com o CNPJ do estabelecimento 01 da empresa 1, janela aberta em modo ECF com
+    // a empresa escolhida
+    void Abrir() {
+        Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", kSerie}, {"NumeroCaixa", "001"},
+                    {"CNPJ", kCNPJDemonstracao}, {"GrandeTotal", "123456"}, {"VendaBruta", "789"},
+                    {"CRO", "3"}, {"CRZ", "42"}});
+        Iniciar({"1"});
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        Sair("dbl_Empresa");
+        if (Texto("edt_CodigoNacional").empty()) Controle<QLineEdit>("edt_CodigoNacional")->setText("031501");
+        operador.mensagens.clear();
+    }
+    // Outra execução do programa sobre os mesmos arquivos
+    void Reabrir() {
+        janela.reset();
+        dm = std::make_unique<TDM>();
+        operador = TOperadorRoteiro{};
+        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
+        janela->PedirCredencial = [] { return true; };
+        Abrir();
+    }
+    void Sair(const char* lista) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(Controle(lista), &saida);
+    }
+    std::string Texto(const char* campo) { return DeQString(Controle<QLineEdit>(campo)->text()); }
+    void Clicar(const char* botao) { Controle<QPushButton>(botao)->click(); }
+    // Registro respondendo "Sim" às perguntas dos arquivos e da confirmação
+    void Registrar() {
+        operador.respostasPergunta = {true, true};
+        Clicar("btn_Registrar_ECF");
+    }
+
+    // Linhas gravadas, lidas por uma conexão própria
+    void Conectar(TBancoFirebird& banco) {
+        banco.Conectar((pasta / "Quir/Pdv/Bd/PDV.FDB").string(), "SYSDBA", Instalacao().senhaSYSDBA);
+    }
+    TResultado Consultar(const std::string& sql) {
+        TBancoFirebird banco;
+        Conectar(banco);
+        return banco.Consultar(sql);
+    }
+    int64_t Contar(const std::string& tabela) {
+        return std::get<int64_t>(Consultar("SELECT COUNT(*) FROM " + tabela).linhas.at(0).at(0));
+    }
+    // Valor decodificado das colunas da única linha de PDV_IMPFISCAL
+    std::vector<std::string> LinhaDecodificada(const std::string& colunas) {
+        TResultado r = Consultar("SELECT " + colunas + " FROM PDV_IMPFISCAL");
+        EXPECT_EQ(r.linhas.size(), 1u);
+        std::vector<std::string> valores;
+        if (r.linhas.empty()) return valores;
+        for (const auto& valor : r.linhas[0]) valores.push_back(Aparar(CodificaTexto("N", std::get<std::string>(valor))));
+        return valores;
+    }
+    std::vector<std::string> Codigos() {
+        std::vector<std::string> codigos;
+        for (const auto& linha : Consultar("SELECT IMP_CODIGO FROM PDV_IMPFISCAL").linhas)
+            codigos.push_back(Aparar(std::get<std::string>(linha.at(0))));
+        return codigos;
+    }
+};
+
+// Cada verificação mostra a sua mensagem, põe o foco no controle e não grava nada
+TEST_F(RegistroJanela, VerificacoesMostramAMensagemSemGravar) {
+    struct {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* foco;  // nullptr: o foco não importa (controle desabilitado ou nenhum)
+        std::string mensagem;
+    } casos[] = {
+        {"SemEmpresa", [this] { dm->CodigoEmpresa.clear(); }, "dbl_Empresa",
+         "A Empresa deve ser informada"},
+        {"SemEstabelecimento",
+         [this] { Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(-1); },
+         "dbl_Estabelecimento", "O Estabelecimento deve ser informado"},
+        {"CNPJDeOutroEstabelecimento",
+         [this] { Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(1); }, nullptr,
+         "O CNPJ do Estabelecimento selecionado está diferente do CNPJ da Impressora Fiscal. "
+         "\r\nCNPJ da IF: 12345678000195\r\n CNPJ do Estabelecimento: 11444777000161"_cp},
+        {"SemNumeroDeSerie", [this] { Controle<QLineEdit>("edt_Numero_Serie")->clear(); },
+         "btn_Atualizar_Dados_ECF",
+         "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
+         "Fiscal está ligada e na porta serial correta!"_cp},
+        {"CodigoNacionalCurto", [this] { Controle<QLineEdit>("edt_CodigoNacional")->setText("03150"); },
+         "edt_CodigoNacional", "O Código Nacional de Identificação deve ser informado com cinco posições."_cp},
+        {"MD5Curto", [this] { Controle<QLineEdit>("edt_Numero_MD5")->setText(QString(31, 'A')); },
+         nullptr, "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
+    };
+    for (auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        Abrir();
+        Controle("edt_Modelo")->setFocus();
+        c.prepara();
+        Clicar("btn_Registrar_ECF");
+        EXPECT_EQ(operador.mensagens, std::vector<std::string>{c.mensagem});
+        EXPECT_TRUE(operador.perguntas.empty());
+        if (c.foco) {
+            EXPECT_EQ(janela->focusWidget(), Controle(c.foco));
+        }
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(Contar("PDV_IMPFISCAL"), 0);
+    }
+}
+
+// Registro com F1: o GT gravado leva 10,00 a mais; a janela fecha gravando os arquivos de
+// exportação e o "PDV.INI"; registrar de novo troca a linha
+TEST_F(RegistroJanela, RegistroFechaAJanelaERegistrarDeNovoDeixaUmaLinha) {
+    Abrir();
+    QTest::keyClick(Controle("edt_Modelo"), Qt::Key_F1);
+    Registrar();
+    EXPECT_EQ(operador.mensagens.back(), kSucesso);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_FALSE(dm->Conectado());
+    for (const auto& arquivo : TDM::ArquivosExportacao()) EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
+    EXPECT_EQ(TArquivoIni((pasta / "PDV.INI").string()).LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", ""), "BE");
+    EXPECT_EQ(LinhaDecodificada("IMP_CODIGO, IMP_VLR_GT_PAF, IMP_NR_MD5"),
+              (std::vector<std::string>{kSerie, "1252,45", Instalacao().md5PdvExe}));
+    // a tela voltou aos valores iniciais antes de fechar
+    EXPECT_EQ(Texto("edt_NomeAplicativo"), "ARKELO PDV-ECF-TEF");
+    EXPECT_EQ(Texto("edt_VlrGT_IF"), "1242,45");
+    EXPECT_EQ(DeQString(Controle<QPlainTextEdit>("mem_ChavePublica")->toPlainText()), ChavesPadrao().publica);
+    const std::vector<std::string> primeiro = Codigos();
+
+    Reabrir();
+    Registrar();
+    EXPECT_EQ(operador.mensagens.back(), kSucesso);
+    const std::vector<std::string> segundo = Codigos();
+    ASSERT_EQ(segundo.size(), 1u);
+    EXPECT_NE(segundo, primeiro);
+    EXPECT_EQ(LinhaDecodificada("IMP_CODIGO, IMP_VLR_GT_PAF"), (std::vector<std::string>{kSerie, "1242,45"}));
+}
+
+// A inclusão que falha (chave repetida) mostra o erro e deixa a linha antiga
+TEST_F(RegistroJanela, InclusaoQueFalhaDeixaALinhaAntiga) {
+    Abrir();
+    Registrar();
+    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    Reabrir();
+    TRegistroImpFiscal outra = dm->RegistrosImpFiscal("1", "01", "001").at(0);
+    const std::string antigo = Aparar(outra.Texto("IMP_CODIGO"));
+    const std::string repetido = CodificaTexto("S", "OUTRA");
+    outra.Definir("IMP_CODIGO", repetido);
+    dm->InserirImpFiscal(outra);
+    dm->DadosECF.CodigoECF = repetido;
+
+    Registrar();
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_THAT(operador.mensagens[0], HasSubstr("PK_PDV_IMPFISCAL"));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_THAT(Codigos(), UnorderedElementsAre(antigo, Aparar(repetido)));
+}
+
+TEST_F(RegistroJanela, ExcluirTodasIFPerguntaAntes) {
+    Abrir();
+    Registrar();
+    Reabrir();
+    for (bool resposta : {false, true}) {
+        operador.respostasPergunta = {resposta};
+        Clicar("btn_ExcluirIF");
+        EXPECT_EQ(Contar("PDV_IMPFISCAL"), resposta ? 0 : 1);
+    }
+    EXPECT_EQ(operador.perguntas.size(), 2u);
+}
+
+// O botão da página da impressora e o da página do SAT
+TEST_F(RegistroJanela, ZerarVersaoBDEsvaziaAConfiguracao) {
+    for (const char* botao : {"btn_ZeraBD", "btn_ZerarVersao"}) {
+        SCOPED_TRACE(botao);
+        SetUp();
+        {
+            TBancoFirebird banco;
+            Conectar(banco);
+            banco.Executar("INSERT INTO PDV_CONFIGURACAO VALUES ('VERSAO', '5.0.9')");
+            banco.Confirmar();
+        }
+        Abrir();
+        Clicar(botao);
+        EXPECT_EQ(operador.mensagens,
+                  std::vector<std::string>{"Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado."});
+        EXPECT_EQ(Contar("PDV_CONFIGURACAO"), 0);
+    }
+}
+
+// " Chaves" roda na leitura da impressora e no botão; "Sim" é recusado e volta a "Nao"
+TEST_F(RegistroJanela, ChavesNaLeituraNoBotaoESimRecusado) {
+    Abrir();
+    auto* publica = Controle<QPlainTextEdit>("mem_ChavePublica");
+    auto* privada = Controle<QPlainTextEdit>("mem_ChavePrivada");
+    const TChavesAssinatura padrao = ChavesPadrao();
+    EXPECT_EQ(DeQString(publica->toPlainText()), padrao.publica);
+    EXPECT_EQ(DeQString(privada->toPlainText()), padrao.privada);
+    publica->setPlainText("x");
+    privada->clear();
+    Clicar("btn_Chave");
+    EXPECT_EQ(DeQString(publica->toPlainText()), padrao.publica);
+    EXPECT_EQ(DeQString(privada->toPlainText()), padrao.privada);
+    EXPECT_TRUE(operador.mensagens.empty());
+
+    // o rádio fica desabilitado; marcado por qualquer caminho, é recusado
+    Controle<QRadioButton>("rb_ChaveSim")->setChecked(true);
+    EXPECT_EQ(operador.mensagens, std::vector<std::string>{"Opção disponível apenas para desenvolvimento."_cp});
+    EXPECT_TRUE(Controle<QRadioButton>("rb_ChaveNao")->isChecked());
+    EXPECT_FALSE(Controle<QRadioButton>("rb_ChaveSim")->isChecked());
+}
+
+}  // namespace
+}  // namespace quir::teste
