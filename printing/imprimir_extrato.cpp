@@ -96,7 +96,7 @@ int Executar(const TOpcoes& o) {
     const auto modelo = ModeloPorIndice(o.modelo);
     const auto pagina = PaginaCodigoPorIndice(o.pagina);
     if (!modelo || !pagina) {
-        Erro(!modelo ? "modelo inválido" : "página de código inválida"_cp);
+        Erro(!modelo ? "modelo inválido"_cp : "página de código inválida"_cp);
         return 1;
     }
     cfe::TCFe venda;

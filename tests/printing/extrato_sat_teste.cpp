@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <QProcess>
 
 #include "comum/caminhos.h"
 #include "printing/extrato.h"
@@ -63,6 +67,60 @@ TEST(ExtratoComSATEmulado, VendaImpressaPorTCPIgualAoArquivo) {
     EXPECT_NE(esperado.find(sat.CFe.infCFe.ID), std::string::npos);
     EXPECT_EQ(emulador.Recebido(esperado.size()), esperado);
     sat.DesInicializar();
+}
+
+}  // namespace
+
+namespace {
+
+// O programa de reimpressão produz os mesmos bytes conferidos do extrato
+TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
+    const std::string programa = QUIR_BINARIOS "/printing/imprimir-extrato";
+    const std::string fixtures = QUIR_FIXTURES "/satcfe/";
+    const QString venda = QString::fromStdString(fixtures + "enviardadosvenda/cfe-autorizado.xml");
+    const QString canc = QString::fromStdString(fixtures + "cancelarultimavenda/cfecanc-autorizado.xml");
+    struct Caso {
+        QStringList argumentos;
+        const char* referencia;
+    } casos[] = {
+        {{"--cfe", venda, "--modelo", "1"}, "epson_venda.bin"},
+        {{"--cfe", venda, "--modelo", "2", "--resumido"}, "bematech_resumido.bin"},
+        {{"--cfe", venda, "--canc", canc, "--modelo", "2", "--colunas", "48", "--pagina", "2"}, "bematech_cancelamento.bin"},
+    };
+    for (auto& c : casos) {
+        teste::TPastaTemporaria pasta;
+        QProcess processo;
+        c.argumentos << "--porta" << QString::fromStdString("FILE:" + (pasta / "saida.bin").string());
+        processo.start(QString::fromStdString(programa), c.argumentos);
+        ASSERT_TRUE(processo.waitForFinished(10000));
+        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+        std::ifstream ref(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia), std::ios::binary);
+        const std::string esperado{std::istreambuf_iterator<char>(ref), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(pasta.Ler("saida.bin"), esperado) << c.referencia;
+    }
+}
+
+TEST(ImprimirExtrato, AjudaEErrosDeArgumentos) {
+    const QString programa = QUIR_BINARIOS "/printing/imprimir-extrato";
+    struct Caso {
+        QStringList argumentos;
+        int saida;
+        const char* trecho;
+    } casos[] = {
+        {{"--help"}, 0, "Uso: imprimir-extrato"},
+        {{}, 1, "informe o XML do CF-e"},
+        {{"--cfe", "/nao/existe.xml"}, 1, "não foi possível abrir"},
+        {{"--cfe", "x.xml", "--modelo", "99"}, 1, "modelo inválido"},
+        {{"--colunas", "abc"}, 1, "argumento inválido: --colunas"},
+    };
+    for (const auto& c : casos) {
+        QProcess processo;
+        processo.start(programa, c.argumentos);
+        ASSERT_TRUE(processo.waitForFinished(10000));
+        EXPECT_EQ(processo.exitCode(), c.saida);
+        const std::string saida = (processo.readAllStandardOutput() + processo.readAllStandardError()).toStdString();
+        EXPECT_NE(saida.find(c.trecho), std::string::npos) << saida;
+    }
 }
 
 }  // namespace
