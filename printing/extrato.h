@@ -65,6 +65,9 @@ public:
 
     TTipoExtrato TipoExtrato() const { return tipo_; }
 
+    // O componente ligado deixou de existir: a ligação é desfeita
+    void SATDestruido() override { quirSAT_ = nullptr; }
+
 protected:
     // Passo comum das três impressões: escolhe os documentos e registra o tipo
     void PrepararDocumentos(cfe::TCFe* venda, cfecanc::TCFeCanc* cancelamento, TTipoExtrato tipo);

@@ -191,6 +191,15 @@ TEST(ConfiguracaoExtrato, PadroesELigacaoComOComponente) {
     EXPECT_TRUE(TerminaCom(extrato.NomeArquivo(), "\\35150708723218000186599000040190000215133408.pdf"));
 }
 
+TEST(ConfiguracaoExtrato, DestruirOComponenteDesfazALigacao) {
+    TQuirSATExtratoESCPOS extrato;
+    {
+        sat::TQuirSAT sat;
+        extrato.SetQuirSAT(&sat);
+    }
+    EXPECT_EQ(extrato.QuirSAT(), nullptr);
+}
+
 // ---------------------------------------------------------------- casos de borda
 
 // Venda de um item, em produção, para os casos de borda
