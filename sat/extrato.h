@@ -15,6 +15,8 @@ public:
     virtual void ImprimirExtratoVenda(cfe::TCFe& cfe) = 0;
     virtual void ImprimirExtratoVendaResumido(cfe::TCFe& cfe) = 0;
     virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfecanc::TCFeCanc& cfeCanc) = 0;
+    // Avisado quando o componente SAT ligado a este extrato é destruído
+    virtual void SATDestruido() {}
 };
 
 }  // namespace quir::sat

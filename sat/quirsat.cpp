@@ -54,7 +54,9 @@ std::vector<std::string> Linhas(const std::string& texto) {
 }  // namespace
 
 TQuirSAT::TQuirSAT() = default;
-TQuirSAT::~TQuirSAT() = default;
+TQuirSAT::~TQuirSAT() {
+    if (Extrato) Extrato->SATDestruido();
+}
 
 std::string TQuirSAT::NomeBinding() const { return binding_ ? binding_->Nome() : "N\xE3o Definido"; }
 

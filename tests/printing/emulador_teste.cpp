@@ -11,46 +11,14 @@
 #include "printing/modelos_esc.h"
 #include "printing/posprinter.h"
 #include "tests/apoio/pasta_temporaria.h"
+#include "tests/printing/emulador_impressora.h"
 
 using namespace quir;
+using quir::teste::TEmulador;
 using M = TQuirPosPrinterModelo;
 using S = TQuirPosTipoStatus;
 
 namespace {
-
-class TEmulador {
-public:
-    teste::TPastaTemporaria pasta;
-
-    TEmulador(const std::string& familia, const std::string& transporte = "--tcp=0") {
-        QStringList args{QString::fromStdString(transporte), "--familia", QString::fromStdString(familia), "--saida",
-                         QString::fromStdString((pasta / "recebido.bin").string()), "--estado",
-                         QString::fromStdString((pasta / "estado.ini").string())};
-        processo_.start(QUIR_BINARIOS "/emuladores/impressora/emulador_impressora", args);
-        if (processo_.waitForStarted(5000) && processo_.waitForReadyRead(5000))
-            porta_ = processo_.readLine().trimmed().toStdString();
-    }
-    ~TEmulador() {
-        processo_.kill();
-        processo_.waitForFinished(5000);
-    }
-    const std::string& Porta() const { return porta_; }
-    void Estado(const std::string& linhas) { pasta.Gravar("estado.ini", "[Impressora]\r\n" + linhas); }
-    // Bytes recebidos, esperando até chegarem pelo menos `minimo`
-    std::string Recebido(std::size_t minimo) {
-        QDeadlineTimer prazo(3000);
-        std::string r = pasta.Ler("recebido.bin");
-        while (r.size() < minimo && !prazo.hasExpired()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            r = pasta.Ler("recebido.bin");
-        }
-        return r;
-    }
-
-private:
-    QProcess processo_;
-    std::string porta_;
-};
 
 struct TImpressoraEmulada {
     TEmulador emulador;

@@ -1,0 +1,126 @@
+// Venda pelo componente SAT ligado ao SAT emulado, extrato impresso na impressora emulada por
+// TCP: os bytes que ela guarda são os mesmos que uma porta de arquivo recebe.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <QProcess>
+
+#include "comum/caminhos.h"
+#include "printing/extrato.h"
+#include "printing/posprinter.h"
+#include "sat/quirsat.h"
+#include "tests/apoio/pasta_temporaria.h"
+#include "tests/cfe/venda_teste.h"
+#include "tests/printing/emulador_impressora.h"
+
+using namespace quir;
+
+namespace {
+
+const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
+
+TEST(ExtratoComSATEmulado, VendaImpressaPorTCPIgualAoArquivo) {
+    teste::TPastaTemporaria pasta;
+    setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
+    DefinirPastaPrograma(pasta.Caminho());
+    sat::TQuirSAT sat;
+    sat.Modelo(sat::satDinamico_cdecl);
+    sat.NomeDLL(QUIR_BIBLIOTECA_SAT);
+    sat.OnGetcodigoDeAtivacao = [](std::string& c) { c = "12345678"; };
+    sat.OnGetsignAC = [](std::string& c) { c = kAssinatura; };
+    sat.Config.ide_CNPJ = "16716114000172";
+    sat.Config.ide_numeroCaixa = 1;
+    sat.Config.emit_CNPJ = "08723218000186";
+    sat.Config.emit_IE = "149626224113";
+    sat.Config.emit_indRatISSQN = irNao;
+    sat.Inicializar();
+    sat.AtivarSAT(1, "08.723.218/0001-86", 35);
+    ASSERT_EQ(sat.Resposta.codigoDeRetorno, 4000);
+    sat.AssociarAssinatura("16716114000172" "08723218000186", kAssinatura);
+    ASSERT_EQ(sat.Resposta.codigoDeRetorno, 13000);
+
+    teste::TEmulador emulador("epson");
+    ASSERT_FALSE(emulador.Porta().empty());
+    TQuirPosPrinter impressora;
+    impressora.SetModelo(TQuirPosPrinterModelo::ppEscPosEpson);
+    impressora.SetPorta(emulador.Porta());
+    TQuirSATExtratoESCPOS extrato;
+    extrato.PosPrinter = &impressora;
+    extrato.SetQuirSAT(&sat);
+
+    sat.PrepararCFe();
+    teste::PreencherVendaTeste(sat.CFe);
+    sat.EnviarDadosVenda(sat.CFe.MontarXML(true));
+    ASSERT_EQ(sat.Resposta.codigoDeRetorno, 6000) << sat.Resposta.mensagemRetorno;
+    ASSERT_EQ(sat.CFe.Det.Count(), 1u);
+    sat.ImprimirExtratoVenda();
+    impressora.Desativar();
+
+    impressora.SetPorta("FILE:" + (pasta / "arquivo.bin").string());
+    extrato.ImprimirExtratoVenda(sat.CFe);
+    impressora.Desativar();
+    const std::string esperado = pasta.Ler("arquivo.bin");
+    ASSERT_GT(esperado.size(), 500u);
+    EXPECT_NE(esperado.find(sat.CFe.infCFe.ID), std::string::npos);
+    EXPECT_EQ(emulador.Recebido(esperado.size()), esperado);
+    sat.DesInicializar();
+}
+
+}  // namespace
+
+namespace {
+
+// O programa de reimpressão produz os mesmos bytes conferidos do extrato
+TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
+    const std::string programa = QUIR_BINARIOS "/printing/imprimir-extrato";
+    const std::string fixtures = QUIR_FIXTURES "/satcfe/";
+    const QString venda = QString::fromStdString(fixtures + "enviardadosvenda/cfe-autorizado.xml");
+    const QString canc = QString::fromStdString(fixtures + "cancelarultimavenda/cfecanc-autorizado.xml");
+    struct Caso {
+        QStringList argumentos;
+        const char* referencia;
+    } casos[] = {
+        {{"--cfe", venda, "--modelo", "1"}, "epson_venda.bin"},
+        {{"--cfe", venda, "--modelo", "2", "--resumido"}, "bematech_resumido.bin"},
+        {{"--cfe", venda, "--canc", canc, "--modelo", "2", "--colunas", "48", "--pagina", "2"}, "bematech_cancelamento.bin"},
+    };
+    for (auto& c : casos) {
+        teste::TPastaTemporaria pasta;
+        QProcess processo;
+        c.argumentos << "--porta" << QString::fromStdString("FILE:" + (pasta / "saida.bin").string());
+        processo.start(QString::fromStdString(programa), c.argumentos);
+        ASSERT_TRUE(processo.waitForFinished(10000));
+        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+        std::ifstream ref(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia), std::ios::binary);
+        const std::string esperado{std::istreambuf_iterator<char>(ref), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(pasta.Ler("saida.bin"), esperado) << c.referencia;
+    }
+}
+
+TEST(ImprimirExtrato, AjudaEErrosDeArgumentos) {
+    const QString programa = QUIR_BINARIOS "/printing/imprimir-extrato";
+    struct Caso {
+        QStringList argumentos;
+        int saida;
+        const char* trecho;
+    } casos[] = {
+        {{"--help"}, 0, "Uso: imprimir-extrato"},
+        {{}, 1, "informe o XML do CF-e"},
+        {{"--cfe", "/nao/existe.xml"}, 1, "não foi possível abrir"},
+        {{"--cfe", "x.xml", "--modelo", "99"}, 1, "modelo inválido"},
+        {{"--colunas", "abc"}, 1, "argumento inválido: --colunas"},
+    };
+    for (const auto& c : casos) {
+        QProcess processo;
+        processo.start(programa, c.argumentos);
+        ASSERT_TRUE(processo.waitForFinished(10000));
+        EXPECT_EQ(processo.exitCode(), c.saida);
+        const std::string saida = (processo.readAllStandardOutput() + processo.readAllStandardError()).toStdString();
+        EXPECT_NE(saida.find(c.trecho), std::string::npos) << saida;
+    }
+}
+
+}  // namespace
