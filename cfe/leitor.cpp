@@ -67,6 +67,14 @@ TDataHora LerData(const TPosicoesData& p, std::string_view conteudo, std::string
     return *dh;
 }
 
+// Em p está corpo (em maiúsculas A-Z, sem diferença de caixa) seguido de ">", antes de ate?
+bool FechamentoEm(std::string_view texto, std::size_t p, std::string_view corpo, std::size_t ate) {
+    if (p == npos || p + corpo.size() + 1 > std::min(ate, texto.size())) return false;
+    for (std::size_t k = 0; k < corpo.size(); ++k)
+        if (MaiusculaAZ(texto[p + k]) != corpo[k]) return false;
+    return texto[p + corpo.size()] == '>';
+}
+
 int InteiroDosDigitos(std::string_view conteudo) {
     auto n = quir::LerInteiro(SomenteDigitos(conteudo));
     if (!n || *n > std::numeric_limits<int>::max()) return 0;
@@ -106,29 +114,66 @@ TTextoIndexado::TIndices TTextoIndexado::Indices(std::size_t ini, std::size_t fi
     return {static_cast<std::size_t>(i - menores_.begin()), static_cast<std::size_t>(f - menores_.begin())};
 }
 
+const uint32_t* TTextoIndexado::Candidatos(std::string_view corpo, char fecho, std::size_t desde, TIndices indices,
+                                           const uint32_t*& fim) const {
+    const uint32_t* ini = menores_.data() + indices.ini;
+    fim = menores_.data() + indices.fim;
+    if (corpo.size() >= 3 && indices.fim - indices.ini > kMinimoBaldes) {
+        // Os três caracteres depois do "<" (o fecho completa um corpo curto)
+        const char tres[3] = {corpo[1], corpo[2], corpo.size() > 3 ? corpo[3] : fecho};
+        const std::size_t b = Balde(tres);
+        ini = porBalde_.data() + inicioBalde_[b];
+        fim = porBalde_.data() + inicioBalde_[b + 1];
+    }
+    if (ini == fim || *ini >= desde) return ini;
+    return std::lower_bound(ini, fim, desde);
+}
+
 std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
                                   bool semCaixa) const {
+    if (alvo.empty() || alvo[0] != '<') return npos;
+    std::size_t qual;
+    return AcharTag(alvo.substr(0, alvo.size() - 1), alvo.substr(alvo.size() - 1), desde, ate, indices, semCaixa, qual);
+}
+
+std::size_t TTextoIndexado::AcharTag(std::string_view corpo, std::string_view fechos, std::size_t desde,
+                                     std::size_t ate, TIndices indices, bool semCaixa, std::size_t& qualFecho) const {
     ate = std::min(ate, texto_.size());
-    if (alvo.empty() || alvo[0] != '<' || alvo.size() > ate) return npos;
-    const char* t = texto_.data();
-    auto ini = menores_.begin() + static_cast<std::ptrdiff_t>(indices.ini);
-    auto fim = menores_.begin() + static_cast<std::ptrdiff_t>(indices.fim);
-    if (alvo.size() >= 4 && indices.fim - indices.ini > kMinimoBaldes) {
-        const std::size_t b = Balde(alvo.data() + 1);
-        ini = porBalde_.begin() + inicioBalde_[b];
-        fim = porBalde_.begin() + inicioBalde_[b + 1];
+    const std::size_t n = corpo.size();
+    qualFecho = fechos.size();
+    if (fechos.empty() || (n > 0 && corpo[0] != '<') || (n == 0 && fechos[0] != '<') || n + 1 > ate) return npos;
+    const bool grande = indices.fim - indices.ini > kMinimoBaldes;
+    if (grande && n == 3 && fechos.size() > 1) {
+        // O balde depende do fecho: um fecho por vez, na ordem de preferência
+        for (std::size_t j = 0; j < fechos.size(); ++j) {
+            std::size_t q;
+            const auto p = AcharTag(corpo, fechos.substr(j, 1), desde, ate, indices, semCaixa, q);
+            if (p != npos) return qualFecho = j, p;
+        }
+        return npos;
     }
-    for (auto it = std::lower_bound(ini, fim, desde); it != fim; ++it) {
-        const std::size_t p = *it;
-        if (p + alvo.size() > ate) break;
+    const char* t = texto_.data();
+    std::size_t melhor = npos;
+    // Confere a tag em p; verdadeiro quando não há como achar uma melhor depois dela
+    const auto confere = [&](std::size_t p) {
         std::size_t k = 1;
         if (semCaixa)
-            while (k < alvo.size() && MaiusculaAZ(t[p + k]) == alvo[k]) ++k;
+            while (k < n && MaiusculaAZ(t[p + k]) == corpo[k]) ++k;
         else
-            while (k < alvo.size() && t[p + k] == alvo[k]) ++k;
-        if (k == alvo.size()) return p;
+            while (k < n && t[p + k] == corpo[k]) ++k;
+        if (k < n) return false;
+        const auto j = fechos.find(semCaixa ? MaiusculaAZ(t[p + n]) : t[p + n]);
+        if (j == npos || j >= qualFecho) return false;
+        melhor = p, qualFecho = j;
+        return j == 0;
+    };
+    const uint32_t* fim;
+    const uint32_t* it = Candidatos(corpo, fechos[0], desde, indices, fim);
+    for (; it != fim; ++it) {
+        const std::size_t p = *it;
+        if (p + n + 1 > ate || confere(p)) break;
     }
-    return npos;
+    return melhor;
 }
 
 TLeitor::TLeitor() {
@@ -157,10 +202,7 @@ std::string_view TLeitor::Nivel(int nivel) const {
     return Origem(nivel).Vista();
 }
 
-TLeitor::TFaixa TLeitor::Origem(int nivel) const {
-    if (nivel == 0) return documento_;
-    return niveis_[nivel];
-}
+const TLeitor::TFaixa& TLeitor::Origem(int nivel) const { return nivel == 0 ? documento_ : niveis_[nivel]; }
 
 void TLeitor::DefinirGrupo(std::string_view grupo) {
     auto texto = std::make_shared<TTextoIndexado>(std::string(grupo));
@@ -168,36 +210,29 @@ void TLeitor::DefinirGrupo(std::string_view grupo) {
 }
 
 // Primeira tag de fechamento: "</nome>" ou, sem ela, "</nome:" até o próximo ">"
-TLeitor::TAchado TLeitor::AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde,
-                                          std::size_t ate) const {
-    std::string alvo = "</" + std::string(nome) + ">";
-    auto p = f.base->Achar(alvo, desde, ate, f.indices);
-    if (p != npos) return {p, alvo.size()};
-    alvo.back() = ':';
-    p = f.base->Achar(alvo, desde, ate, f.indices);
+TLeitor::TAchado TLeitor::AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) {
+    const std::string_view corpo = Agulha(fechamento_, "</", nome, false);
+    std::size_t qual;
+    const auto p = f.base->AcharTag(corpo, ">:", desde, ate, f.indices, false, qual);
     if (p == npos) return {npos, 0};
+    if (qual == 0) return {p, corpo.size() + 1};
     auto fim = std::string_view(f.base->Texto()).substr(0, ate).find('>', p);
     return {p, (fim == npos ? ate : fim + 1) - p};
 }
 
 // Primeira tag de abertura: "<nome>", senão "<nome " (com atributos; também com quebra de
 // linha ou tabulação depois do nome, como o SAT escreve), senão "<nome:"
-std::size_t TLeitor::AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) const {
-    std::string alvo = "<" + std::string(nome) + ">";
-    for (char fim : {'>', ' ', '\n', '\r', '\t', ':'}) {
-        alvo.back() = fim;
-        auto p = f.base->Achar(alvo, desde, ate, f.indices);
-        if (p != npos) return p;
-    }
-    return npos;
+std::size_t TLeitor::AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) {
+    std::size_t qual;
+    return f.base->AcharTag(Agulha(agulha_, "<", nome, false), "> \n\r\t:", desde, ate, f.indices, false, qual);
 }
 
 std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
-    const std::string inicio = Aparar(tagInicio);
-    const std::string fim = Aparar(tagFim).empty() ? inicio : Aparar(tagFim);
+    const std::string_view inicio = ApararVista(tagInicio);
+    const std::string_view fim = ApararVista(tagFim).empty() ? inicio : ApararVista(tagFim);
     grupo_ = {documento_.base, 0, 0, {}};
     if (nivel < 1 || nivel >= static_cast<int>(niveis_.size())) return {};
-    const TFaixa origem = Origem(nivel - 1);
+    const TFaixa& origem = Origem(nivel - 1);
     std::size_t ini = origem.ini, ate = origem.fim;
     for (int k = 1; k < ocorrencia && ini < ate; ++k) {
         TAchado f = AcharFechamento(origem, fim, ini, ate);
@@ -221,26 +256,36 @@ std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, st
     return Grupo();
 }
 
-// "<" ou "</", a tag aparada em maiúsculas A-Z e ">"
-std::string_view TLeitor::Agulha(std::string& buffer, std::string_view tag, bool fechamento) {
+std::string_view TLeitor::Agulha(std::string& buffer, std::string_view prefixo, std::string_view tag, bool maiusculas) {
     tag = ApararVista(tag);
-    buffer.assign(fechamento ? "</" : "<");
-    for (char c : tag) buffer += MaiusculaAZ(c);
-    buffer += '>';
-    return buffer;
+    const std::size_t n = prefixo.size() + tag.size();
+    if (buffer.size() < n) buffer.resize(n);  // só cresce: sem alocação nas buscas seguintes
+    char* d = buffer.data();
+    for (char c : prefixo) *d++ = c;
+    for (char c : tag) *d++ = maiusculas ? MaiusculaAZ(c) : c;
+    return std::string_view(buffer.data(), n);
 }
 
+// Conteúdo aparado entre "<TAG>" e o primeiro "</TAG>" seguinte, sem diferença de caixa
 std::string_view TLeitor::ConteudoDe(std::string_view tagCampo, std::string_view tagParada) {
     const TTextoIndexado& t = *grupo_.base;
-    const std::string_view abre = Agulha(agulha_, tagCampo, false);
-    const auto b = t.Achar(abre, grupo_.ini, grupo_.fim, grupo_.indices, true);
+    std::size_t qual;
+    const std::string_view abre = Agulha(agulha_, "<", tagCampo, true);
+    const auto b = t.AcharTag(abre, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual);
     if (b == npos) return {};
-    const std::size_t ini = b + abre.size();
+    const std::size_t ini = b + abre.size() + 1;
     if (!ApararVista(tagParada).empty()) {
-        const auto c = t.Achar(Agulha(agulha_, tagParada, false), grupo_.ini, grupo_.fim, grupo_.indices, true);
+        const auto parada = Agulha(fechamento_, "<", tagParada, true);
+        const auto c = t.AcharTag(parada, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual);
         if (c != npos && c < b) return {};
     }
-    const auto fim = t.Achar(Agulha(agulha_, tagCampo, true), ini, grupo_.fim, grupo_.indices, true);
+    const auto fecha = Agulha(fechamento_, "</", tagCampo, true);
+    // Quase sempre o fechamento é o primeiro "<" depois do conteúdo
+    const std::string_view texto = t.Texto();
+    const auto proximo = texto.substr(0, grupo_.fim).find('<', ini);
+    const auto fim = FechamentoEm(texto, proximo, fecha, grupo_.fim)
+                         ? proximo
+                         : t.AcharTag(fecha, ">", ini, grupo_.fim, grupo_.indices, true, qual);
     if (fim == npos) return {};
     return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
 }

@@ -37,6 +37,11 @@ public:
     // já em maiúsculas)
     std::size_t Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
                       bool semCaixa = false) const;
+    // Tag que começa por corpo ("<..." ) e termina num dos fechos; vale a primeira ocorrência
+    // do primeiro fecho da lista que existir no trecho (os seguintes só na falta dos anteriores).
+    // qualFecho recebe o índice do fecho achado
+    std::size_t AcharTag(std::string_view corpo, std::string_view fechos, std::size_t desde, std::size_t ate,
+                         TIndices indices, bool semCaixa, std::size_t& qualFecho) const;
 
 private:
     // Posições de todos os "<" e as mesmas separadas em baldes pelos três caracteres
@@ -44,6 +49,9 @@ private:
     static constexpr std::size_t kBaldes = 256;
     static constexpr std::size_t kMinimoBaldes = 128;  // trechos menores: busca direta
     static std::size_t Balde(const char* tresCaracteres);
+    // Candidatos a partir de desde: os "<" do trecho ou, em trechos grandes, os do balde
+    const uint32_t* Candidatos(std::string_view corpo, char fecho, std::size_t desde, TIndices indices,
+                               const uint32_t*& fim) const;
     std::string texto_;
     std::vector<uint32_t> menores_;
     std::vector<uint32_t> porBalde_;
@@ -100,17 +108,18 @@ private:
     struct TAchado {
         std::size_t pos, tamanho;
     };
-    TFaixa Origem(int nivel) const;
+    const TFaixa& Origem(int nivel) const;
     static TFaixa Trecho(const TFaixa& dentro, std::size_t ini, std::size_t fim);
-    TAchado AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) const;
-    std::size_t AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) const;
+    TAchado AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate);
+    std::size_t AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate);
     std::string_view ConteudoDe(std::string_view tag, std::string_view tagParada);
-    static std::string_view Agulha(std::string& buffer, std::string_view tag, bool fechamento);
+    // prefixo ("<" ou "</") e a tag aparada, em maiúsculas A-Z quando maiusculas, no buffer
+    static std::string_view Agulha(std::string& buffer, std::string_view prefixo, std::string_view tag, bool maiusculas);
 
     TFaixa documento_;
     std::array<TFaixa, 11> niveis_;
     TFaixa grupo_;
-    std::string agulha_;  // reaproveitado nas buscas de campos
+    std::string agulha_, fechamento_;  // reaproveitados nas buscas
 };
 
 }  // namespace quir
