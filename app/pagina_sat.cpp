@@ -212,8 +212,7 @@ void TPaginaSATJanela::LigarEventos() {
     };
     sat_.OnGravarLog = [this](const std::string& linha, bool&) {
         ui_.mLog->appendPlainText(ParaQString(linha));
-        ui_.pnl_NumeroSessao->setText(QString::number(sat_.Resposta.numeroSessao));
-        ui_.pnl_CodigoRetorno->setText(QString::number(sat_.Resposta.codigoDeRetorno));
+        AtualizarBarra();
         if (!Aparar(linha).empty()) operador_.Mensagem(linha);
     };
     sat_.OnConsultarSAT = [](std::string&) {};
@@ -227,15 +226,23 @@ void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
         operador_.Mensagem(erro.what());
 }
 
+// O componente registra a resposta antes de analisá-la: a barra é refeita ao fim de cada ação
 void TPaginaSATJanela::Executar(const std::function<void()>& acao) {
     try {
         acao();
     } catch (const std::exception& erro) {
         MostrarErro(erro);
     }
+    AtualizarBarra();
+}
+
+void TPaginaSATJanela::AtualizarBarra() {
+    ui_.pnl_NumeroSessao->setText(QString::number(sat_.Resposta.numeroSessao));
+    ui_.pnl_CodigoRetorno->setText(QString::number(sat_.Resposta.codigoDeRetorno));
 }
 
 void TPaginaSATJanela::PreencherListas() {
+    const sat::TValoresPaginaSAT valores = Coletar();
     ui_.cb_ModeloSAT->clear();
     for (const char* nome : {"satNenhum", "satDinamico_cdecl", "satDinamico_stdcall", "mfe_Integrador_XML"})
         ui_.cb_ModeloSAT->addItem(nome);
@@ -251,23 +258,23 @@ void TPaginaSATJanela::PreencherListas() {
     std::vector<std::string> portas;
     TQuirDevice().AcharPortasSeriais(portas, 64);
     portas.insert(portas.end(), std::begin(kPortasFixas), std::end(kPortasFixas));
-    const QString porta = ui_.cbxPorta->currentText();
     ui_.cbxPorta->clear();
     for (const std::string& p : portas) ui_.cbxPorta->addItem(ParaQString(p));
-    ui_.cbxPorta->setCurrentText(porta);
-    Mostrar(Coletar());
+    Mostrar(valores);
 }
 
 sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
     sat::TValoresPaginaSAT v = guardados_;
     v.modoSAT = principal_.rb_SAT->isChecked();
-    v.modelo = std::max(ui_.cb_ModeloSAT->currentIndex(), 0);
+    // Listas ainda vazias guardam os valores atuais
+    auto posicao = [](const QComboBox* lista, int atual) { return lista->count() ? lista->currentIndex() : atual; };
+    v.modelo = posicao(ui_.cb_ModeloSAT, v.modelo);
     v.arqLog = Texto(ui_.edt_Log);
     v.nomeDLL = Texto(ui_.edt_NomeDLL);
     v.codigoAtivacao = Texto(ui_.edt_CodigoAtivacao);
     v.codigoUF = Texto(ui_.edt_EmitCodigoUF);
     v.numeroCaixa = ui_.se_NumeroCaixa->value();
-    v.ambiente = ui_.cb_Ambiente->currentIndex() == 1 ? taHomologacao : taProducao;
+    v.ambiente = posicao(ui_.cb_Ambiente, v.ambiente) == 1 ? taHomologacao : taProducao;
     v.paginaDeCodigo = ui_.sePagCod->value();
     v.utf8 = ui_.cbxUTF8->isChecked();
     v.versaoDadosEnt = Texto(ui_.edt_Versao_SAT);
@@ -291,9 +298,9 @@ sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
     v.indRatISSQN = RadioMarcado<TindRatISSQN>({{ui_.rb_IndRat_Sim, irSim}, {ui_.rb_IndRat_Nao, irNao}});
     v.swhCNPJ = Texto(ui_.edt_SwHCNPJ);
     v.swhAssinatura = Texto(ui_.edt_SwHAssinatura);
-    v.impressoraModelo = std::max(ui_.cbxModeloPosPrinter->currentIndex(), 0);
+    v.impressoraModelo = posicao(ui_.cbxModeloPosPrinter, v.impressoraModelo);
     v.impressoraPorta = DeQString(ui_.cbxPorta->currentText());
-    v.impressoraPagina = std::max(ui_.cbxPagCodigo->currentIndex(), 0);
+    v.impressoraPagina = posicao(ui_.cbxPagCodigo, v.impressoraPagina);
     v.colunas = ui_.seColunas->value();
     v.espacoLinhas = ui_.seEspLinhas->value();
     v.linhasEntreCupons = ui_.seLinhasPular->value();

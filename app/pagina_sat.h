@@ -72,6 +72,7 @@ private:
     void LigarEfeitos();
     void LigarFabricantes();
     void LigarEventos();
+    void AtualizarBarra();
     void FabricanteSATClick(sat::TFabricanteSAT fabricante);
     void ModeloSATEscolhido(int indice);
     sat::TValoresPaginaSAT Coletar() const;

@@ -51,7 +51,7 @@ protected:
     int Retorno() { return janela->PaginaSATJanela().SAT().Resposta.codigoDeRetorno; }
     void Inicializar() {
         Clicar(Sat().btn_Inicializar);
-        ASSERT_TRUE(janela->PaginaSATJanela().SAT().Inicializado());
+        ASSERT_TRUE(janela->PaginaSATJanela().SAT().Inicializado()) << Sat().mLog->toPlainText().toStdString();
     }
     void Ativar() {
         Clicar(Sat().btn_Ativar);
@@ -68,6 +68,7 @@ protected:
         return Sat().mLog->toPlainText().split('\n').filter(QRegularExpression("^[A-Z_e]+\\.*: "));
     }
     void SerieDoEquipamento(const char* serie) {
+        std::filesystem::create_directories(pasta / "equipamento");
         TArquivoIni ini(pasta / "equipamento" / "estado.ini");
         ini.GravarTexto("SAT", "numeroSerie", serie);
         ini.Salvar();
