@@ -88,7 +88,10 @@ TPaginaSATJanela::TPaginaSATJanela(Ui::TPaginaSAT& pagina, Ui::Tfrm_Configuracao
         campo->setReadOnly(true);
     ui_.edt_Numero_SerieSAT->setMaxLength(10);
     for (QPlainTextEdit* memo : {ui_.mRecebido, ui_.mRede}) memo->setReadOnly(true);
-    Mostrar(guardados_);
+    // Os números da impressora ficam zerados até a leitura do "PDV.INI"
+    sat::TValoresPaginaSAT tela = guardados_;
+    tela.colunas = tela.espacoLinhas = tela.linhasEntreCupons = 0;
+    Mostrar(tela);
     ui_.edt_CodigoAtivacao->setText(ParaQString(Instalacao().codigoAtivacaoBematech));
     ui_.edt_VersaoBD_SAT->setText(kVersaoBDSAT);
     LigarEventos();
@@ -308,7 +311,6 @@ sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
 }
 
 void TPaginaSATJanela::Mostrar(const sat::TValoresPaginaSAT& v) {
-    guardados_ = v;
     ui_.cb_ModeloSAT->setCurrentIndex(v.modelo);
     ui_.edt_Log->setText(ParaQString(v.arqLog));
     ui_.edt_NomeDLL->setText(ParaQString(v.nomeDLL));
@@ -342,9 +344,17 @@ void TPaginaSATJanela::Mostrar(const sat::TValoresPaginaSAT& v) {
 std::filesystem::path TPaginaSATJanela::ArquivoPdvIni() const { return PastaPrograma() / "PDV.INI"; }
 
 void TPaginaSATJanela::btn_LerClick() {
+    // Os padrões da impressora são os valores atuais dela, não os da tela
     sat::TValoresPaginaSAT v = Coletar();
+    v.impressoraModelo = guardados_.impressoraModelo;
+    v.impressoraPorta = guardados_.impressoraPorta;
+    v.impressoraPagina = guardados_.impressoraPagina;
+    v.colunas = guardados_.colunas;
+    v.espacoLinhas = guardados_.espacoLinhas;
+    v.linhasEntreCupons = guardados_.linhasEntreCupons;
     sat::LerPdvIniSAT(ArquivoPdvIni(), v, Fabricante());
     Mostrar(v);
+    guardados_ = v;
     CodigoAtivacao = v.codigoAtivacao;
     AssinaturaSwH = v.swhAssinatura;
 }

@@ -87,7 +87,7 @@ private:
     TOperador& operador_;
     TDM& dm_;
     sat::TQuirSAT sat_;
-    // Valores sem controle nesta página: parâmetros da porta da impressora e chaves de rede
+    // Valores da impressora e da rede como lidos por último (os da impressora são os padrões da leitura)
     sat::TValoresPaginaSAT guardados_;
 };
 
