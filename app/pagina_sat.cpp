@@ -118,7 +118,7 @@ void TPaginaSATJanela::LigarBotoes() {
         {ui_.btn_Salvar, &P::btn_SalvarClick},
     };
     for (const auto& [botao, acao] : botoes)
-        connect(botao, &QPushButton::clicked, this, [this, acao] { Executar([this, acao] { (this->*acao)(); }); });
+        connect(botao, &QPushButton::clicked, this, [this, a = acao] { Executar([this, a] { (this->*a)(); }); });
     const std::pair<QPushButton*, std::string (sat::TQuirSAT::*)()> comandos[] = {
         {ui_.btn_Bloquear, &sat::TQuirSAT::BloquearSAT},
         {ui_.btn_Desbloquear, &sat::TQuirSAT::DesbloquearSAT},
@@ -126,7 +126,7 @@ void TPaginaSATJanela::LigarBotoes() {
         {ui_.btn_ConsultarSAT, &sat::TQuirSAT::ConsultarSAT},
     };
     for (const auto& [botao, comando] : comandos)
-        connect(botao, &QPushButton::clicked, this, [this, comando] { Executar([this, comando] { (sat_.*comando)(); }); });
+        connect(botao, &QPushButton::clicked, this, [this, c = comando] { Executar([this, c] { (sat_.*c)(); }); });
     connect(ui_.SbArqLog, &QPushButton::clicked, this,
             [this] { AbrirComAplicativo(PastaPrograma() / Texto(ui_.edt_Log)); });
 }
