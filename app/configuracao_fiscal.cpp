@@ -82,6 +82,7 @@ Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& 
     ProtegeRadiosEmitente();
     LigaPainelRede();
     LigaPaginaECF();
+    LigaPaginaSAT();
     for (QComboBox* lista : {ui_->dbl_Empresa, ui_->dbl_Estabelecimento}) lista->installEventFilter(this);
 
     connect(ui_->rb_ECF, &QRadioButton::toggled, this, [this](bool marcado) { if (marcado) rb_ECFClick(); });
@@ -305,6 +306,16 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) { return 
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
     dm_.DadosECF.AcrescimoGT = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();
     return false;
+}
+
+// A página do SAT preenche as listas e lê o "PDV.INI" no início; o fechamento grava as seções
+void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaSAT() {
+    paginaSAT_ = new TPaginaSATJanela(*sat_, *ui_, *ts_Sat_, operador_, dm_, this);
+    PreencherSAT = [this] {
+        paginaSAT_->PreencherListas();
+        paginaSAT_->Executar([this] { paginaSAT_->btn_LerClick(); });
+    };
+    GravarPdvIni = [this] { paginaSAT_->btn_SalvarClick(); };
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::rb_ECFClick() { ui_->pc_Geral->setCurrentWidget(ts_IF_); }

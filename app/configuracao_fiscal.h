@@ -8,6 +8,7 @@
 
 #include "ecf/consultas_banco.h"
 #include "app/inicio.h"
+#include "app/pagina_sat.h"
 #include "comum/operador.h"
 #include "db/dm.h"
 #include "ecf/aliquotas_ecf.h"
@@ -72,6 +73,7 @@ public:
     Ui::TPaginaECF& PaginaECF() { return *ecf_; }
     Ui::TPaginaSAT& PaginaSAT() { return *sat_; }
     Ui::TPaginaRede& PaginaRede() { return *rede_; }
+    TPaginaSATJanela& PaginaSATJanela() { return *paginaSAT_; }
 
 signals:
     // O programa deve terminar já, sem a sequência de fechamento
@@ -87,6 +89,7 @@ private:
     void PreencheValoresInstalacao();
     void ProtegeRadiosEmitente();
     void LigaPainelRede();
+    void LigaPaginaSAT();
     bool FormKeyPress(QKeyEvent& tecla);
     bool FormKeyUp(QKeyEvent& tecla);
     void rb_ECFClick();
@@ -137,6 +140,7 @@ private:
     TBibliotecasECF bibliotecas_;
     TImpressoraFiscal impressora_;
     TGradesAliquotas aliquotas_;
+    TPaginaSATJanela* paginaSAT_ = nullptr;
     QString legendaProjeto_;
     bool iniciado_ = false;
     bool encerrado_ = false;

@@ -1,0 +1,481 @@
+// Página " SAT" da janela principal: configurações, "PDV.INI" e painel de comandos do SAT
+#include "app/pagina_sat.h"
+
+#include <cxxabi.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QUrl>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/foco.h"
+#include "app/texto/utilitarios.h"
+#include "app/texto_qt.h"
+#include "comum/caminhos.h"
+#include "comum/erros.h"
+#include "comum/instalacao.h"
+#include "comum/numeros.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "ecf/registro_ecf.h"
+#include "printing/device.h"
+#include "printing/tipos_impressora.h"
+#include "sat/paginas_sat.h"
+#include "ui_configuracao_fiscal.h"
+#include "ui_pagina_sat.h"
+
+namespace quir {
+namespace {
+
+using sat::TFabricanteSAT;
+
+constexpr int kModelosImpressora = 7;
+constexpr int kPaginasImpressora = 7;
+constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/ttyS0",          "/dev/ttyS1",
+                                        "/dev/ttyUSB0", "/dev/ttyUSB1", "\\\\localhost\\Epson", "c:\\temp\\ecf.txt",
+                                        "/tmp/ecf.txt"};
+constexpr const char* kVersaoBDSAT = "5.0.9";
+
+std::string Texto(const QLineEdit* campo) { return DeQString(campo->text()); }
+
+// Nome da classe do erro, sem o espaço de nomes
+std::string NomeClasse(const std::exception& erro) {
+    int estado = 0;
+    std::unique_ptr<char, decltype(&std::free)> nome(
+        abi::__cxa_demangle(typeid(erro).name(), nullptr, nullptr, &estado), &std::free);
+    std::string texto = estado == 0 && nome ? nome.get() : typeid(erro).name();
+    const auto fim = texto.rfind("::");
+    return fim == std::string::npos ? texto : texto.substr(fim + 2);
+}
+
+template <typename E>
+std::optional<E> RadioMarcado(std::initializer_list<std::pair<QRadioButton*, E>> radios) {
+    for (const auto& [radio, valor] : radios)
+        if (radio->isChecked()) return valor;
+    return std::nullopt;
+}
+
+void AbrirPelaAreaDeTrabalho(const std::filesystem::path& arquivo) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo.string())));
+}
+
+}  // namespace
+
+TPaginaSATJanela::TPaginaSATJanela(Ui::TPaginaSAT& pagina, Ui::Tfrm_ConfiguracaoImpressoraFiscal& principal,
+                                   QWidget& abaSAT, TOperador& operador, TDM& dm, QObject* pai)
+    : QObject(pai),
+      AbrirComAplicativo(AbrirPelaAreaDeTrabalho),
+      ui_(pagina),
+      principal_(principal),
+      abaSAT_(abaSAT),
+      operador_(operador),
+      dm_(dm) {
+    ui_.se_NumeroCaixa->setRange(sat::NumeroCaixaMinimo, sat::NumeroCaixaMaximo);
+    ui_.sePagCod->setRange(0, sat::PaginaCodigoMaxima);
+    for (QSpinBox* campo : {ui_.seColunas, ui_.seLinhasPular, ui_.seEspLinhas})
+        campo->setRange(0, sat::ImpressoraNumeroMaximo);
+    for (QLineEdit* campo : {ui_.edt_NomeDLL, ui_.edt_Log, ui_.edt_Numero_SerieSAT, ui_.edt_VersaoBD_SAT})
+        campo->setReadOnly(true);
+    ui_.edt_Numero_SerieSAT->setMaxLength(10);
+    for (QPlainTextEdit* memo : {ui_.mRecebido, ui_.mRede}) memo->setReadOnly(true);
+    // Os números da impressora ficam zerados até a leitura do "PDV.INI"
+    sat::TValoresPaginaSAT tela = guardados_;
+    tela.colunas = tela.espacoLinhas = tela.linhasEntreCupons = 0;
+    Mostrar(tela);
+    ui_.edt_CodigoAtivacao->setText(ParaQString(Instalacao().codigoAtivacaoBematech));
+    ui_.edt_VersaoBD_SAT->setText(kVersaoBDSAT);
+    LigarEventos();
+    LigarBotoes();
+    LigarEfeitos();
+    LigarFabricantes();
+}
+
+void TPaginaSATJanela::LigarBotoes() {
+    using P = TPaginaSATJanela;
+    const std::pair<QPushButton*, void (P::*)()> botoes[] = {
+        {ui_.btn_Inicializar, &P::btn_InicializarClick},
+        {ui_.btn_Ativar, &P::btn_AtivarClick},
+        {ui_.btn_AssociarAssinatura, &P::btn_AssociarAssinaturaClick},
+        {ui_.btn_ComunicarCertificado, &P::btn_ComunicarCertificadoClick},
+        {ui_.btn_ConsutlarStatus, &P::btn_ConsutlarStatusClick},
+        {ui_.btn_ConsultarNumeroSessao, &P::btn_ConsultarNumeroSessaoClick},
+        {ui_.btn_TrocarCodigoAtivacao, &P::btn_TrocarCodigoAtivacaoClick},
+        {ui_.btn_ExcluirLogs, &P::btn_ExcluirLogsClick},
+        {ui_.BitBtn5, &P::BitBtn5Click},
+        {ui_.Button1, &P::Button1Click},
+        {ui_.btn_Ler, &P::btn_LerClick},
+        {ui_.btn_Salvar, &P::btn_SalvarClick},
+    };
+    for (const auto& [botao, acao] : botoes)
+        connect(botao, &QPushButton::clicked, this, [this, a = acao] { Executar([this, a] { (this->*a)(); }); });
+    const std::pair<QPushButton*, std::string (sat::TQuirSAT::*)()> comandos[] = {
+        {ui_.btn_Bloquear, &sat::TQuirSAT::BloquearSAT},
+        {ui_.btn_Desbloquear, &sat::TQuirSAT::DesbloquearSAT},
+        {ui_.btn_AtualizarSoftwareSAT, &sat::TQuirSAT::AtualizarSoftwareSAT},
+        {ui_.btn_ConsultarSAT, &sat::TQuirSAT::ConsultarSAT},
+    };
+    for (const auto& [botao, comando] : comandos)
+        connect(botao, &QPushButton::clicked, this, [this, c = comando] { Executar([this, c] { (sat_.*c)(); }); });
+    connect(ui_.SbArqLog, &QPushButton::clicked, this,
+            [this] { AbrirComAplicativo(PastaPrograma() / Texto(ui_.edt_Log)); });
+}
+
+void TPaginaSATJanela::LigarEfeitos() {
+    const std::pair<QCheckBox*, std::function<void(bool)>> arquivos[] = {
+        {ui_.cb_SalvarCFe, [this](bool v) { sat_.ConfigArquivos.SalvarCFe = v; }},
+        {ui_.cb_SalvarCFeCanc, [this](bool v) { sat_.ConfigArquivos.SalvarCFeCanc = v; }},
+        {ui_.cb_SalvarEnvio, [this](bool v) { sat_.ConfigArquivos.SalvarEnvio = v; }},
+        {ui_.cb_SepararPorCNPJ, [this](bool v) { sat_.ConfigArquivos.SepararPorCNPJ = v; }},
+        {ui_.cb_SepararPorMES, [this](bool v) { sat_.ConfigArquivos.SepararPorMes(v); }},
+    };
+    for (const auto& [caixa, efeito] : arquivos) connect(caixa, &QCheckBox::clicked, this, efeito);
+    connect(ui_.sePagCod, &QSpinBox::valueChanged, this, [this](int valor) {
+        sat_.Config.PaginaDeCodigo(valor);
+        ui_.cbxUTF8->setChecked(valor == 65001);
+    });
+    for (QCheckBox* caixa : {ui_.cbxUTF8, ui_.cb_FormatXML})
+        connect(caixa, &QCheckBox::clicked, this, [this] {
+            sat_.Config.EhUTF8(ui_.cbxUTF8->isChecked());
+            ui_.sePagCod->setValue(sat_.Config.PaginaDeCodigo());
+        });
+    connect(ui_.edt_Versao_SAT, &QLineEdit::textEdited, this,
+            [this](const QString& texto) { sat_.Config.infCFe_versaoDadosEnt = sat::LerVersaoDadosEnt(DeQString(texto)); });
+    connect(ui_.cb_ModeloSAT, &QComboBox::activated, this, &TPaginaSATJanela::ModeloSATEscolhido);
+    connect(ui_.pc_SAT, &QTabWidget::currentChanged, this, [this](int) {
+        const QWidget* atual = ui_.pc_SAT->currentWidget();
+        if ((atual == ui_.tsDadosEmit || atual == ui_.tsDadosSwHouse) && PreencherDadosEmitente)
+            Executar(PreencherDadosEmitente);
+    });
+    connect(principal_.pc_Geral, &QTabWidget::currentChanged, this, [this](int) {
+        if (principal_.pc_Geral->currentWidget() == &abaSAT_) ui_.pc_SAT->setCurrentWidget(ui_.tsDadosSAT);
+    });
+}
+
+void TPaginaSATJanela::ModeloSATEscolhido(int indice) {
+    try {
+        sat_.Modelo(static_cast<sat::TQuirSATModelo>(indice));
+    } catch (const std::exception& erro) {
+        ui_.cb_ModeloSAT->setCurrentIndex(sat_.Modelo());
+        operador_.Mensagem(erro.what());
+    }
+}
+
+void TPaginaSATJanela::LigarFabricantes() {
+    const std::pair<QRadioButton*, TFabricanteSAT> radios[] = {
+        {principal_.rb_SAT_Bematech, TFabricanteSAT::Bematech},
+        {principal_.rb_SAT_Daruma, TFabricanteSAT::Daruma},
+    };
+    for (const auto& [radio, fabricante] : radios)
+        connect(radio, &QRadioButton::toggled, this, [this, f = fabricante](bool marcado) {
+            if (marcado) FabricanteSATClick(f);
+        });
+}
+
+void TPaginaSATJanela::FabricanteSATClick(TFabricanteSAT fabricante) {
+    principal_.rb_SAT->setChecked(true);
+    const bool bematech = fabricante == TFabricanteSAT::Bematech;
+    NomeFabricante = bematech ? "Bematech" : "Daruma";
+    dm_.DadosECF.Fabricante = bematech ? "BE" : "DA";
+    principal_.pc_Geral->setCurrentWidget(&abaSAT_);
+    ui_.edt_NomeDLL->setText(ParaQString(sat::NomeDLLFabricanteSAT(fabricante)));
+    if (PreencherDadosEmitente) Executar(PreencherDadosEmitente);
+}
+
+TFabricanteSAT TPaginaSATJanela::Fabricante() const {
+    return RadioMarcado<TFabricanteSAT>({{principal_.rb_SAT_Bematech, TFabricanteSAT::Bematech},
+                                         {principal_.rb_SAT_Daruma, TFabricanteSAT::Daruma}})
+        .value_or(TFabricanteSAT::Nenhum);
+}
+
+void TPaginaSATJanela::LigarEventos() {
+    sat_.OnGetcodigoDeAtivacao = [this](std::string& chave) {
+        CodigoAtivacao = Texto(ui_.edt_CodigoAtivacao);
+        if (Aparar(CodigoAtivacao).empty())
+            operador_.Mensagem("O Código de Ativação deve ser informado."_cp);
+        else
+            chave = CodigoAtivacao;
+    };
+    sat_.OnGetsignAC = [this](std::string& chave) {
+        AssinaturaSwH = Texto(ui_.edt_SwHAssinatura);
+        if (AssinaturaSwH.empty())
+            operador_.Mensagem("A Assinatura da Sw. House deve ser informada");
+        else
+            chave = AssinaturaSwH;
+    };
+    sat_.OnGravarLog = [this](const std::string& linha, bool&) {
+        ui_.mLog->appendPlainText(ParaQString(linha));
+        AtualizarBarra();
+        if (!Aparar(linha).empty()) operador_.Mensagem(linha);
+    };
+    sat_.OnConsultarSAT = [](std::string&) {};
+    sat_.OnConsultaStatusOperacional = [](std::string&) {};
+}
+
+void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
+    if (principal_.rb_SAT->isChecked())
+        sat_.GravarLog(NomeClasse(erro) + " - " + Aparar(erro.what()));
+    else
+        operador_.Mensagem(erro.what());
+}
+
+// O componente registra a resposta antes de analisá-la: a barra é refeita ao fim de cada ação
+void TPaginaSATJanela::Executar(const std::function<void()>& acao) {
+    try {
+        acao();
+    } catch (const std::exception& erro) {
+        MostrarErro(erro);
+    }
+    AtualizarBarra();
+}
+
+void TPaginaSATJanela::AtualizarBarra() {
+    ui_.pnl_NumeroSessao->setText(QString::number(sat_.Resposta.numeroSessao));
+    ui_.pnl_CodigoRetorno->setText(QString::number(sat_.Resposta.codigoDeRetorno));
+}
+
+void TPaginaSATJanela::PreencherListas() {
+    const sat::TValoresPaginaSAT valores = Coletar();
+    ui_.cb_ModeloSAT->clear();
+    for (const char* nome : {"satNenhum", "satDinamico_cdecl", "satDinamico_stdcall", "mfe_Integrador_XML"})
+        ui_.cb_ModeloSAT->addItem(nome);
+    ui_.cb_Ambiente->clear();
+    ui_.cb_Ambiente->addItems({"taProducao", "taHomologacao"});
+    ui_.cb_Ambiente->setCurrentIndex(0);
+    ui_.cbxModeloPosPrinter->clear();
+    for (int i = 0; i < kModelosImpressora; ++i)
+        ui_.cbxModeloPosPrinter->addItem(NomeModelo(static_cast<TQuirPosPrinterModelo>(i)));
+    ui_.cbxPagCodigo->clear();
+    for (int i = 0; i < kPaginasImpressora; ++i)
+        ui_.cbxPagCodigo->addItem(NomePaginaCodigo(static_cast<TQuirPosPaginaCodigo>(i)));
+    std::vector<std::string> portas;
+    TQuirDevice().AcharPortasSeriais(portas, 64);
+    portas.insert(portas.end(), std::begin(kPortasFixas), std::end(kPortasFixas));
+    ui_.cbxPorta->clear();
+    for (const std::string& p : portas) ui_.cbxPorta->addItem(ParaQString(p));
+    Mostrar(valores);
+}
+
+sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
+    sat::TValoresPaginaSAT v = guardados_;
+    v.modoSAT = principal_.rb_SAT->isChecked();
+    // Listas ainda vazias guardam os valores atuais
+    auto posicao = [](const QComboBox* lista, int atual) { return lista->count() ? lista->currentIndex() : atual; };
+    v.modelo = posicao(ui_.cb_ModeloSAT, v.modelo);
+    v.arqLog = Texto(ui_.edt_Log);
+    v.nomeDLL = Texto(ui_.edt_NomeDLL);
+    v.codigoAtivacao = Texto(ui_.edt_CodigoAtivacao);
+    v.codigoUF = Texto(ui_.edt_EmitCodigoUF);
+    v.numeroCaixa = ui_.se_NumeroCaixa->value();
+    v.ambiente = posicao(ui_.cb_Ambiente, v.ambiente) == 1 ? taHomologacao : taProducao;
+    v.paginaDeCodigo = ui_.sePagCod->value();
+    v.utf8 = ui_.cbxUTF8->isChecked();
+    v.versaoDadosEnt = Texto(ui_.edt_Versao_SAT);
+    const std::pair<QCheckBox*, bool*> caixas[] = {
+        {ui_.cb_FormatXML, &v.formatarXML},         {ui_.cb_SalvarCFe, &v.salvarCFe},
+        {ui_.cb_SalvarCFeCanc, &v.salvarCFeCanc},   {ui_.cb_SalvarEnvio, &v.salvarEnvio},
+        {ui_.cb_SepararPorCNPJ, &v.separarPorCNPJ}, {ui_.cb_SepararPorMES, &v.separarPorMes},
+        {ui_.cbImprimir1Linha, &v.imprimirItemUmaLinha}, {ui_.cb_Imprimir2Vias, &v.imprimir2Vias},
+    };
+    for (const auto& [caixa, campo] : caixas) *campo = caixa->isChecked();
+    v.emitCNPJ = Texto(ui_.edt_EmitCNPJ);
+    v.emitIE = Texto(ui_.edt_EmitIE);
+    v.emitIM = Texto(ui_.edt_EmitIM);
+    v.regTrib = RadioMarcado<TRegTrib>(
+        {{ui_.rb_RT_SimplesNacional, RTSimplesNacional}, {ui_.rb_RT_SimplesNormal, RTRegimeNormal}});
+    v.regTribISSQN = RadioMarcado<TRegTribISSQN>({{ui_.rb_RT_ISSQN_MicroEmpresa, RTISSMicroempresaMunicipal},
+                                                  {ui_.rb_RT_ISSQN_Estimativa, RTISSEstimativa},
+                                                  {ui_.rb_RT_ISSQN_SociedadeProfissionais, RTISSSociedadeProfissionais},
+                                                  {ui_.rb_RT_ISSQN_Cooperativa, RTISSCooperativa},
+                                                  {ui_.rb_RT_ISSQN_MEI, RTISSMEI}});
+    v.indRatISSQN = RadioMarcado<TindRatISSQN>({{ui_.rb_IndRat_Sim, irSim}, {ui_.rb_IndRat_Nao, irNao}});
+    v.swhCNPJ = Texto(ui_.edt_SwHCNPJ);
+    v.swhAssinatura = Texto(ui_.edt_SwHAssinatura);
+    v.impressoraModelo = posicao(ui_.cbxModeloPosPrinter, v.impressoraModelo);
+    v.impressoraPorta = DeQString(ui_.cbxPorta->currentText());
+    v.impressoraPagina = posicao(ui_.cbxPagCodigo, v.impressoraPagina);
+    v.colunas = ui_.seColunas->value();
+    v.espacoLinhas = ui_.seEspLinhas->value();
+    v.linhasEntreCupons = ui_.seLinhasPular->value();
+    return v;
+}
+
+void TPaginaSATJanela::Mostrar(const sat::TValoresPaginaSAT& v) {
+    ui_.cb_ModeloSAT->setCurrentIndex(v.modelo);
+    ui_.edt_Log->setText(ParaQString(v.arqLog));
+    ui_.edt_NomeDLL->setText(ParaQString(v.nomeDLL));
+    ui_.edt_CodigoAtivacao->setText(ParaQString(v.codigoAtivacao));
+    ui_.edt_EmitCodigoUF->setText(ParaQString(v.codigoUF));
+    ui_.se_NumeroCaixa->setValue(v.numeroCaixa);
+    ui_.cb_Ambiente->setCurrentIndex(v.ambiente == taHomologacao ? 1 : 0);
+    ui_.sePagCod->setValue(v.paginaDeCodigo);
+    ui_.cbxUTF8->setChecked(v.paginaDeCodigo == 65001);
+    ui_.edt_Versao_SAT->setText(ParaQString(v.versaoDadosEnt));
+    const std::pair<QCheckBox*, bool> caixas[] = {
+        {ui_.cb_FormatXML, v.formatarXML},         {ui_.cb_SalvarCFe, v.salvarCFe},
+        {ui_.cb_SalvarCFeCanc, v.salvarCFeCanc},   {ui_.cb_SalvarEnvio, v.salvarEnvio},
+        {ui_.cb_SepararPorCNPJ, v.separarPorCNPJ}, {ui_.cb_SepararPorMES, v.separarPorMes},
+        {ui_.cbImprimir1Linha, v.imprimirItemUmaLinha}, {ui_.cb_Imprimir2Vias, v.imprimir2Vias},
+    };
+    for (const auto& [caixa, valor] : caixas) caixa->setChecked(valor);
+    const std::pair<QLineEdit*, const std::string*> textos[] = {
+        {ui_.edt_EmitCNPJ, &v.emitCNPJ}, {ui_.edt_EmitIE, &v.emitIE},           {ui_.edt_EmitIM, &v.emitIM},
+        {ui_.edt_SwHCNPJ, &v.swhCNPJ},   {ui_.edt_SwHAssinatura, &v.swhAssinatura},
+    };
+    for (const auto& [campo, valor] : textos) campo->setText(ParaQString(*valor));
+    ui_.cbxModeloPosPrinter->setCurrentIndex(v.impressoraModelo);
+    ui_.cbxPorta->setCurrentText(ParaQString(v.impressoraPorta));
+    ui_.cbxPagCodigo->setCurrentIndex(v.impressoraPagina);
+    ui_.seColunas->setValue(v.colunas);
+    ui_.seEspLinhas->setValue(v.espacoLinhas);
+    ui_.seLinhasPular->setValue(v.linhasEntreCupons);
+}
+
+std::filesystem::path TPaginaSATJanela::ArquivoPdvIni() const { return PastaPrograma() / "PDV.INI"; }
+
+void TPaginaSATJanela::btn_LerClick() {
+    // Os padrões da impressora são os valores atuais dela, não os da tela
+    sat::TValoresPaginaSAT v = Coletar();
+    v.impressoraModelo = guardados_.impressoraModelo;
+    v.impressoraPorta = guardados_.impressoraPorta;
+    v.impressoraPagina = guardados_.impressoraPagina;
+    v.colunas = guardados_.colunas;
+    v.espacoLinhas = guardados_.espacoLinhas;
+    v.linhasEntreCupons = guardados_.linhasEntreCupons;
+    sat::LerPdvIniSAT(ArquivoPdvIni(), v, Fabricante());
+    Mostrar(v);
+    guardados_ = v;
+    CodigoAtivacao = v.codigoAtivacao;
+    AssinaturaSwH = v.swhAssinatura;
+}
+
+void TPaginaSATJanela::btn_SalvarClick() { sat::GravarPdvIniSAT(ArquivoPdvIni(), Coletar()); }
+
+void TPaginaSATJanela::AplicarConfiguracaoSAT() { sat::AplicarConfiguracaoSAT(Coletar(), sat_); }
+
+void TPaginaSATJanela::btn_InicializarClick() {
+    AplicarConfiguracaoSAT();
+    if (sat_.Inicializado())
+        sat_.DesInicializar();
+    else
+        sat_.Inicializar();
+    ui_.btn_Inicializar->setText(sat_.Inicializado() ? "DesInicializar" : "Inicializar");
+}
+
+bool TPaginaSATJanela::Validar(bool vazio, QWidget* pagina, QWidget* campo, const char* mensagem) {
+    if (!vazio) return true;
+    if (pagina) ui_.pc_SAT->setCurrentWidget(pagina);
+    if (campo) FocaControle(campo, false);
+    operador_.Mensagem(Utf8ParaCp1252(mensagem));
+    return false;
+}
+
+void TPaginaSATJanela::btn_AtivarClick() {
+    if (!Validar(Aparar(Texto(ui_.edt_EmitCNPJ)).empty(), ui_.tsDadosEmit, ui_.edt_EmitCNPJ,
+                 "O CNPJ do Estabelecimento deve ser informado ( Corvex )"))
+        return;
+    if (!Validar(Aparar(Texto(ui_.edt_EmitCodigoUF)).empty(), ui_.tsDadosEmit, ui_.edt_EmitCodigoUF,
+                 "O Código da UF do Estabelecimento deve ser informado ( Corvex )."))
+        return;
+    try {
+        const auto uf = LerInteiro(Texto(ui_.edt_EmitCodigoUF));
+        if (!uf || *uf < INT32_MIN || *uf > INT32_MAX)
+            throw EErroConversao("'" + Texto(ui_.edt_EmitCodigoUF) + "' não é um valor inteiro válido"_cp);
+        sat_.AtivarSAT(1, Texto(ui_.edt_EmitCNPJ), static_cast<int>(*uf));
+    } catch (const std::exception& erro) {
+        operador_.Mensagem(erro.what());
+    }
+}
+
+void TPaginaSATJanela::btn_AssociarAssinaturaClick() {
+    if (!Validar(principal_.dbl_Estabelecimento->currentText().isEmpty(), nullptr, principal_.dbl_Estabelecimento,
+                 "O Estabelecimetno deve ser informado"))
+        return;
+    if (!Validar(Texto(ui_.edt_EmitCNPJ).empty(), ui_.tsDadosEmit, nullptr, "O CNPJ do Emitente deve ser informado"))
+        return;
+    if (!Validar(Texto(ui_.edt_SwHCNPJ).empty(), ui_.tsDadosSwHouse, nullptr,
+                 "O CNPJ da Sw. House deve ser informado"))
+        return;
+    if (!Validar(Texto(ui_.edt_SwHAssinatura).empty(), ui_.tsDadosSwHouse, nullptr,
+                 "A Assinatura Sw.House deve ser informada"))
+        return;
+    sat_.AssociarAssinatura(Texto(ui_.edt_SwHCNPJ) + Texto(ui_.edt_EmitCNPJ), Texto(ui_.edt_SwHAssinatura));
+}
+
+void TPaginaSATJanela::btn_ComunicarCertificadoClick() {
+    const auto arquivo = operador_.AbrirArquivo("Comunicar Certificado", "Certificado (*.cer);;Arquivo Texto (*.txt)");
+    if (arquivo) sat_.ComunicarCertificadoICPBRASIL(sat::LerCertificadoSAT(*arquivo));
+}
+
+void TPaginaSATJanela::btn_ConsutlarStatusClick() {
+    NumeroSerieSAT.clear();
+    std::exception_ptr falha;
+    try {
+        sat_.ConsultarStatusOperacional();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    for (const std::string& linha : sat::LinhasStatusSAT(sat_.Status)) ui_.mLog->appendPlainText(ParaQString(linha));
+    if (falha) std::rethrow_exception(falha);
+    NumeroSerieSAT = sat_.Status.NSERIE;
+    ui_.edt_Numero_SerieSAT->setText(ParaQString(NumeroSerieSAT));
+    ui_.edt_VersaoBD_SAT->setText(kVersaoBDSAT);
+    ui_.cb_Ambiente->setCurrentIndex(sat::EhSerieHomologacao(NumeroSerieSAT) ? 1 : 0);
+    CodigoCaixa = ZerosEsquerda(ui_.se_NumeroCaixa->value(), 4);
+    if (PreencherRede) PreencherRede();
+}
+
+void TPaginaSATJanela::btn_ConsultarNumeroSessaoClick() { sat::ConsultarNumeroSessaoSAT(operador_, sat_); }
+
+void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
+    const auto novo = sat::TrocarCodigoAtivacaoSAT(operador_, sat_, Texto(ui_.edt_CodigoAtivacao));
+    if (!novo) return;
+    ui_.edt_CodigoAtivacao->setText(ParaQString(*novo));
+    ui_.mLog->appendPlainText(ParaQString("Código de Ativação trocado com sucesso"_cp));
+    btn_SalvarClick();
+}
+
+void TPaginaSATJanela::btn_ExcluirLogsClick() {
+    const std::filesystem::path arquivo = PastaPrograma() / Texto(ui_.edt_Log);
+    sat::ExtrairLogsSAT(sat_, arquivo);
+    AbrirComAplicativo(arquivo);
+}
+
+void TPaginaSATJanela::BitBtn5Click() {
+    if (ui_.mVendaEnviar->toPlainText().isEmpty() && GerarVendaTeste) GerarVendaTeste();
+    ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
+    sat_.TesteFimAFim(DeQString(ui_.mVendaEnviar->toPlainText()));
+    if (sat_.Resposta.codigoDeRetorno != 9000) return;
+    MostrarXML(*ui_.mRecebido, "recebido-temp.xml", sat_.CFe.XMLAtual);
+    ui_.pc_Logs->setCurrentWidget(ui_.tsXMLRecebido);
+}
+
+void TPaginaSATJanela::Button1Click() {
+    for (QPlainTextEdit* memo : {ui_.mLog, ui_.mVendaEnviar, ui_.mCancelamentoEnviar}) memo->clear();
+    MostrarXML(*ui_.mRecebido, "recebido-temp.xml", "");
+}
+
+
+// O XML vai para um arquivo "-temp.xml" na pasta do programa e o visualizador mostra o arquivo
+void TPaginaSATJanela::MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml) {
+    const std::filesystem::path arquivo = PastaPrograma() / nomeArquivo;
+    {
+        std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
+        saida << xml;
+        if (!saida) throw std::runtime_error("Não foi possível gravar o arquivo "_cp + arquivo.string());
+    }
+    std::ifstream entrada(arquivo, std::ios::binary);
+    const std::string conteudo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+    visualizador.setPlainText(QString::fromUtf8(conteudo.data(), static_cast<qsizetype>(conteudo.size())));
+}
+
+}  // namespace quir

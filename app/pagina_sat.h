@@ -1,0 +1,93 @@
+#pragma once
+// Página " SAT" da janela principal: configurações, "PDV.INI" e painel de comandos do SAT
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "comum/operador.h"
+#include "db/dm.h"
+#include "sat/pdv_ini_sat.h"
+#include "sat/quirsat.h"
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace Ui {
+class Tfrm_ConfiguracaoImpressoraFiscal;
+class TPaginaSAT;
+}  // namespace Ui
+
+namespace quir {
+
+class TPaginaSATJanela : public QObject {
+    Q_OBJECT
+
+public:
+    TPaginaSATJanela(Ui::TPaginaSAT& pagina, Ui::Tfrm_ConfiguracaoImpressoraFiscal& principal, QWidget& abaSAT,
+                     TOperador& operador, TDM& dm, QObject* pai);
+
+    // Etapas de outras páginas; puladas quando não ligadas
+    std::function<void()> PreencherDadosEmitente;  // dados do emitente a partir do estabelecimento
+    std::function<void()> GerarVendaTeste;         // venda de teste em mVendaEnviar
+    std::function<void()> PreencherRede;           // painel de rede a partir de SAT().Rede
+    // Abre o arquivo com o aplicativo associado (padrão: o da área de trabalho)
+    std::function<void(const std::filesystem::path&)> AbrirComAplicativo;
+
+    // Listas preenchidas ao mostrar a janela em modo SAT
+    void PreencherListas();
+    void AplicarConfiguracaoSAT();
+    void btn_LerClick();
+    void btn_SalvarClick();
+
+    void btn_InicializarClick();
+    void btn_AtivarClick();
+    void btn_AssociarAssinaturaClick();
+    void btn_ComunicarCertificadoClick();
+    void btn_ConsutlarStatusClick();
+    void btn_ConsultarNumeroSessaoClick();
+    void btn_TrocarCodigoAtivacaoClick();
+    void btn_ExcluirLogsClick();
+    void BitBtn5Click();
+    void Button1Click();
+
+    // Erro que chegou ao topo: em modo SAT vai para o log do componente
+    void MostrarErro(const std::exception& erro);
+    // Roda a ação levando um erro para MostrarErro
+    void Executar(const std::function<void()>& acao);
+
+    sat::TQuirSAT& SAT() { return sat_; }
+    sat::TFabricanteSAT Fabricante() const;
+
+    // Textos da janela compartilhados com o registro
+    std::string NumeroSerieSAT;
+    std::string CodigoAtivacao;
+    std::string AssinaturaSwH;
+    std::string CodigoCaixa;
+    std::string NomeFabricante;
+
+private:
+    void LigarBotoes();
+    void LigarEfeitos();
+    void LigarFabricantes();
+    void LigarEventos();
+    void AtualizarBarra();
+    void FabricanteSATClick(sat::TFabricanteSAT fabricante);
+    void ModeloSATEscolhido(int indice);
+    sat::TValoresPaginaSAT Coletar() const;
+    void Mostrar(const sat::TValoresPaginaSAT& valores);
+    void MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml);
+    bool Validar(bool vazio, QWidget* pagina, QWidget* campo, const char* mensagem);
+    std::filesystem::path ArquivoPdvIni() const;
+
+    Ui::TPaginaSAT& ui_;
+    Ui::Tfrm_ConfiguracaoImpressoraFiscal& principal_;
+    QWidget& abaSAT_;
+    TOperador& operador_;
+    TDM& dm_;
+    sat::TQuirSAT sat_;
+    // Valores da impressora e da rede como lidos por último (os da impressora são os padrões da leitura)
+    sat::TValoresPaginaSAT guardados_;
+};
+
+}  // namespace quir

@@ -1,0 +1,281 @@
+// Página do SAT contra o SAT emulado
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <algorithm>
+#include <fstream>
+
+#include "comum/paginacodigo.h"
+#include "tests/app/janela_apoio.h"
+#include "ui_pagina_sat.h"
+
+namespace quir::teste {
+namespace {
+
+std::string LerArquivo(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class PaginaSAT : public TesteJanela {
+protected:
+    void SetUp() override {
+        TesteJanela::SetUp();
+        setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
+        janela->PaginaSATJanela().AbrirComAplicativo = [this](const std::filesystem::path& p) { abertos.push_back(p); };
+        Iniciar({"2"});
+        ASSERT_EQ(preenchimentos, 1);
+        janela->PaginaSATJanela().PreencherListas();
+        Ui::TPaginaSAT& s = Sat();
+        s.edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
+        s.edt_Log->setText(QString::fromStdString((pasta / "QuirSAT.log").string()));
+        s.edt_CodigoAtivacao->setText("12345678");
+        s.edt_EmitCNPJ->setText("08723218000186");
+        s.edt_EmitCodigoUF->setText("35");
+        s.edt_SwHCNPJ->setText("16716114000172");
+        s.edt_SwHAssinatura->setText("SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT");
+    }
+    void TearDown() override {
+        TesteJanela::TearDown();
+        unsetenv("QUIR_SAT_EMULADOR");
+    }
+    Ui::TPaginaSAT& Sat() { return janela->PaginaSAT(); }
+    void Clicar(QPushButton* botao) {
+        operador.mensagens.clear();
+        botao->click();
+    }
+    int Retorno() { return janela->PaginaSATJanela().SAT().Resposta.codigoDeRetorno; }
+    void Inicializar() {
+        Clicar(Sat().btn_Inicializar);
+        ASSERT_TRUE(janela->PaginaSATJanela().SAT().Inicializado()) << Sat().mLog->toPlainText().toStdString();
+    }
+    void Ativar() {
+        Clicar(Sat().btn_Ativar);
+        ASSERT_EQ(Retorno(), 4000);
+    }
+    bool Mostrou(const std::string& texto) const {
+        return std::find(operador.mensagens.begin(), operador.mensagens.end(), texto) != operador.mensagens.end();
+    }
+    bool MostrouTrecho(const std::string& trecho) const {
+        return std::any_of(operador.mensagens.begin(), operador.mensagens.end(),
+                           [&](const std::string& m) { return m.find(trecho) != std::string::npos; });
+    }
+    QStringList LinhasStatus() {
+        return Sat().mLog->toPlainText().split('\n').filter(QRegularExpression("^[A-Z_e]+\\.*: "));
+    }
+    void SerieDoEquipamento(const char* serie) {
+        std::filesystem::create_directories(pasta / "equipamento");
+        TArquivoIni ini(pasta / "equipamento" / "estado.ini");
+        ini.GravarTexto("SAT", "numeroSerie", serie);
+        ini.Salvar();
+    }
+
+    std::vector<std::filesystem::path> abertos;
+};
+
+TEST_F(PaginaSAT, ListasPreenchidas) {
+    EXPECT_EQ(Sat().cb_ModeloSAT->count(), 4);
+    EXPECT_EQ(Sat().cb_ModeloSAT->itemText(3), "mfe_Integrador_XML");
+    EXPECT_EQ(Sat().cb_Ambiente->currentText(), "taProducao");
+    EXPECT_EQ(Sat().cbxModeloPosPrinter->itemText(6), "ppEscEpsonP2");
+    EXPECT_EQ(Sat().cbxPagCodigo->itemText(5), "pcUTF8");
+    EXPECT_GE(Sat().cbxPorta->findText("/tmp/ecf.txt"), 0);
+    EXPECT_EQ(Sat().se_NumeroCaixa->minimum(), 1);
+    EXPECT_EQ(Sat().se_NumeroCaixa->maximum(), 999);
+    EXPECT_EQ(Sat().sePagCod->maximum(), 65001);
+}
+
+TEST_F(PaginaSAT, InicializarDuasVezes) {
+    Inicializar();
+    EXPECT_EQ(Sat().btn_Inicializar->text(), "DesInicializar");
+    Sat().se_NumeroCaixa->setValue(12);
+    Clicar(Sat().btn_Inicializar);
+    EXPECT_FALSE(janela->PaginaSATJanela().SAT().Inicializado());
+    EXPECT_EQ(Sat().btn_Inicializar->text(), "Inicializar");
+    EXPECT_EQ(janela->PaginaSATJanela().SAT().Config.ide_numeroCaixa, 12);
+}
+
+TEST_F(PaginaSAT, ErroNoTopoVaiParaOLog) {
+    Sat().cb_ModeloSAT->setCurrentIndex(3);
+    Clicar(Sat().btn_Inicializar);
+    EXPECT_EQ(Sat().btn_Inicializar->text(), "&Inicializar");
+    EXPECT_TRUE(Sat().mLog->toPlainText().startsWith("EQuirSATErro - "));
+    EXPECT_TRUE(MostrouTrecho("EQuirSATErro - "));
+}
+
+TEST_F(PaginaSAT, AtivarValidaEAtiva) {
+    Inicializar();
+    Sat().edt_EmitCNPJ->setText(" ");
+    Clicar(Sat().btn_Ativar);
+    EXPECT_TRUE(Mostrou("O CNPJ do Estabelecimento deve ser informado ( Corvex )"));
+    EXPECT_EQ(Sat().pc_SAT->currentWidget(), Sat().tsDadosEmit);
+    Sat().edt_EmitCNPJ->setText("08723218000186");
+    Sat().edt_EmitCodigoUF->setText("");
+    Clicar(Sat().btn_Ativar);
+    EXPECT_TRUE(Mostrou("O Código da UF do Estabelecimento deve ser informado ( Corvex )."_cp));
+    Sat().edt_EmitCodigoUF->setText("SP");
+    Clicar(Sat().btn_Ativar);
+    EXPECT_TRUE(Mostrou("'SP' não é um valor inteiro válido"_cp));
+    Sat().edt_EmitCodigoUF->setText("35");
+    Ativar();
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("AtivarSAT( 1, 08723218000186, 35 )"));
+    EXPECT_EQ(Sat().pnl_CodigoRetorno->text(), "4000");
+}
+
+TEST_F(PaginaSAT, CodigoEAssinaturaVaziosAvisam) {
+    Inicializar();
+    Sat().edt_CodigoAtivacao->setText("  ");
+    Clicar(Sat().btn_Ativar);
+    EXPECT_TRUE(Mostrou("O Código de Ativação deve ser informado."_cp));
+}
+
+TEST_F(PaginaSAT, AssociarValidaEEnviaOs28Digitos) {
+    Inicializar();
+    Ativar();
+    const std::tuple<QLineEdit*, const char*, QWidget*> casos[] = {
+        {Sat().edt_EmitCNPJ, "O CNPJ do Emitente deve ser informado", Sat().tsDadosEmit},
+        {Sat().edt_SwHCNPJ, "O CNPJ da Sw. House deve ser informado", Sat().tsDadosSwHouse},
+        {Sat().edt_SwHAssinatura, "A Assinatura Sw.House deve ser informada", Sat().tsDadosSwHouse},
+    };
+    for (const auto& [campo, mensagem, pagina] : casos) {
+        const QString antes = campo->text();
+        campo->clear();
+        Clicar(Sat().btn_AssociarAssinatura);
+        EXPECT_TRUE(Mostrou(mensagem)) << mensagem;
+        EXPECT_EQ(Sat().pc_SAT->currentWidget(), pagina) << mensagem;
+        campo->setText(antes);
+    }
+    Sat().edt_SwHCNPJ->setText("16.716.114/0001-72");
+    Clicar(Sat().btn_AssociarAssinatura);
+    EXPECT_EQ(Retorno(), 13000);
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("AssociarAssinatura( 1671611400017208723218000186, "));
+
+    auto* estabelecimento = Controle<QComboBox>("dbl_Estabelecimento");
+    estabelecimento->setCurrentIndex(-1);
+    Clicar(Sat().btn_AssociarAssinatura);
+    EXPECT_TRUE(Mostrou("O Estabelecimetno deve ser informado"));
+}
+
+TEST_F(PaginaSAT, StatusDeHomologacaoPreencheAsLinhas) {
+    SerieDoEquipamento("900011223");
+    Inicializar();
+    Ativar();
+    Sat().cb_Ambiente->setCurrentIndex(0);
+    Sat().se_NumeroCaixa->setValue(7);
+    Sat().mLog->clear();
+    Clicar(Sat().btn_ConsutlarStatus);
+    EXPECT_EQ(Retorno(), 10000);
+    const QStringList status = LinhasStatus();
+    ASSERT_EQ(status.size(), 17) << Sat().mLog->toPlainText().toStdString();
+    EXPECT_EQ(status.first(), "NSERIE.........: 900011223");
+    EXPECT_EQ(status.last(), "ESTADO_OPERACAO: DESBLOQUEADO");
+    EXPECT_EQ(Sat().edt_Numero_SerieSAT->text(), "900011223");
+    EXPECT_EQ(Sat().cb_Ambiente->currentText(), "taHomologacao");
+    EXPECT_EQ(janela->PaginaSATJanela().NumeroSerieSAT, "900011223");
+    EXPECT_EQ(janela->PaginaSATJanela().CodigoCaixa, "0007");
+}
+
+TEST_F(PaginaSAT, StatusComFalhaMostraOsValoresAnteriores) {
+    SerieDoEquipamento("123456789");
+    Inicializar();
+    Ativar();
+    Clicar(Sat().btn_ConsutlarStatus);
+    EXPECT_EQ(Sat().cb_Ambiente->currentText(), "taProducao");
+    Sat().edt_CodigoAtivacao->setText("errado");
+    Sat().mLog->clear();
+    Clicar(Sat().btn_ConsutlarStatus);
+    EXPECT_NE(Retorno(), 10000);
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("NSERIE.........: 123456789"));
+    EXPECT_EQ(LinhasStatus().size(), 17);
+}
+
+TEST_F(PaginaSAT, ConsultaDeSessaoRecusaZeroELetras) {
+    Inicializar();
+    Ativar();
+    const int sessaoAtivacao = janela->PaginaSATJanela().SAT().Resposta.numeroSessao;
+    for (const char* texto : {"0", "abc", "-5"}) {
+        operador.respostasEntrada = {std::string(texto)};
+        Clicar(Sat().btn_ConsultarNumeroSessao);
+        EXPECT_TRUE(MostrouTrecho("Número de sessão informado é inválido"_cp)) << texto;
+    }
+    operador.respostasEntrada = {std::nullopt};
+    Clicar(Sat().btn_ConsultarNumeroSessao);
+    EXPECT_TRUE(operador.mensagens.empty());
+    operador.respostasEntrada = {std::to_string(sessaoAtivacao)};
+    Clicar(Sat().btn_ConsultarNumeroSessao);
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains(
+        QString::fromStdString("ConsultarNumeroSessao( " + std::to_string(sessaoAtivacao) + " )")));
+}
+
+TEST_F(PaginaSAT, TrocaDeCodigoSoGravaCom18000) {
+    Inicializar();
+    Ativar();
+    operador.respostasEntrada = {std::string("errado"), std::string("1"), std::string("novo1234")};
+    Clicar(Sat().btn_TrocarCodigoAtivacao);
+    EXPECT_NE(Retorno(), 18000);
+    EXPECT_EQ(Sat().edt_CodigoAtivacao->text(), "12345678");
+    EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
+
+    operador.respostasEntrada = {std::string("12345678"), std::string("x"), std::string("novo1234")};
+    Clicar(Sat().btn_TrocarCodigoAtivacao);
+    EXPECT_TRUE(MostrouTrecho("EErroConversao - "));
+
+    operador.respostasEntrada = {std::string("12345678"), std::string("1"), std::string("novo1234")};
+    Clicar(Sat().btn_TrocarCodigoAtivacao);
+    EXPECT_EQ(Retorno(), 18000);
+    EXPECT_EQ(Sat().edt_CodigoAtivacao->text(), "novo1234");
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("Código de Ativação trocado com sucesso"));
+    EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("SAT", "CodigoAtivacao", ""), "novo1234");
+    EXPECT_EQ(operador.entradas.back(), "Entre com o Número do Novo Código de Ativação:"_cp);
+}
+
+TEST_F(PaginaSAT, ExtrairLogsSubstituiOArquivo) {
+    Inicializar();
+    Ativar();
+    const auto arquivo = pasta / "QuirSAT.log";
+    ASSERT_TRUE(LerArquivo(arquivo).find("AtivarSAT") != std::string::npos);
+    Clicar(Sat().btn_ExcluirLogs);
+    const std::string conteudo = LerArquivo(arquivo);
+    EXPECT_EQ(conteudo.find("AtivarSAT( 1"), std::string::npos);
+    EXPECT_FALSE(conteudo.empty());
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(abertos[0], arquivo);
+}
+
+TEST_F(PaginaSAT, LerEGravarPdvIni) {
+    Sat().cb_Ambiente->setCurrentIndex(1);
+    Sat().edt_Versao_SAT->setText("0.08");
+    Sat().sePagCod->setValue(1252);
+    Clicar(Sat().btn_Salvar);
+    EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("SAT", "versaoDadosEnt", ""), "0,08");
+    Sat().cb_Ambiente->setCurrentIndex(0);
+    Sat().edt_Versao_SAT->clear();
+    Sat().sePagCod->setValue(65001);
+    EXPECT_TRUE(Sat().cbxUTF8->isChecked());
+    Clicar(Sat().btn_Ler);
+    EXPECT_EQ(Sat().cb_Ambiente->currentText(), "taHomologacao");
+    EXPECT_EQ(Sat().edt_Versao_SAT->text(), "0.08");
+    EXPECT_EQ(Sat().sePagCod->value(), 1252);
+    EXPECT_FALSE(Sat().cbxUTF8->isChecked());
+    Sat().cbxUTF8->click();
+    EXPECT_EQ(Sat().sePagCod->value(), 65001);
+    Sat().cbxUTF8->click();
+    EXPECT_EQ(Sat().sePagCod->value(), 0);
+}
+
+TEST_F(PaginaSAT, LimparEsvaziaOsRegistros) {
+    Sat().mLog->setPlainText("x");
+    Sat().mVendaEnviar->setPlainText("y");
+    Clicar(Sat().Button1);
+    EXPECT_TRUE(Sat().mLog->toPlainText().isEmpty());
+    EXPECT_TRUE(Sat().mVendaEnviar->toPlainText().isEmpty());
+    EXPECT_TRUE(Sat().mRecebido->isReadOnly());
+    EXPECT_TRUE(std::filesystem::exists(pasta / "recebido-temp.xml"));
+}
+
+}  // namespace
+}  // namespace quir::teste
