@@ -27,7 +27,6 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
-#include "ecf/registro_ecf.h"
 #include "printing/device.h"
 #include "printing/tipos_impressora.h"
 #include "sat/paginas_sat.h"
