@@ -11,6 +11,7 @@
 
 #include "comum/paginacodigo.h"
 #include "tests/app/janela_apoio.h"
+#include "tests/cfe/venda_teste.h"
 #include "ui_pagina_sat.h"
 
 namespace quir::teste {
@@ -265,6 +266,47 @@ TEST_F(PaginaSAT, LerEGravarPdvIni) {
     EXPECT_EQ(Sat().sePagCod->value(), 65001);
     Sat().cbxUTF8->click();
     EXPECT_EQ(Sat().sePagCod->value(), 0);
+}
+
+TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
+    Inicializar();
+    Ativar();
+    struct {
+        QPushButton* botao;
+        int codigo;
+    } casos[] = {
+        {Sat().btn_ConsultarSAT, 8000},         {Sat().btn_Bloquear, 16000}, {Sat().btn_Bloquear, 16002},
+        {Sat().btn_Desbloquear, 17000},         {Sat().btn_Desbloquear, 17005},
+        {Sat().btn_AtualizarSoftwareSAT, 14000},
+    };
+    for (const auto& c : casos) {
+        Clicar(c.botao);
+        EXPECT_EQ(Retorno(), c.codigo) << c.botao->objectName().toStdString();
+        EXPECT_EQ(Sat().pnl_CodigoRetorno->text().toInt(), c.codigo);
+    }
+    operador.respostasArquivo.push_back(std::string(QUIR_FIXTURES) + "/satcfe/comunicarcertificadoicpbrasil/certificado.txt");
+    Clicar(Sat().btn_ComunicarCertificado);
+    EXPECT_EQ(Retorno(), 5000);
+    // diálogo cancelado: nenhum comando vai ao equipamento
+    const QString log = Sat().mLog->toPlainText();
+    operador.respostasArquivo.push_back(std::nullopt);
+    Clicar(Sat().btn_ComunicarCertificado);
+    EXPECT_EQ(Sat().mLog->toPlainText(), log);
+}
+
+TEST_F(PaginaSAT, TesteFimAFimMostraOCFeRecebido) {
+    Inicializar();
+    Ativar();
+    Clicar(Sat().btn_AssociarAssinatura);
+    ASSERT_EQ(Retorno(), 13000);
+    cfe::TCFe venda;
+    PrepararEstacao(venda, RTSimplesNacional);
+    PreencherVendaTeste(venda);
+    Sat().mVendaEnviar->setPlainText(QString::fromStdString(venda.MontarXML(true)));
+    Clicar(Sat().BitBtn5);
+    ASSERT_EQ(Retorno(), 9000) << Sat().mLog->toPlainText().toStdString();
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLRecebido);
+    EXPECT_TRUE(Sat().mRecebido->toPlainText().contains("<vCFe>10.00</vCFe>"));
 }
 
 TEST_F(PaginaSAT, LimparEsvaziaOsRegistros) {
