@@ -494,11 +494,12 @@ std::optional<std::size_t> TInterpretador::FuncaoQRCodeEscPos(std::string_view r
     return 2 + n;
 }
 
+// GS ( fn pL pH parâmetros / ESC ( fn pL pH parâmetros (logo, gráficos...): pulados inteiros
 std::optional<std::size_t> TInterpretador::IgnorarComprimento(std::string_view r) {
-    if (r.size() < 2) return std::nullopt;
-    std::size_t n = U8(r, 0) + 256u * U8(r, 1);
-    if (r.size() < 2 + n) return std::nullopt;
-    return 2 + n;
+    if (r.size() < 3) return std::nullopt;
+    std::size_t n = U8(r, 1) + 256u * U8(r, 2);
+    if (r.size() < 3 + n) return std::nullopt;
+    return 3 + n;
 }
 
 // GS k Q e s versão modo LE16(tamanho) dados

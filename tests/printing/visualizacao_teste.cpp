@@ -1,6 +1,5 @@
 // Visualização do extrato: o que os modelos imprimem, interpretado e desenhado como bobina.
 #include <gtest/gtest.h>
-#include <zbar.h>
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -9,32 +8,18 @@
 #include "comum/paginacodigo.h"
 #include "printing/modelos_esc.h"
 #include "printing/visualizacao.h"
+#include "tests/printing/apoio_visualizacao.h"
 #include "tests/printing/impressora_arquivo.h"
 
 using namespace quir;
 using M = TQuirPosPrinterModelo;
 using P = TQuirPosPaginaCodigo;
 using F = TQuirPosFonte;
-using namespace zbar;
+using namespace teste;
 
 namespace {
 
-// As fontes do desenho precisam de uma aplicação Qt
-class TAmbienteGui : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char nome_[16] = "testes";
-    char* argv_[2] = {nome_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-[[maybe_unused]] auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new TAmbienteGui);
+[[maybe_unused]] auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new teste::TAmbienteGui);
 
 const std::string kChave = "35260811222333000181590001234560001234567891";
 
@@ -44,32 +29,6 @@ std::string TextoQRCode() {
     const std::string base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int i = 0; i < 344; ++i) assinatura += base64[static_cast<std::size_t>(i * 7 + i / 3) % base64.size()];
     return kChave + "|20260812153010|1234.56|12345678909|" + assinatura;
-}
-
-struct TSimbolo {
-    zbar_symbol_type_t tipo;
-    std::string dados;
-};
-
-// Todos os códigos que o zbar encontra na imagem
-std::vector<TSimbolo> LerCodigos(const QImage& imagem) {
-    QImage cinza = imagem.convertToFormat(QImage::Format_Grayscale8);
-    const int w = cinza.width(), h = cinza.height();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y)
-        std::copy_n(cinza.constScanLine(y), w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
-    std::unique_ptr<zbar_image_scanner_t, decltype(&zbar_image_scanner_destroy)> leitor(zbar_image_scanner_create(),
-                                                                                         zbar_image_scanner_destroy);
-    zbar_image_scanner_set_config(leitor.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
-    std::unique_ptr<zbar_image_t, decltype(&zbar_image_destroy)> img(zbar_image_create(), zbar_image_destroy);
-    zbar_image_set_format(img.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(img.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));
-    zbar_image_set_data(img.get(), pixels.data(), pixels.size(), nullptr);
-    zbar_scan_image(leitor.get(), img.get());
-    std::vector<TSimbolo> r;
-    for (const zbar_symbol_t* s = zbar_image_first_symbol(img.get()); s; s = zbar_symbol_next(s))
-        r.push_back({zbar_symbol_get_type(s), std::string(zbar_symbol_get_data(s), zbar_symbol_get_data_length(s))});
-    return r;
 }
 
 bool Escuro(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
