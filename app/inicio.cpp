@@ -55,7 +55,7 @@ std::optional<TModo> PerguntarModo(TOperador& operador) {
 }
 
 std::string DataCompilacao(double segundosUnix) {
-    return " " + DataCurta(TDataHora{segundosUnix / 86400.0 + 25569.0 - 0.085});
+    return " " + DataCurta(TDataHora{DeSegundosUnix(segundosUnix).dias - 0.085});
 }
 
 double CarimboExecutavel(const fs::path& executavel) {

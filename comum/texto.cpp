@@ -12,20 +12,14 @@ unsigned char MaiusculaAnsi(unsigned char c) {
     return c;
 }
 
-std::string ApararPontas(std::string_view s, bool esquerda, bool direita) {
-    std::size_t ini = 0, fim = s.size();
-    if (esquerda)
-        while (ini < fim && Branco(s[ini])) ++ini;
-    if (direita)
-        while (fim > ini && Branco(s[fim - 1])) --fim;
-    return std::string(s.substr(ini, fim - ini));
-}
-
 }  // namespace
 
-std::string Aparar(std::string_view s) { return ApararPontas(s, true, true); }
-std::string ApararEsquerda(std::string_view s) { return ApararPontas(s, true, false); }
-std::string ApararDireita(std::string_view s) { return ApararPontas(s, false, true); }
+std::string Aparar(std::string_view s) {
+    std::size_t ini = 0, fim = s.size();
+    while (ini < fim && Branco(s[ini])) ++ini;
+    while (fim > ini && Branco(s[fim - 1])) --fim;
+    return std::string(s.substr(ini, fim - ini));
+}
 
 std::string Maiusculas(std::string_view s) {
     std::string r(s);
@@ -81,12 +75,6 @@ bool ComecaCom(std::string_view s, std::string_view prefixo) { return s.substr(0
 
 bool TerminaCom(std::string_view s, std::string_view sufixo) {
     return s.size() >= sufixo.size() && s.substr(s.size() - sufixo.size()) == sufixo;
-}
-
-std::string Repetir(std::string_view s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i) r.append(s);
-    return r;
 }
 
 }  // namespace quir

@@ -8,8 +8,6 @@ namespace quir {
 
 // Remove das pontas os caracteres de controle e brancos (código <= 32)
 std::string Aparar(std::string_view s);
-std::string ApararEsquerda(std::string_view s);
-std::string ApararDireita(std::string_view s);
 
 // Maiúsculas/minúsculas só de A-Z
 std::string Maiusculas(std::string_view s);
@@ -28,8 +26,5 @@ std::vector<std::string> Dividir(std::string_view s, char separador);
 
 bool ComecaCom(std::string_view s, std::string_view prefixo);
 bool TerminaCom(std::string_view s, std::string_view sufixo);
-
-// Texto repetido n vezes; n <= 0 dá vazio
-std::string Repetir(std::string_view s, int n);
 
 }  // namespace quir

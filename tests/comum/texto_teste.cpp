@@ -6,8 +6,6 @@ using namespace quir;
 
 TEST(Texto, ApararTiraControlesEBrancos) {
     EXPECT_EQ(Aparar("\t  ab c \r\n"), "ab c");
-    EXPECT_EQ(ApararEsquerda("  x  "), "x  ");
-    EXPECT_EQ(ApararDireita("  x  "), "  x");
     EXPECT_EQ(Aparar("   "), "");
 }
 
@@ -18,10 +16,8 @@ TEST(Texto, CaixaAnsiEComparacao) {
     EXPECT_FALSE(IguaisSemCaixa("abc", "abd"));
 }
 
-TEST(Texto, DividirTrocarRepetir) {
+TEST(Texto, DividirTrocar) {
     EXPECT_EQ(Dividir("a||b|", '|'), (std::vector<std::string>{"a", "", "b", ""}));
     EXPECT_EQ(TrocarTodos("a;b;;c", ";", "-"), "a-b--c");
     EXPECT_EQ(TrocarTodos("aaa", "aa", "b"), "ba");
-    EXPECT_EQ(Repetir("ab", 3), "ababab");
-    EXPECT_EQ(Repetir("ab", -1), "");
 }
