@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kSecao = "Impressora";
 constexpr const char* kFalhas = "Falhas";
+constexpr const char* kTodas = "Todas";
 
 // Valores de fábrica: o emulador da Bematech MP-2100 TH FI
 const std::map<std::string, std::string, std::less<>>& ValoresFabrica() {
@@ -79,9 +80,11 @@ public:
         ini_.GravarTexto(kSecao, campo, valor);
         alterado_ = true;
     }
+    // Falha da função; sem ela, a de "Todas" (impressora que não responde a nada)
     std::optional<int32_t> Falha(const char* funcao) const {
-        if (!ini_.ExisteChave(kFalhas, funcao)) return std::nullopt;
-        return static_cast<int32_t>(ini_.LerInteiro(kFalhas, funcao, 0));
+        for (const char* chave : {funcao, kTodas})
+            if (ini_.ExisteChave(kFalhas, chave)) return static_cast<int32_t>(ini_.LerInteiro(kFalhas, chave, 0));
+        return std::nullopt;
     }
     void SalvarSeAlterado() const {
         if (alterado_) ini_.Salvar();

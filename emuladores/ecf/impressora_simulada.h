@@ -3,7 +3,7 @@
 // O estado fica num arquivo INI (variável QUIR_EMULADOR_ECF, ou "EmuladorECF.ini" na pasta
 // do programa), relido a cada chamada, para o técnico preparar a impressora e conferir o que
 // foi programado. Qualquer função pode ser mandada falhar: seção [Falhas], chave = nome da
-// função, valor = código de retorno.
+// função (ou "Todas", para todas as funções sem falha própria), valor = código de retorno.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -142,6 +142,20 @@ TEST_F(Operacoes, FalhaNoHorarioDeVeraoAvisaERestauraOCursor) {
     EXPECT_EQ(operador.cursorEspera, 0);
 }
 
+// "Todas" faz a impressora recusar qualquer função; a falha própria de uma função vale antes
+TEST_F(Operacoes, FalhaDeTodasAsFuncoesRespeitaAFalhaPropria) {
+    Falhar("Todas", -5);
+    Falhar("Bematech_FI_LeituraX", -6);
+    operador.respostasPergunta = {true};
+    ProgramaHorarioVerao(ecf);
+    EmiteLeituraX(ecf);
+    EXPECT_EQ(NaImpressora("HorarioVerao"), "");
+    EXPECT_EQ(NaImpressora("LeiturasX"), "");
+    ASSERT_EQ(operador.mensagens.size(), 2u);
+    EXPECT_EQ(operador.mensagens[0], Utf8ParaCp1252("Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!"));
+    EXPECT_NE(operador.mensagens[1], operador.mensagens[0]);
+}
+
 TEST_F(Operacoes, LeituraXEmCadaFabricante) {
     for (const char* fabricante : kFabricantes) {
         Fabricante(fabricante);
