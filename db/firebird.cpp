@@ -50,8 +50,11 @@ std::string TextoErro(const ISC_STATUS* status) {
     return Utf8ParaCp1252(texto);
 }
 
+// O texto do Firebird (em inglês) vem como detalhe, depois de uma linha em português
+std::string TextoFirebird(const std::string& texto) { return "Erro no banco de dados do PDV:\r\n"_cp + texto; }
+
 void Verificar(const TStatus& s) {
-    if (s.Falhou()) throw EErroBanco(TextoErro(s.v));
+    if (s.Falhou()) throw EErroBanco(TextoFirebird(TextoErro(s.v)));
 }
 
 // XSQLDA com a memória das variáveis
@@ -395,7 +398,7 @@ void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& u
             if (db.open())
                 d_->db = db.driver()->handle().value<isc_db_handle>();
             else
-                erro = Utf8ParaCp1252(db.lastError().databaseText().toStdString());
+                erro = TextoFirebird(Utf8ParaCp1252(db.lastError().databaseText().toStdString()));
         }
     }
     if (!erro.empty() || !d_->db) {

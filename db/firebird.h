@@ -16,7 +16,7 @@
 
 namespace quir {
 
-// Erro do banco: what() é o texto do Firebird (CP1252)
+// Erro do banco: what() em CP1252; um erro do Firebird vem numa linha em português seguida do texto dele
 class EErroBanco : public std::runtime_error {
 public:
     explicit EErroBanco(const std::string& mensagem) : std::runtime_error(mensagem) {}

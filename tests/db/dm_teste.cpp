@@ -236,6 +236,7 @@ TEST_F(TBancoDemonstracao, InclusaoComTextoMaliciosoGuardaOTextoComoEsta) {
     EXPECT_THROW(invalido.Definir("IMP_INEXISTENTE", std::string("x")), EErroBanco);
 }
 
+// O texto do Firebird vem depois de uma linha em português
 TEST_F(TBancoDemonstracao, ChaveDuplicadaDaErroDoBanco) {
     Conectar();
     dm.InserirImpFiscal(Registro("3541", 1, "01", "0001"));
@@ -243,7 +244,9 @@ TEST_F(TBancoDemonstracao, ChaveDuplicadaDaErroDoBanco) {
         dm.InserirImpFiscal(Registro("3541", 1, "01", "0001"));
         FAIL();
     } catch (const EErroBanco& e) {
-        EXPECT_NE(std::string(e.what()).find("PK_PDV_IMPFISCAL"), std::string::npos) << e.what();
+        const std::string texto = e.what();
+        EXPECT_EQ(texto.substr(0, texto.find('\r')), "Erro no banco de dados do PDV:");
+        EXPECT_NE(texto.find("PK_PDV_IMPFISCAL"), std::string::npos) << texto;
     }
 }
 
