@@ -10,99 +10,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target RegistroImpressorasFiscais criar_banco_demo emuladores_ecf \
   sat_emulador emulador_impressora
 
-DEMO=$RAIZ/demo
-UNIDADE_C=$DEMO/C
-PROGRAMA=$UNIDADE_C/Quir/Pdv            # C:\Quir\Pdv: pasta do programa e das bibliotecas
-PORTA_IMPRESSORA=19100                   # impressora ESC/POS emulada em 127.0.0.1
-mkdir -p "$PROGRAMA/Bd"
-
-# O executável é copiado: a pasta do programa (Instalacao.ini, PDV.INI) é a do arquivo em uso
-install -m 755 build/app/RegistroImpressorasFiscais "$PROGRAMA/"
-
-# Bibliotecas emuladas nos caminhos da seção [Bibliotecas] (X.dll é procurada como libX.so)
-for biblioteca in BEMAFI32 DarumaFramework Elgin CONVECF InterfaceEpson sign_bema; do
-  install -m 755 "build/emuladores/ecf/lib$biblioteca.so" "$PROGRAMA/"
-done
-# SAT: C:\Quir\Pdv\bemasat.dll (Bematech) e C:\Quir\Pdv\dllsat.dll (Daruma); o estado fica
-# em sat-emulador/ ao lado
-install -m 755 build/emuladores/sat/libbemasat.so "$PROGRAMA/libbemasat.so"
-install -m 755 build/emuladores/sat/libbemasat.so "$PROGRAMA/libdllsat.so"
-
-# Instalação: a unidade C é a pasta demo/C (refeito sempre, segue a pasta do repositório)
-cat >"$PROGRAMA/Instalacao.ini" <<EOF
-[Unidades]
-C=$UNIDADE_C
-
-[Bibliotecas]
-Bematech=C:\\Quir\\Pdv\\BEMAFI32.DLL
-Daruma=C:\\Quir\\Pdv\\DarumaFramework.dll
-Elgin=C:\\Quir\\Pdv\\Elgin.DLL
-Sweda=C:\\Quir\\Pdv\\CONVECF.dll
-Epson=C:\\Quir\\Pdv\\InterfaceEpson.dll
-Chaves=C:\\Quir\\Pdv\\sign_bema.dll
-EOF
-sed -i 's/$/\r/' "$PROGRAMA/Instalacao.ini"
-
-# Banco de demonstração embutido, criado uma vez
-if [ ! -f "$PROGRAMA/Bd/PDV.FDB" ]; then
-  build/db/criar_banco_demo "$PROGRAMA/Bd/PDV.FDB"
-fi
-
-# Impressora fiscal emulada com o CNPJ do estabelecimento "01" da empresa 1, criada uma vez
-if [ ! -f "$PROGRAMA/EmuladorECF.ini" ]; then
-  printf '[Impressora]\r\nCNPJ=12345678000195\r\nInscricaoEstadual=0620012340081\r\nUF=MG\r\nAliquotas=T0700,T1200,T2500,T1800\r\n' \
-    >"$PROGRAMA/EmuladorECF.ini"
-fi
-
-# Impressora ESC/POS emulada em segundo plano; a que ficou de outra execução continua
-PID_IMPRESSORA=$DEMO/impressora.pid
-impressora_ativa() {
-  [ -f "$PID_IMPRESSORA" ] || return 1
-  local pid
-  pid=$(cat "$PID_IMPRESSORA")
-  [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q emulador_impressora
-}
-PORTA="TCP:127.0.0.1:$PORTA_IMPRESSORA"
-if ! impressora_ativa; then
-  nohup "$RAIZ/build/emuladores/impressora/emulador_impressora" --tcp "$PORTA_IMPRESSORA" \
-    --saida "$DEMO/impressora-recebido.bin" >"$DEMO/impressora.log" 2>&1 &
-  echo $! >"$PID_IMPRESSORA"
-  sleep 1
-  if ! impressora_ativa; then
-    rm -f "$PID_IMPRESSORA"
-    PORTA='C:\Quir\Pdv\impressora.txt'
-    echo "A impressora emulada não subiu na porta $PORTA_IMPRESSORA (veja demo/impressora.log);"
-    echo "o extrato vai para o arquivo demo/C/Quir/Pdv/impressora.txt."
-  fi
-fi
-
-# "PDV.INI" da demonstração, criado uma vez (o programa grava nele ao fechar); a porta da
-# impressora é acertada a cada execução
-PDV_INI=$PROGRAMA/PDV.INI
-if [ ! -f "$PDV_INI" ]; then
-  {
-    printf '[CAMINHOS]\r\nCaminho Banco de Dados - IBX=C:\r\n\r\n'
-    printf '[CONFIGURA\xC7\xD5ES]\r\nFabricante ECF=BE\r\n\r\n'
-    printf '[SAT]\r\nModelo=2\r\nNomeDLL=C:\\Quir\\Pdv\\bemasat.dll\r\nAmbiente=2\r\nNumeroCaixa=1\r\n\r\n'
-    printf '[PosPrinter]\r\nModelo=1\r\nPorta=%s\r\n' "$PORTA"
-  } >"$PDV_INI"
-else
-  awk -v porta="$PORTA" '
-    BEGIN { RS = "\r?\n"; ORS = "\r\n" }
-    /^\[/ { secao = toupper($0) }
-    secao == "[POSPRINTER]" && toupper($0) ~ /^PORTA=/ { print "Porta=" porta; next }
-    { print }' "$PDV_INI" >"$PDV_INI.novo" && mv "$PDV_INI.novo" "$PDV_INI"
-fi
-
-echo "Instalação de demonstração pronta em demo/ (programa em demo/C/Quir/Pdv)."
-echo "Impressora ESC/POS: porta $PORTA; o que ela recebe fica em demo/impressora-recebido.bin."
-echo "Credencial de suporte de hoje: QRB$(( $(date +%-d) + $(date +%-m) + $(date +%Y) ))"
+tools/preparar-demo.sh "$RAIZ/demo" build/app/RegistroImpressorasFiscais build/emuladores/ecf \
+  build/emuladores/sat/libbemasat.so build/db/criar_banco_demo "$RAIZ/build/emuladores/impressora/emulador_impressora"
 [ "${1:-}" = "--preparar" ] && exit 0
 
+PROGRAMA=$RAIZ/demo/C/Quir/Pdv/RegistroImpressorasFiscais
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Não há tela gráfica (DISPLAY vazio). Para abrir a janela numa tela virtual:"
   echo "  xvfb-run -a -s '-screen 0 1024x768x24' demo/C/Quir/Pdv/RegistroImpressorasFiscais"
   echo "(ou rode este script numa sessão gráfica, ou com 'ssh -X')."
   exit 0
 fi
-exec "$PROGRAMA/RegistroImpressorasFiscais"
+exec "$PROGRAMA"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Prepara uma instalação de demonstração (banco embutido, equipamentos emulados) numa pasta.
+# Usado por tools/demo.sh (árvore de compilação) e pelo lançador instalado pelo pacote.
+# Pode ser rodado de novo: o banco, o "PDV.INI" e o estado dos equipamentos emulados são
+# mantidos; o programa e as bibliotecas são atualizados.
+# Uso: preparar-demo.sh DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA
+set -euo pipefail
+if [ $# -ne 6 ]; then
+  echo "uso: $0 DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA" >&2
+  exit 2
+fi
+DEMO=$(realpath -m "$1")
+ORIGEM_PROGRAMA=$2
+ORIGEM_ECF=$3
+ORIGEM_SAT=$4
+CRIAR_BANCO=$5
+EMULADOR_IMPRESSORA=$6
+
+UNIDADE_C=$DEMO/C
+PROGRAMA=$UNIDADE_C/Quir/Pdv            # C:\Quir\Pdv: pasta do programa e das bibliotecas
+PORTA_IMPRESSORA=${QUIR_PORTA_IMPRESSORA:-19100}   # impressora ESC/POS emulada em 127.0.0.1
+mkdir -p "$PROGRAMA/Bd"
+
+# O executável é copiado: a pasta do programa (Instalacao.ini, PDV.INI) é a do arquivo em uso
+install -m 755 "$ORIGEM_PROGRAMA" "$PROGRAMA/RegistroImpressorasFiscais"
+
+# Bibliotecas emuladas nos caminhos da seção [Bibliotecas] (X.dll é procurada como libX.so)
+for biblioteca in BEMAFI32 DarumaFramework Elgin CONVECF InterfaceEpson sign_bema; do
+  install -m 755 "$ORIGEM_ECF/lib$biblioteca.so" "$PROGRAMA/"
+done
+# SAT: C:\Quir\Pdv\bemasat.dll (Bematech) e C:\Quir\Pdv\dllsat.dll (Daruma); o estado fica
+# em sat-emulador/ ao lado
+install -m 755 "$ORIGEM_SAT" "$PROGRAMA/libbemasat.so"
+install -m 755 "$ORIGEM_SAT" "$PROGRAMA/libdllsat.so"
+
+# Instalação: a unidade C é a pasta DEMO/C (refeito sempre, segue a pasta da demonstração)
+cat >"$PROGRAMA/Instalacao.ini" <<EOF
+[Unidades]
+C=$UNIDADE_C
+
+[Bibliotecas]
+Bematech=C:\\Quir\\Pdv\\BEMAFI32.DLL
+Daruma=C:\\Quir\\Pdv\\DarumaFramework.dll
+Elgin=C:\\Quir\\Pdv\\Elgin.DLL
+Sweda=C:\\Quir\\Pdv\\CONVECF.dll
+Epson=C:\\Quir\\Pdv\\InterfaceEpson.dll
+Chaves=C:\\Quir\\Pdv\\sign_bema.dll
+EOF
+sed -i 's/$/\r/' "$PROGRAMA/Instalacao.ini"
+
+# Banco de demonstração embutido, criado uma vez
+if [ ! -f "$PROGRAMA/Bd/PDV.FDB" ]; then
+  "$CRIAR_BANCO" "$PROGRAMA/Bd/PDV.FDB"
+fi
+
+# Impressora fiscal emulada com o CNPJ do estabelecimento "01" da empresa 1, criada uma vez
+if [ ! -f "$PROGRAMA/EmuladorECF.ini" ]; then
+  printf '[Impressora]\r\nCNPJ=12345678000195\r\nInscricaoEstadual=0620012340081\r\nUF=MG\r\nAliquotas=T0700,T1200,T2500,T1800\r\n' \
+    >"$PROGRAMA/EmuladorECF.ini"
+fi
+
+# Impressora ESC/POS emulada em segundo plano; a que ficou de outra execução continua.
+# QUIR_SEM_IMPRESSORA=1 não a inicia (o extrato vai para um arquivo).
+PID_IMPRESSORA=$DEMO/impressora.pid
+impressora_ativa() {
+  [ -f "$PID_IMPRESSORA" ] || return 1
+  local pid
+  pid=$(cat "$PID_IMPRESSORA")
+  [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q emulador_impressora
+}
+PORTA="TCP:127.0.0.1:$PORTA_IMPRESSORA"
+if [ "${QUIR_SEM_IMPRESSORA:-0}" = 1 ]; then
+  PORTA='C:\Quir\Pdv\impressora.txt'
+elif ! impressora_ativa; then
+  nohup "$EMULADOR_IMPRESSORA" --tcp "$PORTA_IMPRESSORA" \
+    --saida "$DEMO/impressora-recebido.bin" >"$DEMO/impressora.log" 2>&1 &
+  echo $! >"$PID_IMPRESSORA"
+  sleep 1
+  if ! impressora_ativa; then
+    rm -f "$PID_IMPRESSORA"
+    PORTA='C:\Quir\Pdv\impressora.txt'
+    echo "A impressora emulada não subiu na porta $PORTA_IMPRESSORA (veja $DEMO/impressora.log);"
+    echo "o extrato vai para o arquivo $PROGRAMA/impressora.txt."
+  fi
+fi
+
+# "PDV.INI" da demonstração, criado uma vez (o programa grava nele ao fechar); a porta da
+# impressora é acertada a cada execução
+PDV_INI=$PROGRAMA/PDV.INI
+if [ ! -f "$PDV_INI" ]; then
+  {
+    printf '[CAMINHOS]\r\nCaminho Banco de Dados - IBX=C:\r\n\r\n'
+    printf '[CONFIGURA\xC7\xD5ES]\r\nFabricante ECF=BE\r\n\r\n'
+    printf '[SAT]\r\nModelo=2\r\nNomeDLL=C:\\Quir\\Pdv\\bemasat.dll\r\nAmbiente=2\r\nNumeroCaixa=1\r\n\r\n'
+    printf '[PosPrinter]\r\nModelo=1\r\nPorta=%s\r\n' "$PORTA"
+  } >"$PDV_INI"
+else
+  awk -v porta="$PORTA" '
+    BEGIN { RS = "\r?\n"; ORS = "\r\n" }
+    /^\[/ { secao = toupper($0) }
+    secao == "[POSPRINTER]" && toupper($0) ~ /^PORTA=/ { print "Porta=" porta; next }
+    { print }' "$PDV_INI" >"$PDV_INI.novo" && mv "$PDV_INI.novo" "$PDV_INI"
+fi
+
+echo "Instalação de demonstração pronta em $DEMO (programa em $PROGRAMA)."
+echo "Impressora ESC/POS: porta $PORTA; o que ela recebe fica em $DEMO/impressora-recebido.bin."
+echo "Credencial de suporte de hoje: QRB$(( $(date +%-d) + $(date +%-m) + $(date +%Y) ))"
