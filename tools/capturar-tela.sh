@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Abre a janela sob Xvfb em cada modo (e a janela de credencial) e salva as imagens em docs/.
+# Abre a janela sob Xvfb em cada modo e em cada página (e a janela de credencial) e salva as
+# imagens em docs/ (as do manual do técnico).
 # Uso: tools/capturar-tela.sh [pasta-de-compilação]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,20 @@ mkdir -p docs
 captura() {
   xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$BUILD/tests/app/capturar_janela" "$@"
 }
-captura 1 docs/janela-ecf.png
-captura 2 docs/janela-sat.png
 captura credencial docs/credencial.png
-echo "Imagens em docs/: janela-ecf.png, janela-sat.png, credencial.png"
+# arquivo, modo e página (vazia: a que abre primeiro)
+while read -r arquivo modo pagina; do
+  captura "$modo" "docs/$arquivo" $pagina
+done <<'LISTA'
+janela-ecf.png 1
+ecf-aliquotas.png 1 ts_Aliquotas
+ecf-chaves.png 1 ts_Chaves
+janela-sat.png 2
+sat-emitente.png 2 tsDadosEmit
+sat-swhouse.png 2 tsDadosSwHouse
+sat-impressao.png 2 tsImpressao
+sat-testar-venda.png 2 tsTestarVenda
+sat-logs.png 2 tsLogs
+sat-rede.png 2 tsRede
+LISTA
+echo "Imagens em docs/: $(cd docs && ls *.png | tr '\n' ' ')"

@@ -41,6 +41,9 @@ void PreparaInstalacao(const teste::TPastaTemporaria& pasta) {
     const std::string emuladores = std::string(QUIR_BINARIOS) + "/emuladores/ecf/";
     inst.bibliotecaBematech = emuladores + "libBEMAFI32.so";
     inst.bibliotecaChaves = emuladores + "libsign_bema.so";
+    // Par de exemplo: a chave privada de fábrica é secreta e não vai para as imagens
+    inst.chavePublicaPadrao = QStringLiteral("0123456789ABCDEF").repeated(16).toStdString();
+    inst.chavePrivadaPadrao = QStringLiteral("FEDCBA9876543210").repeated(16).toStdString();
     DefinirInstalacao(inst);
     DefinirPastaPrograma(pasta.Caminho());
     std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
@@ -60,8 +63,13 @@ int CapturarJanela(const std::string& modo, const QString& arquivo, const QStrin
     janela.FormShow();
     if (!pagina.isEmpty()) {
         QWidget* alvo = janela.findChild<QWidget*>(pagina);
-        for (auto* abas : janela.findChildren<QTabWidget*>())
-            if (alvo && abas->indexOf(alvo) >= 0) abas->setCurrentWidget(alvo);
+        // A página e as que a contêm vão à frente; uma página escondida no modo (a rede) aparece
+        for (QWidget* w = alvo; w; w = w->parentWidget())
+            for (auto* abas : janela.findChildren<QTabWidget*>())
+                if (abas->indexOf(w) >= 0) {
+                    abas->setTabVisible(abas->indexOf(w), true);
+                    abas->setCurrentWidget(w);
+                }
     }
     return Salvar(janela, arquivo) ? 0 : 1;
 }
