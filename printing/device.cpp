@@ -179,7 +179,7 @@ void TQuirDevice::AtivarSerial() {
     timeOutMs_ = timeOut_ * 1000;
     if (!porta->open(QIODevice::ReadWrite)) {
         if (porta->error() == QSerialPort::DeviceNotFoundError) Erro(TrocarMarca("Porta %s não encontrada"_cp, porta_));
-        Erro(QParaTexto(porta->errorString()));
+        Erro(TrocarMarca("Erro ao abrir a porta %s: "_cp, porta_) + QParaTexto(porta->errorString()));
     }
     serial_ = std::move(porta);
     try {
@@ -205,7 +205,7 @@ void TQuirDevice::AplicarSerial() {
               serial_->setParity(paridades[static_cast<int>(parity_)]) &&
               serial_->setStopBits(paradas[static_cast<int>(stop_)]) && serial_->setFlowControl(fluxo);
     if (ok && handShake_ == TQuirHandShake::hsDTR_DSR) ok = serial_->setDataTerminalReady(true);
-    if (!ok) Erro(QParaTexto(serial_->errorString()));
+    if (!ok) Erro(TrocarMarca("Erro ao configurar a porta %s: "_cp, porta_) + QParaTexto(serial_->errorString()));
 }
 
 void TQuirDevice::AtivarTCP() {
