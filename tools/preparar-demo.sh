@@ -103,5 +103,9 @@ else
 fi
 
 echo "Instalação de demonstração pronta em $DEMO (programa em $PROGRAMA)."
-echo "Impressora ESC/POS: porta $PORTA; o que ela recebe fica em $DEMO/impressora-recebido.bin."
+if [ "$PORTA" = "TCP:127.0.0.1:$PORTA_IMPRESSORA" ]; then
+  echo "Impressora ESC/POS: porta $PORTA; o que ela recebe fica em $DEMO/impressora-recebido.bin."
+else
+  echo "Impressora ESC/POS: o extrato vai para o arquivo $PROGRAMA/impressora.txt."
+fi
 echo "Credencial de suporte de hoje: QRB$(( $(date +%-d) + $(date +%-m) + $(date +%Y) ))"
