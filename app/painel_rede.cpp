@@ -95,7 +95,7 @@ TRede TPainelRedeJanela::Painel() const {
 void TPainelRedeJanela::LerPainelRede() { pagina_.SAT().Rede = Painel(); }
 
 void TPainelRedeJanela::MostrarXMLRede() {
-    pagina_.MostrarXML(*sat_.mRede, "rede-temp.xml", pagina_.SAT().Rede.ObterXML());
+    pagina_.MostrarXML(*sat_.mRede, "rede-temp.xml", sat::MascararRede(pagina_.SAT().Rede.ObterXML()));
 }
 
 void TPainelRedeJanela::BitBtn2Click() {

@@ -35,6 +35,7 @@ public:
     void BitBtn4Click();  // "Configurar Interface Rede"
 
 private:
+    // O visualizador e o seu arquivo temporário não levam as senhas
     void MostrarXMLRede();
 
     Ui::TPaginaRede& ui_;

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <fstream>
 
 #include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
@@ -138,8 +139,14 @@ TEST_F(RegistroSATJanela, HomologacaoGravaAIdentidadeDeTesteEmTodasAsColunas) {
     Abrir();
     ConsultarStatus();
     EXPECT_EQ(Sat().cb_Ambiente->currentText(), "taHomologacao");
+    const auto dados = pasta / "Quir/Pdv/Bd";
+    for (const char* nome : {"Item.cds", "Estab.bac", "GradeItensVenda.bac", "Outro.cds"})
+        std::ofstream(dados / nome) << "x";
     Registrar();
     ASSERT_EQ(operador.mensagens, std::vector<std::string>{kSucesso});
+    for (const char* nome : {"Item.cds", "Estab.bac", "GradeItensVenda.bac"})
+        EXPECT_FALSE(std::filesystem::exists(dados / nome)) << nome;
+    EXPECT_TRUE(std::filesystem::exists(dados / "Outro.cds"));
     ASSERT_EQ(operador.perguntas.size(), 2u);
     EXPECT_EQ(operador.perguntas[0], "Confirma a Exclusão dos CDS/XML da pasta c:\\Quir\\PDV\\BD ? "_cp);
     EXPECT_EQ(operador.perguntas[1],
@@ -445,7 +452,8 @@ TEST_F(RegistroSATJanela, StatusEGravarPdvIniGuardamOEnderecoAtual) {
     EXPECT_EQ(Rede().edRedeIP->text(), "10.0.0.5");
 }
 
-// "Ler XML" mostra o arquivo e o envia; "Gerar XML" grava o que o painel mostra; posições
+// "Ler XML" mostra o arquivo e o envia; "Gerar XML" grava o que o painel mostra (as senhas só
+// no arquivo escolhido); posições
 // fora das listas no "PDV.INI" voltam ao padrão
 TEST_F(RegistroSATJanela, LerEGerarXMLDeRede) {
     Abrir();
@@ -467,7 +475,15 @@ TEST_F(RegistroSATJanela, LerEGerarXMLDeRede) {
     TRede gravada;
     gravada.CarregarArquivo(arquivo.string());
     EXPECT_EQ(gravada.SSID, "Loja");
+    EXPECT_EQ(gravada.codigo, "s3cr370");
     EXPECT_EQ(gravada.proxy_porta, 8080);
+    // o visualizador e o seu arquivo temporário não mostram as senhas
+    EXPECT_TRUE(Sat().mRede->toPlainText().contains("<codigo>******</codigo>"));
+    EXPECT_TRUE(Sat().mRede->toPlainText().contains("<proxy_senha>******</proxy_senha>"));
+    std::ifstream temporario(pasta / "rede-temp.xml");
+    const std::string conteudo{std::istreambuf_iterator<char>(temporario), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(conteudo.find("s3cr370"), std::string::npos);
+    EXPECT_NE(conteudo.find("<SSID>Loja</SSID>"), std::string::npos);
 
     {
         TArquivoIni ini(pasta / "PDV.INI");
