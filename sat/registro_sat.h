@@ -2,6 +2,7 @@
 // Registro do SAT no banco do PDV (" &Registrar\r\nSAT"), o preenchimento dos dados do emitente
 // a partir do estabelecimento e " Excluir Todos SAT's". A janela entrega os valores das páginas
 // e aplica de volta o que o preenchimento mudou.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
