@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/foco.h"
+#include "app/painel_rede.h"
 #include "app/teclas.h"
 #include "app/texto_qt.h"
 #include "comum/instalacao.h"
@@ -221,7 +222,19 @@ void Tfrm_ConfiguracaoImpressoraFiscal::PreencheEstabelecimentos(const std::vect
                                                                  const std::optional<std::string>& chave) {
     std::vector<TLinhaLista> linhas;
     for (const TEstabelecimento& e : lista) linhas.push_back({ParaQString(e.codigo), e.descricao, e.cnpj});
+    estabelecimentos_ = lista;
     PreencheLista(*ui_->dbl_Estabelecimento, linhas, chave ? ParaQString(*chave) : QVariant());
+}
+
+TListasJanela Tfrm_ConfiguracaoImpressoraFiscal::ListasEscolhidas() const {
+    TListasJanela listas;
+    const QVariant empresa = ChaveEscolhida(*ui_->dbl_Empresa);
+    if (empresa.isValid()) listas.empresa = empresa.toLongLong();
+    listas.estabelecimento = ChaveEstabelecimento();
+    const int linha = ui_->dbl_Estabelecimento->currentIndex();
+    if (listas.estabelecimento && linha >= 0 && linha < static_cast<int>(estabelecimentos_.size()))
+        listas.dadosEstabelecimento = estabelecimentos_[linha];
+    return listas;
 }
 
 // Saída da lista de empresas: a lista de estabelecimentos passa a ter só os da empresa; o
@@ -316,6 +329,9 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaSAT() {
         paginaSAT_->Executar([this] { paginaSAT_->btn_LerClick(); });
     };
     GravarPdvIni = [this] { paginaSAT_->btn_SalvarClick(); };
+    paginaSAT_->Listas = [this] { return ListasEscolhidas(); };
+    EstabelecimentoEscolhido = [this] { paginaSAT_->Executar(paginaSAT_->PreencherDadosEmitente); };
+    new TPainelRedeJanela(*rede_, *sat_, *paginaSAT_, operador_, this);
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::rb_ECFClick() { ui_->pc_Geral->setCurrentWidget(ts_IF_); }

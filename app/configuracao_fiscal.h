@@ -100,6 +100,7 @@ private:
     bool IniciaBanco();
     void PreencheEmpresas(const std::vector<TEmpresa>& empresas, std::optional<int64_t> inicial);
     void PreencheEstabelecimentos(const std::vector<TEstabelecimento>& lista, const std::optional<std::string>& chave);
+    TListasJanela ListasEscolhidas() const;
     void dbl_EmpresaExit();
     void dbl_EstabelecimentoExit();
     void Encerrar();
@@ -141,6 +142,7 @@ private:
     TImpressoraFiscal impressora_;
     TGradesAliquotas aliquotas_;
     TPaginaSATJanela* paginaSAT_ = nullptr;
+    std::vector<TEstabelecimento> estabelecimentos_;  // linhas da lista de estabelecimentos, na ordem dela
     QString legendaProjeto_;
     bool iniciado_ = false;
     bool encerrado_ = false;

@@ -73,6 +73,7 @@ void AbrirPelaAreaDeTrabalho(const std::filesystem::path& arquivo) {
 TPaginaSATJanela::TPaginaSATJanela(Ui::TPaginaSAT& pagina, Ui::Tfrm_ConfiguracaoImpressoraFiscal& principal,
                                    QWidget& abaSAT, TOperador& operador, TDM& dm, QObject* pai)
     : QObject(pai),
+      PreencherDadosEmitente([this] { PreencherEmitente(); }),
       AbrirComAplicativo(AbrirPelaAreaDeTrabalho),
       ui_(pagina),
       principal_(principal),
@@ -114,6 +115,8 @@ void TPaginaSATJanela::LigarBotoes() {
         {ui_.Button1, &P::Button1Click},
         {ui_.btn_Ler, &P::btn_LerClick},
         {ui_.btn_Salvar, &P::btn_SalvarClick},
+        {ui_.btn_RegistrarSAT, &P::btn_RegistrarSATClick},
+        {ui_.btn_ExcluirSAT, &P::btn_ExcluirSATClick},
     };
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QPushButton::clicked, this, [this, a = acao] { Executar([this, a] { (this->*a)(); }); });
@@ -305,6 +308,7 @@ sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
     v.colunas = ui_.seColunas->value();
     v.espacoLinhas = ui_.seEspLinhas->value();
     v.linhasEntreCupons = ui_.seLinhasPular->value();
+    if (RedeDoPainel) v.rede = RedeDoPainel();
     return v;
 }
 
@@ -353,6 +357,7 @@ void TPaginaSATJanela::btn_LerClick() {
     sat::LerPdvIniSAT(ArquivoPdvIni(), v, Fabricante());
     Mostrar(v);
     guardados_ = v;
+    if (RedeLida) RedeLida(v.rede);
     CodigoAtivacao = v.codigoAtivacao;
     AssinaturaSwH = v.swhAssinatura;
 }
@@ -463,8 +468,6 @@ void TPaginaSATJanela::Button1Click() {
     MostrarXML(*ui_.mRecebido, "recebido-temp.xml", "");
 }
 
-
-// O XML vai para um arquivo "-temp.xml" na pasta do programa e o visualizador mostra o arquivo
 void TPaginaSATJanela::MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml) {
     const std::filesystem::path arquivo = PastaPrograma() / nomeArquivo;
     {

@@ -9,6 +9,7 @@
 #include "db/dm.h"
 #include "sat/pdv_ini_sat.h"
 #include "sat/quirsat.h"
+#include "sat/registro_sat.h"
 
 class QPlainTextEdit;
 class QWidget;
@@ -19,6 +20,13 @@ class TPaginaSAT;
 }  // namespace Ui
 
 namespace quir {
+
+// Escolhas das listas de empresa e estabelecimento da janela principal
+struct TListasJanela {
+    std::optional<int64_t> empresa;                   // valor-chave; nada sem texto
+    std::optional<std::string> estabelecimento;       // valor-chave; nada sem texto
+    std::optional<TEstabelecimento> dadosEstabelecimento;  // a linha mostrada
+};
 
 class TPaginaSATJanela : public QObject {
     Q_OBJECT
@@ -33,6 +41,11 @@ public:
     std::function<void()> PreencherRede;           // painel de rede a partir de SAT().Rede
     // Abre o arquivo com o aplicativo associado (padrão: o da área de trabalho)
     std::function<void(const std::filesystem::path&)> AbrirComAplicativo;
+    // Listas da janela principal (sem ligação: nenhuma escolha)
+    std::function<TListasJanela()> Listas;
+    // Seção "Rede" do "PDV.INI": lida do painel de rede na gravação, mostrada nele na leitura
+    std::function<sat::TValoresRedeIni()> RedeDoPainel;
+    std::function<void(const sat::TValoresRedeIni&)> RedeLida;
 
     // Listas preenchidas ao mostrar a janela em modo SAT
     void PreencherListas();
@@ -50,11 +63,16 @@ public:
     void btn_ExcluirLogsClick();
     void BitBtn5Click();
     void Button1Click();
+    void btn_RegistrarSATClick();
+    void btn_ExcluirSATClick();
 
     // Erro que chegou ao topo: em modo SAT vai para o log do componente
     void MostrarErro(const std::exception& erro);
     // Roda a ação levando um erro para MostrarErro
     void Executar(const std::function<void()>& acao);
+
+    // O XML vai para um arquivo "-temp.xml" na pasta do programa e o visualizador mostra o arquivo
+    void MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml);
 
     sat::TQuirSAT& SAT() { return sat_; }
     sat::TFabricanteSAT Fabricante() const;
@@ -76,9 +94,14 @@ private:
     void ModeloSATEscolhido(int indice);
     sat::TValoresPaginaSAT Coletar() const;
     void Mostrar(const sat::TValoresPaginaSAT& valores);
-    void MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml);
     bool Validar(bool vazio, QWidget* pagina, QWidget* campo, const char* mensagem);
     std::filesystem::path ArquivoPdvIni() const;
+    // Registro e dados do emitente (registro_sat_janela.cpp)
+    void PreencherEmitente();
+    void MostrarEmitente(const sat::TValoresPaginaSAT& v);
+    sat::TOrigemEmitente OrigemEmitente(const TListasJanela& listas) const;
+    sat::TTelaSAT TelaSAT();
+    sat::TTelaRegistroSAT TelaRegistro();
 
     Ui::TPaginaSAT& ui_;
     Ui::Tfrm_ConfiguracaoImpressoraFiscal& principal_;

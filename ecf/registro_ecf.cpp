@@ -1,15 +1,14 @@
 #include "ecf/registro_ecf.h"
 
 #include <array>
-#include <system_error>
 
 #include "app/texto/utilitarios.h"
-#include "comum/caminhos.h"
 #include "comum/datahora.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "db/arquivos_dados.h"
 #include "ecf/atualizar_dados.h"
 #include "ecf/chaves_assinatura.h"
 #include "ecf/consultas_banco.h"
@@ -33,14 +32,6 @@ constexpr std::string_view kNomeExecutavel = "PDV.EXE";
 constexpr std::size_t kTamanhoMD5 = 32;
 constexpr std::size_t kTamanhoCodigoNacional = 6;
 constexpr std::string_view kSerieEmulador = "EMULADOR";
-
-// Arquivos dos dados do PDV apagados antes do registro, na pasta de exportação
-constexpr std::array<std::string_view, 26> kArquivosCdsBac = {
-    "Item",     "CodBarr",  "MixItens",     "Cliente", "ImpFisc",   "Vendedor",      "Usuario",
-    "Empresa",  "Estab",    "Dicionario",   "Mapa",    "PontoVenda", "CliInad",      "Dependente",
-    "OpCartao", "AdCartao", "PrecoCliente", "TipoDoc", "TipoGrade", "ItemTipoGrade", "Bico",
-    "Turno",    "Tanque",   "Placa",        "TParcial", "MapaPist"};
-constexpr std::array<std::string_view, 2> kArquivosBac = {"GradeItensPreVenda", "GradeItensVenda"};
 
 // Verificação reprovada: controle a focar (vazio: nenhum) e mensagem
 struct TFalha {
@@ -99,22 +90,6 @@ std::optional<TFalha> Verifica(TContexto& c) {
         c.resultado.CodigoNacional = c.tela.CodigoNacional;
     }
     return VerificaMD5(c.tela.NumeroMD5);
-}
-
-void ApagaArquivo(const std::string& nome) {
-    std::error_code erro;
-    std::filesystem::remove(MapearCaminho(std::string(kPastaExportacao) + "\\" + nome), erro);
-}
-
-// Passo 11
-void ExcluiArquivosDados(TOperador& operador) {
-    if (!operador.Pergunta("Confirma a Exclusão dos CDS/XML da pasta c:\\Quir\\PDV\\BD ? "_cp, TituloConfirmacao()))
-        return;
-    for (std::string_view nome : kArquivosCdsBac) {
-        ApagaArquivo(std::string(nome) + ".cds");
-        ApagaArquivo(std::string(nome) + ".bac");
-    }
-    for (std::string_view nome : kArquivosBac) ApagaArquivo(std::string(nome) + ".bac");
 }
 
 // Passo 12
@@ -181,7 +156,7 @@ void Registra(TContexto& c) {
         c.resultado.Aliquotas.emplace();
         ConsultaAliquotas(c.ecf, consultas, *c.resultado.Aliquotas);
     }
-    ExcluiArquivosDados(c.operador);
+    PerguntarExcluirArquivosDados(c.operador);
     if (!ConfirmaRegistro(c, fabricante ? fabricante->Nome : std::string_view())) return;
     AvisaEmulador(c);
     c.tela.Chaves = ChavesDoBanco(c.dm);

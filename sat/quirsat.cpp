@@ -25,19 +25,6 @@ std::string Formatar(const std::string& modelo, long valor) {
     return TrocarTodos(modelo, "%d", std::to_string(valor));
 }
 
-// Segredos do comando nunca vão ao log: conteúdo de <codigo>, <senha> e <proxy_senha>
-std::string MascararRede(std::string xml) {
-    for (const char* tag : {"codigo", "senha", "proxy_senha"}) {
-        const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
-        for (std::size_t ini = xml.find(abre); ini != std::string::npos; ini = xml.find(abre, ini + 1)) {
-            std::size_t conteudo = ini + abre.size(), fim = xml.find(fecha, conteudo);
-            if (fim == std::string::npos) break;
-            xml.replace(conteudo, fim - conteudo, "******");
-        }
-    }
-    return xml;
-}
-
 std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : "******"; }
 
 bool TemDeclaracao(const std::string& xml) {
@@ -460,6 +447,18 @@ double TQuirSAT::VerificarVersaoSAT(double minima) {
     if (minima > 0 && v < minima)
         throw EQuirSATErro("VerificarVersaoSAT: SAT não suporta a versão ["_cp + FormatarNumero("0.00", minima) + "]");
     return v;
+}
+
+std::string MascararRede(std::string xml) {
+    for (const char* tag : {"codigo", "senha", "proxy_senha"}) {
+        const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
+        for (std::size_t ini = xml.find(abre); ini != std::string::npos; ini = xml.find(abre, ini + 1)) {
+            std::size_t conteudo = ini + abre.size(), fim = xml.find(fecha, conteudo);
+            if (fim == std::string::npos) break;
+            xml.replace(conteudo, fim - conteudo, "******");
+        }
+    }
+    return xml;
 }
 
 }  // namespace quir::sat

@@ -19,6 +19,9 @@
 
 namespace quir::sat {
 
+// Segredos do XML de rede nunca vão ao log nem à tela: conteúdo de <codigo>, <senha> e <proxy_senha>
+std::string MascararRede(std::string xml);
+
 enum TQuirSATModelo : int { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 
 class TQuirSAT {

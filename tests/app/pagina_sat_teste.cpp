@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -31,6 +32,11 @@ protected:
         Iniciar({"2"});
         ASSERT_EQ(preenchimentos, 1);
         janela->PaginaSATJanela().PreencherListas();
+        // Sem fabricante marcado, o preenchimento do emitente não troca a identidade abaixo
+        for (const char* radio : {"rb_SAT_Bematech", "rb_SAT_Daruma"}) {
+            Controle<QRadioButton>(radio)->setAutoExclusive(false);
+            Controle<QRadioButton>(radio)->setChecked(false);
+        }
         Ui::TPaginaSAT& s = Sat();
         s.edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
         s.edt_Log->setText(QString::fromStdString((pasta / "QuirSAT.log").string()));
