@@ -56,6 +56,9 @@ public:
     // Roda a ação levando um erro para MostrarErro
     void Executar(const std::function<void()>& acao);
 
+    // O XML vai a um arquivo "-temp.xml" na pasta do programa e o visualizador mostra o arquivo
+    void MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml);
+
     sat::TQuirSAT& SAT() { return sat_; }
     sat::TFabricanteSAT Fabricante() const;
 
@@ -76,7 +79,6 @@ private:
     void ModeloSATEscolhido(int indice);
     sat::TValoresPaginaSAT Coletar() const;
     void Mostrar(const sat::TValoresPaginaSAT& valores);
-    void MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml);
     bool Validar(bool vazio, QWidget* pagina, QWidget* campo, const char* mensagem);
     std::filesystem::path ArquivoPdvIni() const;
 
