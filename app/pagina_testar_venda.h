@@ -44,6 +44,8 @@ public:
 
     TQuirPosPrinter& PosPrinter() { return posPrinter_; }
     TQuirSATExtratoESCPOS& Extrato() { return extrato_; }
+    // Bytes enviados à porta pelo último extrato impresso (vazio antes do primeiro)
+    std::string BytesUltimoExtrato() const { return ultimoExtrato_ ? ultimoExtrato_->bytes : std::string(); }
 
 private:
     // Bytes do último extrato impresso e a impressora em que saíram
