@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Abre a janela sob Xvfb em cada modo (e a janela de credencial) e salva as imagens em docs/.
+# Abre a janela sob Xvfb em cada modo (e a janela de credencial) e salva as imagens em docs/;
+# faz também a venda de teste no SAT emulado e salva o extrato dela e o diálogo "Visualizar Extrato".
 # Uso: tools/capturar-tela.sh [pasta-de-compilação]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +14,5 @@ captura() {
 captura 1 docs/janela-ecf.png
 captura 2 docs/janela-sat.png
 captura credencial docs/credencial.png
-echo "Imagens em docs/: janela-ecf.png, janela-sat.png, credencial.png"
+captura extrato docs/extrato-venda-teste.png docs/visualizar-extrato.png
+echo "Imagens em docs/: janela-ecf.png, janela-sat.png, credencial.png, extrato-venda-teste.png, visualizar-extrato.png"
