@@ -70,6 +70,14 @@ TEST_F(TestarVenda, EnviarVendaSemXMLGeradoGeraEEnvia) {
     EXPECT_TRUE(std::filesystem::exists(salvo));
 }
 
+TEST_F(TestarVenda, TesteFimAFimSemXMLGeradoGeraAVenda) {
+    Preparar();
+    Clicar(Sat().BitBtn5);
+    ASSERT_EQ(Retorno(), 9000) << Log();
+    EXPECT_TRUE(Sat().mVendaEnviar->toPlainText().contains("<xNome>CLIENTE TESTE</xNome>"));
+    EXPECT_TRUE(Sat().mRecebido->toPlainText().contains("<vCFe>10.00</vCFe>"));
+}
+
 TEST_F(TestarVenda, GerarVendaSegueORegimeDoEmitente) {
     struct {
         QRadioButton* regime;
