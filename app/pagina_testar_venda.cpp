@@ -31,10 +31,11 @@ std::string TextoXML(const QPlainTextEdit& memo) {
     return DeQString(texto);
 }
 
+// Valor da posição escolhida na lista; lista sem escolha é erro com a mensagem dada
 template <typename T>
-T Posicao(const QComboBox& lista, std::optional<T> (*porIndice)(int64_t), const char* nome) {
+T Posicao(const QComboBox& lista, std::optional<T> (*porIndice)(int64_t), std::string_view mensagem) {
     const auto valor = porIndice(lista.currentIndex());
-    if (!valor) throw EPosPrinterException(std::string(nome) + " da impressora não escolhido"_cp);
+    if (!valor) throw EPosPrinterException(std::string(mensagem));
     return *valor;
 }
 
@@ -112,8 +113,10 @@ void TPaginaTestarVenda::btn_EnviarVendaClick() {
 void TPaginaTestarVenda::PrepararExtrato() {
     if (sat_.Extrato != &extrato_) return;
     posPrinter_.Desativar();
-    posPrinter_.SetModelo(Posicao(*ui_.cbxModeloPosPrinter, ModeloPorIndice, "Modelo"));
-    posPrinter_.SetPaginaDeCodigo(Posicao(*ui_.cbxPagCodigo, PaginaCodigoPorIndice, "Página de código"));
+    posPrinter_.SetModelo(
+        Posicao(*ui_.cbxModeloPosPrinter, ModeloPorIndice, "Modelo da impressora não escolhido"_cp));
+    posPrinter_.SetPaginaDeCodigo(
+        Posicao(*ui_.cbxPagCodigo, PaginaCodigoPorIndice, "Página de código da impressora não escolhida"_cp));
     posPrinter_.SetPorta(DeQString(ui_.cbxPorta->currentText()));
     posPrinter_.SetColunasFonteNormal(ui_.seColunas->value());
     posPrinter_.LinhasEntreCupons = ui_.seLinhasPular->value();

@@ -6,7 +6,9 @@ namespace quir::cfe {
 namespace {
 
 // Lei 12.741: 12 % do valor do item, em 4 casas
-TMoeda TributosAproximados(const TProd& p) { return TMoeda::DeReal(p.qCom.ParaReal() * p.vUnCom * 0.12).Arredondar(4); }
+TMoeda TributosAproximados(const TProd& p) {
+    return TMoeda::DeReal(p.qCom.ParaReal() * p.vUnCom * 0.12).Arredondar(4);
+}
 
 void PreencherItem(TDetCollectionItem& item, TRegTrib regime) {
     char numero[16];
@@ -49,7 +51,8 @@ void PreencherVendaTeste(TCFe& c, int numeroCaixa) {
     PreencherItem(item, c.Emit.cRegTrib);
     c.Total.DescAcrEntr.vDescSubtot = TMoeda();
     c.Total.vCFeLei12741 = TMoeda();
-    for (std::size_t i = 0; i < c.Det.Count(); ++i) c.Total.vCFeLei12741 = c.Total.vCFeLei12741 + c.Det[i].Imposto.vItem12741;
+    for (std::size_t i = 0; i < c.Det.Count(); ++i)
+        c.Total.vCFeLei12741 = c.Total.vCFeLei12741 + c.Det[i].Imposto.vItem12741;
     TMPCollectionItem& mp = c.Pagto.Add();
     mp.cMP = mpDinheiro;
     mp.vMP = TMoeda::DeInteiro(100);

@@ -189,6 +189,11 @@ TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {
     EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
     EXPECT_NE(Impresso().find("SAT No. "), std::string::npos);
     EXPECT_TRUE(Sat().btn_VisualizarExtratoImpressao->isEnabled());
+
+    Sat().cbxModeloPosPrinter->setCurrentIndex(-1);
+    operador.respostasArquivo = {kCFeAutorizado};
+    Clicar(Sat().Button2);
+    EXPECT_TRUE(Mostrou("EPosPrinterException - Modelo da impressora não escolhido"_cp));
 }
 
 TEST_F(TestarVenda, VisualizarExtratoMostraOQRCodeEGravaOPNG) {
