@@ -80,6 +80,7 @@ int CapturarJanela(const std::string& modo, const QString& arquivo, const QStrin
 // impressora ESC/POS numa porta de arquivo
 void PreparaPaginaSAT(Ui::TPaginaSAT& s, const teste::TPastaTemporaria& pasta) {
     s.edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
+    s.edt_Log->setText(QString::fromStdString((pasta / "QuirSAT.log").string()));
     s.edt_CodigoAtivacao->setText("12345678");
     s.edt_EmitCNPJ->setText("08723218000186");
     s.edt_EmitIE->setText("149626224113");
