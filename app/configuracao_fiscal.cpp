@@ -324,6 +324,7 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
 // A página do SAT preenche as listas e lê o "PDV.INI" no início; o fechamento grava as seções
 void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaSAT() {
     paginaSAT_ = new TPaginaSATJanela(*sat_, *ui_, *ts_Sat_, operador_, dm_, this);
+    testarVenda_ = new TPaginaTestarVenda(*sat_, *paginaSAT_, operador_, this);
     PreencherSAT = [this] {
         paginaSAT_->PreencherListas();
         paginaSAT_->Executar([this] { paginaSAT_->btn_LerClick(); });

@@ -9,6 +9,7 @@
 #include "ecf/consultas_banco.h"
 #include "app/inicio.h"
 #include "app/pagina_sat.h"
+#include "app/pagina_testar_venda.h"
 #include "comum/operador.h"
 #include "db/dm.h"
 #include "ecf/aliquotas_ecf.h"
@@ -74,6 +75,7 @@ public:
     Ui::TPaginaSAT& PaginaSAT() { return *sat_; }
     Ui::TPaginaRede& PaginaRede() { return *rede_; }
     TPaginaSATJanela& PaginaSATJanela() { return *paginaSAT_; }
+    TPaginaTestarVenda& PaginaTestarVenda() { return *testarVenda_; }
 
 signals:
     // O programa deve terminar já, sem a sequência de fechamento
@@ -143,6 +145,7 @@ private:
     TGradesAliquotas aliquotas_;
     TPaginaSATJanela* paginaSAT_ = nullptr;
     std::vector<TEstabelecimento> estabelecimentos_;  // linhas da lista de estabelecimentos, na ordem dela
+    TPaginaTestarVenda* testarVenda_ = nullptr;
     QString legendaProjeto_;
     bool iniciado_ = false;
     bool encerrado_ = false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Abre a janela sob Xvfb em cada modo e em cada página (e a janela de credencial) e salva as
-# imagens em docs/ (as do manual do técnico).
+# imagens em docs/ (as do manual do técnico); faz também a venda de teste no SAT emulado e salva
+# o extrato dela e o diálogo "Visualizar Extrato".
 # Uso: tools/capturar-tela.sh [pasta-de-compilação]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,4 +28,5 @@ sat-testar-venda.png 2 tsTestarVenda
 sat-logs.png 2 tsLogs
 sat-rede.png 2 tsRede
 LISTA
+captura extrato docs/extrato-venda-teste.png docs/visualizar-extrato.png
 echo "Imagens em docs/: $(cd docs && ls *.png | tr '\n' ' ')"

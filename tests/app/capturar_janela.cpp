@@ -1,10 +1,19 @@
 // Abre a janela num modo, com credencial aceita, sobre um banco de demonstração novo e a
 // impressora fiscal emulada, e salva a imagem dela.
 // Uso: capturar_janela <1|2|credencial> <arquivo.png> [página interna a mostrar]
+//      capturar_janela extrato <extrato.png> <dialogo.png>: venda de teste no SAT emulado,
+//      extrato impresso numa porta de arquivo e o diálogo "Visualizar Extrato"
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/configuracao_fiscal.h"
@@ -14,6 +23,7 @@
 #include "db/demonstracao.h"
 #include "tests/apoio/operador_roteiro.h"
 #include "tests/apoio/pasta_temporaria.h"
+#include "ui_pagina_sat.h"
 
 using namespace quir;
 
@@ -74,16 +84,75 @@ int CapturarJanela(const std::string& modo, const QString& arquivo, const QStrin
     return Salvar(janela, arquivo) ? 0 : 1;
 }
 
+// Página do SAT pronta para a venda de teste: SAT emulado, emitente, software house e a
+// impressora ESC/POS numa porta de arquivo
+void PreparaPaginaSAT(Ui::TPaginaSAT& s, const teste::TPastaTemporaria& pasta) {
+    s.edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
+    s.edt_Log->setText(QString::fromStdString((pasta / "QuirSAT.log").string()));
+    s.edt_CodigoAtivacao->setText("12345678");
+    s.edt_EmitCNPJ->setText("08723218000186");
+    s.edt_EmitIE->setText("149626224113");
+    s.edt_EmitCodigoUF->setText("35");
+    s.edt_SwHCNPJ->setText("16716114000172");
+    s.edt_SwHAssinatura->setText("SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT");
+    s.cbxModeloPosPrinter->setCurrentIndex(1);  // ppEscPosEpson
+    s.cbxPagCodigo->setCurrentIndex(5);         // pcUTF8
+    s.cbxPorta->setCurrentText(QString::fromStdString("FILE:" + (pasta / "extrato.prn").string()));
+    s.seColunas->setValue(48);
+    s.cb_Imprimir2Vias->setChecked(false);
+}
+
+// Venda de teste do começo ao extrato; falso (com o log) quando algum passo falha
+bool VendaDeTeste(Tfrm_ConfiguracaoImpressoraFiscal& janela) {
+    Ui::TPaginaSAT& s = janela.PaginaSAT();
+    const std::pair<QPushButton*, int> passos[] = {{s.btn_Inicializar, 0},         {s.btn_Ativar, 4000},
+                                                   {s.btn_AssociarAssinatura, 13000}, {s.btn_EnviarVenda, 6000},
+                                                   {s.btn_ImprimirExtratoVenda, 0}};
+    for (const auto& [botao, codigo] : passos) {
+        botao->click();
+        if (codigo && janela.PaginaSATJanela().SAT().Resposta.codigoDeRetorno != codigo) {
+            std::cerr << s.mLog->toPlainText().toStdString() << "\n";
+            return false;
+        }
+    }
+    return s.btn_VisualizarExtrato->isEnabled();
+}
+
+int CapturarExtrato(const QString& extrato, const QString& dialogo) {
+    teste::TPastaTemporaria pasta;
+    PreparaInstalacao(pasta);
+    setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
+    teste::TOperadorRoteiro operador;
+    operador.respostasEntrada.push_back(std::string("2"));
+    TDM dm;
+    Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);
+    janela.PedirCredencial = [] { return true; };
+    janela.FormShow();
+    PreparaPaginaSAT(janela.PaginaSAT(), pasta);
+    if (!VendaDeTeste(janela)) return 1;
+    bool salvos = false;
+    janela.PaginaTestarVenda().ExibirDialogo = [&](QDialog& d) {
+        std::filesystem::remove(extrato.toStdString());
+        operador.respostasArquivo.push_back(extrato.toStdString());
+        d.findChild<QPushButton*>("btn_SalvarPNG")->click();
+        salvos = std::filesystem::exists(extrato.toStdString()) && Salvar(d, dialogo);
+    };
+    janela.PaginaSAT().btn_VisualizarExtrato->click();
+    return salvos ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
     if (argc < 3) {
-        std::cerr << "uso: capturar_janela <1|2|credencial> <arquivo.png> [página]\n";
+        std::cerr << "uso: capturar_janela <1|2|credencial> <arquivo.png> [página]\n"
+                     "     capturar_janela extrato <extrato.png> <dialogo.png>\n";
         return 2;
     }
     const std::string modo = argv[1];
     const QString arquivo = QString::fromLocal8Bit(argv[2]);
     if (modo == "credencial") return CapturarCredencial(arquivo);
+    if (modo == "extrato") return argc > 3 ? CapturarExtrato(arquivo, QString::fromLocal8Bit(argv[3])) : 2;
     return CapturarJanela(modo, arquivo, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 }

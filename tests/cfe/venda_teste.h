@@ -1,8 +1,9 @@
 #pragma once
-// Venda de teste: um item de 10,00, dinheiro 100,00, com os dados fixos da estação
+// Estação de teste (software house, emitente, caixa) e a venda de teste sobre ela
 #include <string>
 
 #include "cfe/cfe.h"
+#include "cfe/venda_teste.h"
 
 namespace quir::teste {
 
@@ -17,37 +18,10 @@ inline void PrepararEstacao(cfe::TCFe& c, TRegTrib regime) {
     c.Emit.indRatISSQN = irNao;
 }
 
+// Nova venda de teste na mesma estação, com o conteúdo que a página do SAT gera
 inline void PreencherVendaTeste(cfe::TCFe& c) {
     c.LimparParaNovaVenda();
-    c.Dest.CNPJCPF = "11.222.333/0001-81";
-    c.Dest.xNome = "CLIENTE TESTE";
-    c.Entrega = {"logradouro", "112233", "complemento", "bairro", "municipio", "MG"};
-    cfe::TDetCollectionItem& item = c.Det.Add();
-    item.nItem = 1;
-    item.Prod.cProd = "QUIR001";
-    item.Prod.cEAN = "6291041500213";
-    item.Prod.xProd = "DESCRICAO DO PRODUTO TESTE 001";
-    item.Prod.NCM = "99";
-    item.Prod.CFOP = "5120";
-    item.Prod.uCom = "UN";
-    item.Prod.qCom = TMoeda::DeInteiro(1);
-    item.Prod.vUnCom = 10;
-    item.Imposto.ICMS.orig = oeNacional;
-    if (c.Emit.cRegTrib == RTRegimeNormal) {
-        item.Imposto.ICMS.CST = cst00;
-        item.Imposto.ICMS.pICMS = TMoeda::DeInteiro(18);
-    } else {
-        item.Imposto.ICMS.CSOSN = csosn102;
-    }
-    item.Imposto.PIS.CST = pis49;
-    item.Imposto.COFINS.CST = cof49;
-    item.infAdProd = "Informacoes adicionais";
-    item.Imposto.vItem12741 = TMoeda::DeReal(1 * 10 * 0.12);
-    c.Total.vCFeLei12741 = item.Imposto.vItem12741;
-    cfe::TMPCollectionItem& mp = c.Pagto.Add();
-    mp.cMP = mpDinheiro;
-    mp.vMP = TMoeda::DeInteiro(100);
-    c.InfAdic.infCpl = "Quiribel Softwares";
+    cfe::PreencherVendaTeste(c, c.ide.numeroCaixa);
 }
 
 }  // namespace quir::teste

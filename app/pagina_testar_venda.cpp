@@ -1,0 +1,189 @@
+#include "app/pagina_testar_venda.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "app/pagina_sat.h"
+#include "app/texto_qt.h"
+#include "app/visualizar_extrato.h"
+#include "cfe/venda_teste.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "printing/tipos_impressora.h"
+#include "ui_pagina_sat.h"
+
+namespace quir {
+namespace {
+
+constexpr int kEspacoLinhasMaximo = 255;  // o espaço entre linhas vai num byte
+
+// Texto de um memo de XML: em UTF-8 quando ele mesmo declara, senão no código do sistema
+std::string TextoXML(const QPlainTextEdit& memo) {
+    const QString texto = memo.toPlainText();
+    if (texto.left(50).toLower().contains("encoding=\"utf-8\"")) return texto.toUtf8().toStdString();
+    return DeQString(texto);
+}
+
+// Valor da posição escolhida na lista; lista sem escolha é erro com a mensagem dada
+template <typename T>
+T Posicao(const QComboBox& lista, std::optional<T> (*porIndice)(int64_t), std::string_view mensagem) {
+    const auto valor = porIndice(lista.currentIndex());
+    if (!valor) throw EPosPrinterException(std::string(mensagem));
+    return *valor;
+}
+
+}  // namespace
+
+TPaginaTestarVenda::TPaginaTestarVenda(Ui::TPaginaSAT& pagina, TPaginaSATJanela& paginaSAT, TOperador& operador,
+                                       QObject* pai)
+    : QObject(pai),
+      ExibirDialogo([](QDialog& dialogo) { dialogo.exec(); }),
+      ui_(pagina),
+      paginaSAT_(paginaSAT),
+      sat_(paginaSAT.SAT()),
+      operador_(operador) {
+    posPrinter_.SetModelo(TQuirPosPrinterModelo::ppEscBematech);
+    posPrinter_.SetPaginaDeCodigo(TQuirPosPaginaCodigo::pcUTF8);
+    posPrinter_.LinhasEntreCupons = 10;
+    // Guarda o que vai à porta para a visualização, sem impedir o envio
+    posPrinter_.OnEnviarStringDevice = [this](const std::string& bytes, bool&) { enviados_ += bytes; };
+    extrato_.PosPrinter = &posPrinter_;
+    extrato_.Mask_qCom = "0.0000";
+    extrato_.Mask_vUnCom = "0.000";
+    extrato_.MostrarPreview = true;
+    if (ui_.cbUsarEscPos->isChecked()) extrato_.SetQuirSAT(&sat_);
+    connect(ui_.cbUsarEscPos, &QRadioButton::toggled, this,
+            [this](bool marcado) { extrato_.SetQuirSAT(marcado ? &sat_ : nullptr); });
+    paginaSAT_.GerarVendaTeste = [this] { btn_GerarVendaClick(); };
+    LigarBotoes();
+}
+
+void TPaginaTestarVenda::LigarBotoes() {
+    using P = TPaginaTestarVenda;
+    const std::pair<QPushButton*, void (P::*)()> botoes[] = {
+        {ui_.btn_GerarVenda, &P::btn_GerarVendaClick},
+        {ui_.btn_EnviarVenda, &P::btn_EnviarVendaClick},
+        {ui_.btn_ImprimirExtratoVenda, &P::btn_ImprimirExtratoVendaClick},
+        {ui_.btn_ImprimirExtratoVendaResumido, &P::btn_ImprimirExtratoVendaResumidoClick},
+        {ui_.btn_ImprimirExtratoCancelamento, &P::btn_ImprimirExtratoCancelamentoClick},
+        {ui_.btn_GerarCancelamento, &P::btn_GerarCancelamentoClick},
+        {ui_.btn_EnviarCancelamento, &P::btn_EnviarCancelamentoClick},
+        {ui_.Button2, &P::Button2Click},
+        {ui_.btn_VisualizarExtrato, &P::btn_VisualizarExtratoClick},
+        {ui_.btn_VisualizarExtratoImpressao, &P::btn_VisualizarExtratoClick},
+    };
+    for (const auto& [botao, acao] : botoes)
+        connect(botao, &QPushButton::clicked, this,
+                [this, a = acao] { paginaSAT_.Executar([this, a] { (this->*a)(); }); });
+    for (QPushButton* botao : {ui_.btn_VisualizarExtrato, ui_.btn_VisualizarExtratoImpressao})
+        botao->setEnabled(false);
+}
+
+void TPaginaTestarVenda::btn_GerarVendaClick() {
+    if (paginaSAT_.PreencherDadosEmitente) paginaSAT_.PreencherDadosEmitente();
+    ui_.pc_Logs->setCurrentWidget(ui_.tsXMLGerado);
+    sat_.CFe.IdentarXML = ui_.cb_FormatXML->isChecked();
+    sat_.CFe.TamanhoIdentacao = 3;
+    ui_.mVendaEnviar->clear();
+    paginaSAT_.AplicarConfiguracaoSAT();
+    sat_.PrepararCFe();
+    cfe::PreencherVendaTeste(sat_.CFe, ui_.se_NumeroCaixa->value());
+    const std::string xml = sat_.CFe.MontarXML(true);
+    ui_.mVendaEnviar->setPlainText(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
+    ui_.mLog->appendPlainText("Venda Gerada");
+}
+
+void TPaginaTestarVenda::btn_EnviarVendaClick() {
+    if (ui_.mVendaEnviar->toPlainText().isEmpty()) btn_GerarVendaClick();
+    ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
+    sat_.EnviarDadosVenda(TextoXML(*ui_.mVendaEnviar));
+    if (sat_.Resposta.codigoDeRetorno != 6000) return;
+    paginaSAT_.MostrarXML(*ui_.mRecebido, "recebido-temp.xml", sat_.CFe.ObterXML());
+    ui_.pc_Logs->setCurrentWidget(ui_.tsXMLRecebido);
+}
+
+// Impressora da janela com o que está na página "Impressão "
+void TPaginaTestarVenda::PrepararExtrato() {
+    if (sat_.Extrato != &extrato_) return;
+    posPrinter_.Desativar();
+    posPrinter_.SetModelo(
+        Posicao(*ui_.cbxModeloPosPrinter, ModeloPorIndice, "Modelo da impressora não escolhido"_cp));
+    posPrinter_.SetPaginaDeCodigo(
+        Posicao(*ui_.cbxPagCodigo, PaginaCodigoPorIndice, "Página de código da impressora não escolhida"_cp));
+    posPrinter_.SetPorta(DeQString(ui_.cbxPorta->currentText()));
+    posPrinter_.SetColunasFonteNormal(ui_.seColunas->value());
+    posPrinter_.LinhasEntreCupons = ui_.seLinhasPular->value();
+    posPrinter_.SetEspacoEntreLinhas(static_cast<uint8_t>(std::min(ui_.seEspLinhas->value(), kEspacoLinhasMaximo)));
+    extrato_.ImprimeQRCode = true;
+    extrato_.ImprimeEmUmaLinha = ui_.cbImprimir1Linha->isChecked();
+    extrato_.SetNumCopias(ui_.cb_Imprimir2Vias->isChecked() ? 2 : 1);
+}
+
+void TPaginaTestarVenda::Imprimir(void (sat::TQuirSAT::*impressao)()) {
+    PrepararExtrato();
+    enviados_.clear();
+    (sat_.*impressao)();
+    ultimoExtrato_ = TExtratoImpresso{enviados_, ConfigDaImpressora(posPrinter_)};
+    for (QPushButton* botao : {ui_.btn_VisualizarExtrato, ui_.btn_VisualizarExtratoImpressao}) botao->setEnabled(true);
+}
+
+void TPaginaTestarVenda::btn_ImprimirExtratoVendaClick() { Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda); }
+
+void TPaginaTestarVenda::btn_ImprimirExtratoVendaResumidoClick() {
+    Imprimir(&sat::TQuirSAT::ImprimirExtratoVendaResumido);
+}
+
+void TPaginaTestarVenda::btn_ImprimirExtratoCancelamentoClick() {
+    Imprimir(&sat::TQuirSAT::ImprimirExtratoCancelamento);
+}
+
+void TPaginaTestarVenda::btn_GerarCancelamentoClick() {
+    const auto arquivo = operador_.AbrirArquivo("Abrir", "Arquivo XML (*.xml)");
+    if (!arquivo) return;
+    sat_.CFe.CarregarArquivo(*arquivo);
+    sat_.PrepararCFeCanc();
+    ui_.mCancelamentoEnviar->setPlainText(ParaQString(sat_.CFeCanc.MontarXML(true)));
+    ui_.edChaveCancelamento->setText(ParaQString(sat_.CFeCanc.infCFe.chCanc));
+    ui_.pc_Logs->setCurrentWidget(ui_.tsXMLCancelamento);
+}
+
+void TPaginaTestarVenda::btn_EnviarCancelamentoClick() {
+    ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
+    if (!ui_.mCancelamentoEnviar->toPlainText().isEmpty()) {
+        const std::string dados = TextoXML(*ui_.mCancelamentoEnviar);
+        if (ui_.edChaveCancelamento->text().isEmpty()) {
+            sat_.CFeCanc.InterpretarXML(dados);
+            ui_.edChaveCancelamento->setText(ParaQString(sat_.CFeCanc.infCFe.chCanc));
+        }
+        sat_.CancelarUltimaVenda(DeQString(ui_.edChaveCancelamento->text()), dados);
+    } else {
+        sat_.CancelarUltimaVenda();
+        ui_.mCancelamentoEnviar->setPlainText(ParaQString(sat_.CFeCanc.MontarXML(true)));
+    }
+    if (sat_.Resposta.codigoDeRetorno != 7000) return;
+    paginaSAT_.MostrarXML(*ui_.mRecebido, "recebido-temp.xml", sat_.CFeCanc.ObterXML());
+    ui_.pc_Logs->setCurrentWidget(ui_.tsXMLRecebido);
+}
+
+void TPaginaTestarVenda::Button2Click() {
+    const auto arquivo = operador_.AbrirArquivo("Selecione o CF-e", "Arquivo XML (*.xml)");
+    if (!arquivo || Aparar(*arquivo).empty()) return;
+    sat_.CFe.CarregarArquivo(*arquivo);
+    Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
+}
+
+void TPaginaTestarVenda::btn_VisualizarExtratoClick() {
+    if (!ultimoExtrato_) return;
+    const TExtratoVisualizado visto = VisualizarExtrato(ultimoExtrato_->bytes, ultimoExtrato_->config);
+    TDialogoVisualizarExtrato dialogo(visto.imagem, operador_, ui_.tsTestarVenda->window());
+    ExibirDialogo(dialogo);
+}
+
+}  // namespace quir

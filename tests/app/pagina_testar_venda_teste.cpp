@@ -1,0 +1,227 @@
+// Venda de teste, cancelamento, extratos e visualização na página do SAT, contra o SAT
+// emulado, a impressora emulada e a porta de arquivo
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "app/visualizar_extrato.h"
+#include "comum/paginacodigo.h"
+#include "printing/extrato.h"
+#include "tests/app/pagina_sat_apoio.h"
+#include "tests/printing/apoio_visualizacao.h"
+#include "tests/printing/emulador_impressora.h"
+
+namespace quir::teste {
+namespace {
+
+const std::string kCFeAutorizado = std::string(QUIR_FIXTURES) + "/satcfe/enviardadosvenda/cfe-autorizado.xml";
+
+int Ocorrencias(const std::string& texto, const std::string& trecho) {
+    int n = 0;
+    for (auto i = texto.find(trecho); i != std::string::npos; i = texto.find(trecho, i + 1)) ++n;
+    return n;
+}
+
+class TestarVenda : public PaginaSAT {
+protected:
+    void SetUp() override {
+        PaginaSAT::SetUp();
+        Sat().edt_EmitIE->setText("149626224113");
+        Sat().cb_SalvarCFe->setChecked(true);
+        Sat().cb_SalvarCFeCanc->setChecked(true);
+        // Extrato em Epson ESC/POS, 48 colunas, numa porta de arquivo
+        Sat().cbxModeloPosPrinter->setCurrentIndex(static_cast<int>(TQuirPosPrinterModelo::ppEscPosEpson));
+        Sat().cbxPagCodigo->setCurrentIndex(static_cast<int>(TQuirPosPaginaCodigo::pcUTF8));
+        Sat().cbxPorta->setCurrentText(QString::fromStdString("FILE:" + (pasta / "extrato.prn").string()));
+        Sat().seColunas->setValue(48);
+        Sat().cb_Imprimir2Vias->setChecked(false);
+    }
+    TPaginaTestarVenda& Pagina() { return janela->PaginaTestarVenda(); }
+    sat::TQuirSAT& Componente() { return janela->PaginaSATJanela().SAT(); }
+    std::string Impresso() { return LerArquivo(pasta / "extrato.prn"); }
+    std::string Log() { return Sat().mLog->toPlainText().toStdString(); }
+    void Preparar() {
+        Inicializar();
+        Ativar();
+        Clicar(Sat().btn_AssociarAssinatura);
+        ASSERT_EQ(Retorno(), 13000);
+    }
+    void EnviarVenda() {
+        Clicar(Sat().btn_EnviarVenda);
+        ASSERT_EQ(Retorno(), 6000) << Log();
+    }
+};
+
+TEST_F(TestarVenda, EnviarVendaSemXMLGeradoGeraEEnvia) {
+    Preparar();
+    ASSERT_TRUE(Sat().mVendaEnviar->toPlainText().isEmpty());
+    EnviarVenda();
+    EXPECT_TRUE(Sat().mVendaEnviar->toPlainText().contains("<xNome>CLIENTE TESTE</xNome>"));
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("Venda Gerada"));
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("EnviarDadosVenda( "));
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLRecebido);
+    EXPECT_TRUE(Sat().mRecebido->toPlainText().contains("<vCFe>10.00</vCFe>"));
+    const std::string salvo = Componente().CFe.NomeArquivoAtual;
+    ASSERT_FALSE(salvo.empty());
+    EXPECT_TRUE(std::filesystem::exists(salvo));
+}
+
+TEST_F(TestarVenda, TesteFimAFimSemXMLGeradoGeraAVenda) {
+    Preparar();
+    Clicar(Sat().BitBtn5);
+    ASSERT_EQ(Retorno(), 9000) << Log();
+    EXPECT_TRUE(Sat().mVendaEnviar->toPlainText().contains("<xNome>CLIENTE TESTE</xNome>"));
+    EXPECT_TRUE(Sat().mRecebido->toPlainText().contains("<vCFe>10.00</vCFe>"));
+}
+
+TEST_F(TestarVenda, GerarVendaSegueORegimeDoEmitente) {
+    struct {
+        QRadioButton* regime;
+        const char* icms;
+        const char* ausente;
+    } casos[] = {
+        {Sat().rb_RT_SimplesNacional, "<ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102>", "<CST>00</CST>"},
+        {Sat().rb_RT_SimplesNormal, "<ICMS00><Orig>0</Orig><CST>00</CST><pICMS>18.00</pICMS></ICMS00>", "CSOSN"},
+    };
+    Sat().cb_FormatXML->setChecked(false);
+    Sat().se_NumeroCaixa->setValue(7);
+    for (const auto& c : casos) {
+        // os dados do emitente vêm antes de gerar
+        janela->PaginaSATJanela().PreencherDadosEmitente = [&] { c.regime->setChecked(true); };
+        Clicar(Sat().btn_GerarVenda);
+        const std::string xml = Sat().mVendaEnviar->toPlainText().toStdString();
+        EXPECT_NE(xml.find(c.icms), std::string::npos) << xml;
+        EXPECT_EQ(xml.find(c.ausente), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<vItem12741>1.20</vItem12741>"), std::string::npos);
+        EXPECT_NE(xml.find("<total><vCFeLei12741>1.20</vCFeLei12741></total>"), std::string::npos);
+        EXPECT_NE(xml.find("<numeroCaixa>007</numeroCaixa>"), std::string::npos);
+        EXPECT_NE(xml.find("<signAC>SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT</signAC>"), std::string::npos);
+        EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLGerado);
+    }
+    Sat().cb_FormatXML->setChecked(true);
+    Clicar(Sat().btn_GerarVenda);
+    EXPECT_TRUE(Sat().mVendaEnviar->toPlainText().contains("\n   <infCFe versaoDadosEnt="));
+}
+
+TEST_F(TestarVenda, DuasViasComImprimir2Vias) {
+    Preparar();
+    EnviarVenda();
+    for (const auto& [duasVias, vias] : {std::pair{true, 2}, std::pair{false, 1}}) {
+        Sat().cb_Imprimir2Vias->setChecked(duasVias);
+        Clicar(Sat().btn_ImprimirExtratoVenda);
+        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+        EXPECT_EQ(Ocorrencias(Impresso(), "Nome: CLIENTE TESTE"), vias) << duasVias;
+    }
+}
+
+TEST_F(TestarVenda, ExtratoSemCFeVaiAoLog) {
+    Clicar(Sat().btn_ImprimirExtratoVenda);
+    EXPECT_TRUE(MostrouTrecho("EQuirSATErro - Nenhum CFe carregado na memória"_cp));
+    EXPECT_FALSE(Sat().btn_VisualizarExtrato->isEnabled());
+}
+
+TEST_F(TestarVenda, EnviarCancelamentoSemCFeCarregado) {
+    Inicializar();
+    Ativar();
+    Clicar(Sat().btn_EnviarCancelamento);
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("CancelarUltimaVenda( CFe, ")) << Log();
+    EXPECT_EQ(Retorno() / 1000, 7);
+    EXPECT_NE(Retorno(), 7000);
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains(QRegularExpression(" - Resposta:\\d+\\|07\\d\\d\\d\\|")));
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsLogComandos);
+    EXPECT_TRUE(Sat().mCancelamentoEnviar->toPlainText().contains("chCanc=\"CFe\""))
+        << Sat().mCancelamentoEnviar->toPlainText().toStdString();
+}
+
+// Caminho completo na impressora emulada: venda, extrato, cancelamento e extrato dele
+TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
+    TEmulador impressora("escpos");
+    ASSERT_FALSE(impressora.Porta().empty());
+    Sat().cbxPorta->setCurrentText(QString::fromStdString(impressora.Porta()));
+    Preparar();
+    EnviarVenda();
+    const std::string chave = Componente().CFe.infCFe.ID;
+    Clicar(Sat().btn_ImprimirExtratoVenda);
+    ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    // a impressora recebeu exatamente os bytes guardados para a visualização
+    const std::string venda = Pagina().BytesUltimoExtrato();
+    EXPECT_EQ(impressora.Recebido(venda.size()), venda);
+    EXPECT_EQ(Ocorrencias(venda, "Nome: CLIENTE TESTE"), 1);
+
+    operador.respostasArquivo.push_back(Componente().CFe.NomeArquivoAtual);
+    Clicar(Sat().btn_GerarCancelamento);
+    EXPECT_EQ(Sat().edChaveCancelamento->text().toStdString(), "CFe" + chave);
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLCancelamento);
+    ASSERT_FALSE(Sat().mCancelamentoEnviar->toPlainText().isEmpty());
+
+    Clicar(Sat().btn_EnviarCancelamento);
+    ASSERT_EQ(Retorno(), 7000) << Log();
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLRecebido);
+    EXPECT_TRUE(Sat().mRecebido->toPlainText().contains("<CFeCanc>"));
+    EXPECT_TRUE(std::filesystem::exists(Componente().CFeCanc.NomeArquivoAtual));
+
+    Clicar(Sat().btn_ImprimirExtratoCancelamento);
+    ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    const std::string cancelamento = Pagina().BytesUltimoExtrato();
+    EXPECT_EQ(impressora.Recebido(venda.size() + cancelamento.size()), venda + cancelamento);
+    EXPECT_NE(cancelamento.find("CANCELAMENTO"), std::string::npos);
+    EXPECT_NE(cancelamento.find(chave.substr(3, 4)), std::string::npos);
+}
+
+TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {
+    operador.respostasArquivo = {std::nullopt, std::string("  ")};
+    Clicar(Sat().Button2);
+    Clicar(Sat().Button2);
+    EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn"));
+
+    pasta.Gravar("ruim.xml", "<CFe><infCFe");
+    operador.respostasArquivo = {(pasta / "ruim.xml").string()};
+    Clicar(Sat().Button2);
+    EXPECT_FALSE(operador.mensagens.empty());
+    EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn"));
+
+    operador.respostasArquivo = {kCFeAutorizado};
+    Clicar(Sat().Button2);
+    EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    EXPECT_NE(Impresso().find("SAT No. "), std::string::npos);
+    EXPECT_TRUE(Sat().btn_VisualizarExtratoImpressao->isEnabled());
+
+    Sat().cbxModeloPosPrinter->setCurrentIndex(-1);
+    operador.respostasArquivo = {kCFeAutorizado};
+    Clicar(Sat().Button2);
+    EXPECT_TRUE(Mostrou("EPosPrinterException - Modelo da impressora não escolhido"_cp));
+}
+
+TEST_F(TestarVenda, VisualizarExtratoMostraOQRCodeEGravaOPNG) {
+    EXPECT_FALSE(Sat().btn_VisualizarExtrato->isEnabled());
+    operador.respostasArquivo = {kCFeAutorizado};
+    Clicar(Sat().Button2);
+    ASSERT_TRUE(Sat().btn_VisualizarExtrato->isEnabled());
+    const cfe::TCFe& venda = Componente().CFe;
+    const std::string esperado = TQuirSATExtratoClass::CalcularConteudoQRCode(
+        venda.infCFe.ID, venda.ide.DataHoraEmissao, venda.Total.vCFe, venda.Dest.CNPJCPF, venda.ide.assinaturaQRCODE);
+
+    QImage vista;
+    Pagina().ExibirDialogo = [&](QDialog& dialogo) {
+        auto& extrato = dynamic_cast<TDialogoVisualizarExtrato&>(dialogo);
+        vista = extrato.Imagem();
+        operador.respostasArquivo = {(pasta / "extrato.png").string()};
+        dialogo.findChild<QPushButton*>("btn_SalvarPNG")->click();
+    };
+    Clicar(Sat().btn_VisualizarExtrato);
+    ASSERT_FALSE(vista.isNull());
+    std::vector<std::string> qr;
+    for (const TSimbolo& s : LerCodigos(vista))
+        if (s.tipo == ZBAR_QRCODE) qr.push_back(s.dados);
+    ASSERT_EQ(qr.size(), 1u);
+    EXPECT_EQ(qr[0], esperado);
+    QImage gravada(QString::fromStdString((pasta / "extrato.png").string()));
+    EXPECT_EQ(gravada.size(), vista.size());
+}
+
+}  // namespace
+}  // namespace quir::teste
