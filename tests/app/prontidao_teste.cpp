@@ -59,11 +59,12 @@ const TCenario kCenarios[] = {
     {"1", TFalha::Equipamentos,
      {"btn_Atualizar_Dados_ECF", "btn_Registrar_ECF", "btn_CadastraFormaPagto", "btn_CadastrarAliquota",
       "btn_ConsultarAliquota", "btn_HrVerao", "btn_LeituraX", "btn_LeituraZ", "btn_ZPendente"}},
-    {"2", TFalha::Banco, {"btn_ZerarVersao", "btn_FecharSAT"}},
+    {"2", TFalha::Banco, {"btn_ZerarVersao", "btn_RegistrarSAT", "btn_ExcluirSAT", "btn_FecharSAT"}},
     {"2", TFalha::Equipamentos,
      {"btn_Inicializar", "btn_Ativar", "btn_AssociarAssinatura", "btn_Bloquear", "btn_Desbloquear",
       "btn_ConsutlarStatus", "btn_ConsultarSAT", "btn_AtualizarSoftwareSAT", "btn_TrocarCodigoAtivacao",
-      "btn_ExcluirLogs", "btn_ConsultarNumeroSessao", "BitBtn5"}},
+      "btn_ExcluirLogs", "btn_ConsultarNumeroSessao", "BitBtn5", "btn_EnviarVenda", "btn_EnviarCancelamento",
+      "btn_ImprimirExtratoVenda", "btn_ImprimirExtratoVendaResumido", "btn_ImprimirExtratoCancelamento"}},
 };
 
 void PrintTo(const TCenario& c, std::ostream* saida) {
