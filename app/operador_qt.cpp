@@ -49,8 +49,10 @@ std::optional<std::string> TOperadorQt::Entrada(std::string_view titulo, std::st
     return DeQString(dialogo.textValue());
 }
 
-std::optional<std::string> TOperadorQt::AbrirArquivo(std::string_view titulo, std::string_view filtro) {
-    return Caminho(QFileDialog::getOpenFileName(JanelaAtiva(), TextoTela(titulo), QString(), ParaQString(filtro)));
+std::optional<std::string> TOperadorQt::AbrirArquivo(std::string_view titulo, std::string_view filtro,
+                                                     std::string_view pastaInicial) {
+    return Caminho(QFileDialog::getOpenFileName(JanelaAtiva(), TextoTela(titulo), ParaQString(pastaInicial),
+                                                ParaQString(filtro)));
 }
 
 std::optional<std::string> TOperadorQt::SalvarArquivo(std::string_view titulo, std::string_view filtro,

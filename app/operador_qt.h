@@ -11,7 +11,8 @@ public:
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
     std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
                                        std::string_view padrao) override;
-    std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro) override;
+    std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro,
+                                            std::string_view pastaInicial) override;
     std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
                                              std::string_view nomeSugerido) override;
     void CursorEspera(bool ligado) override;

@@ -173,7 +173,8 @@ void TPaginaTestarVenda::btn_EnviarCancelamentoClick() {
 }
 
 void TPaginaTestarVenda::Button2Click() {
-    const auto arquivo = operador_.AbrirArquivo("Selecione o CF-e", "Arquivo XML (*.xml)");
+    const auto arquivo = operador_.AbrirArquivo("Selecione o CF-e", "Arquivo XML (*.xml)",
+                                                sat_.ConfigArquivos.PastaCFeVenda().parent_path().string());
     if (!arquivo || Aparar(*arquivo).empty()) return;
     sat_.CFe.CarregarArquivo(*arquivo);
     Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);

@@ -18,8 +18,10 @@ public:
     // Diálogo de uma linha; nullopt quando cancelado
     virtual std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
                                                std::string_view padrao) = 0;
-    // Diálogos de arquivo (filtro no formato do Qt, "XML (*.xml)"); nullopt quando cancelado
-    virtual std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro) = 0;
+    // Diálogos de arquivo (filtro no formato do Qt, "XML (*.xml)"); nullopt quando cancelado.
+    // Sem pasta inicial, o diálogo abre na pasta em que o sistema de janelas escolher.
+    virtual std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro,
+                                                    std::string_view pastaInicial = {}) = 0;
     virtual std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
                                                      std::string_view nomeSugerido) = 0;
     // Cursor de espera da aplicação

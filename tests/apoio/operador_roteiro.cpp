@@ -28,7 +28,9 @@ std::optional<std::string> TOperadorRoteiro::Entrada(std::string_view, std::stri
     return Proxima(respostasEntrada, "entrada");
 }
 
-std::optional<std::string> TOperadorRoteiro::AbrirArquivo(std::string_view, std::string_view) {
+std::optional<std::string> TOperadorRoteiro::AbrirArquivo(std::string_view, std::string_view,
+                                                          std::string_view pastaInicial) {
+    pastasAbertura.emplace_back(pastaInicial);
     return Proxima(respostasArquivo, "arquivo");
 }
 

@@ -21,6 +21,7 @@ public:
     std::vector<std::string> perguntas;
     std::vector<std::string> titulosPergunta;
     std::vector<std::string> entradas;  // rótulos dos diálogos de uma linha
+    std::vector<std::string> pastasAbertura;  // pasta inicial de cada diálogo de abrir arquivo
     int cursorEspera = 0;               // ligado menos desligado; 0 ao fim de cada operação
     int mensagensProcessadas = 0;
 
@@ -28,7 +29,8 @@ public:
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
     std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
                                        std::string_view padrao) override;
-    std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro) override;
+    std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro,
+                                            std::string_view pastaInicial) override;
     std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
                                              std::string_view nomeSugerido) override;
     void CursorEspera(bool ligado) override { cursorEspera += ligado ? 1 : -1; }

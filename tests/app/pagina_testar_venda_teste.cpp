@@ -177,6 +177,10 @@ TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {
     Clicar(Sat().Button2);
     Clicar(Sat().Button2);
     EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn"));
+    // o diálogo abre na pasta que contém a pasta das vendas
+    EXPECT_EQ(operador.pastasAbertura.front(),
+              janela->PaginaSATJanela().SAT().ConfigArquivos.PastaCFeVenda().parent_path().string());
+    EXPECT_EQ(operador.pastasAbertura.front(), pasta.Caminho().string());
 
     pasta.Gravar("ruim.xml", "<CFe><infCFe");
     operador.respostasArquivo = {(pasta / "ruim.xml").string()};
