@@ -107,21 +107,26 @@ constexpr std::size_t kMaximoTabela = 256;
 }  // namespace
 
 struct TTextoIndexado::TBusca {
-    std::string_view corpo, fechos;
+    TAlvo alvo;
+    std::string_view fechos;
     std::size_t ate;
     bool semCaixa;
-    uint32_t resumo;
     std::size_t melhor, qualFecho;
 };
 
-bool TTextoIndexado::Resumir(std::string_view corpo, std::string_view fechos, uint32_t& resumo) {
-    if (corpo.empty() || !std::all_of(fechos.begin(), fechos.end(), FimDeNome)) return false;
-    resumo = 0;
-    for (std::size_t k = 1; k < corpo.size(); ++k) {
-        if (FimDeNome(corpo[k])) return false;
-        resumo = Acumular(resumo, corpo[k]);
+TTextoIndexado::TAlvo TTextoIndexado::Alvo(std::string_view prefixo, std::string_view nome) {
+    // O resumo é do que vem depois do "<"
+    bool cortado = prefixo.empty() || prefixo[0] != '<';
+    uint32_t resumo = 0;
+    for (std::size_t k = 1; k < prefixo.size(); ++k) {
+        cortado |= FimDeNome(prefixo[k]);
+        resumo = Acumular(resumo, prefixo[k]);
     }
-    return true;
+    for (char c : nome) {
+        cortado |= FimDeNome(c);
+        resumo = Acumular(resumo, c);
+    }
+    return {prefixo, nome, !cortado, resumo};
 }
 
 void TTextoIndexado::TTabela::Montar(const TTextoIndexado& texto, TIndices indices) {
@@ -181,30 +186,29 @@ TTextoIndexado::TIndices TTextoIndexado::Indices(std::size_t ini, std::size_t fi
     return {static_cast<std::size_t>(i - menores_.begin()), static_cast<std::size_t>(f - menores_.begin())};
 }
 
-std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
-                                  bool semCaixa) const {
-    if (alvo.empty() || alvo[0] != '<') return npos;
+std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate,
+                                  TIndices indices) const {
     ate = std::min(ate, texto_.size());
-    uint32_t resumo;
-    if (!semCaixa && !Resumir(alvo.substr(0, alvo.size() - 1), alvo.substr(alvo.size() - 1), resumo)) {
-        // Um trecho qualquer: busca direta no texto
-        if (desde >= ate) return npos;
-        const void* p = memmem(texto_.data() + desde, ate - desde, alvo.data(), alvo.size());
-        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto_.data()) : npos;
+    if (alvo.size() >= 2 && FimDeNome(alvo.back())) {
+        const TAlvo a = Alvo(alvo.substr(0, 1), alvo.substr(1, alvo.size() - 2));
+        std::size_t qual;
+        if (a.resumivel) return AcharTag(a, alvo.substr(alvo.size() - 1), desde, ate, indices, false, qual);
     }
-    std::size_t qual;
-    return AcharTag(alvo.substr(0, alvo.size() - 1), alvo.substr(alvo.size() - 1), desde, ate, indices, semCaixa, qual);
+    // Um trecho qualquer: busca direta no texto
+    if (alvo.empty() || alvo[0] != '<' || desde >= ate) return npos;
+    const void* p = memmem(texto_.data() + desde, ate - desde, alvo.data(), alvo.size());
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto_.data()) : npos;
 }
 
-std::size_t TTextoIndexado::AcharTag(std::string_view corpo, std::string_view fechos, std::size_t desde,
-                                     std::size_t ate, TIndices indices, bool semCaixa, std::size_t& qualFecho,
+std::size_t TTextoIndexado::AcharTag(const TAlvo& alvo, std::string_view fechos, std::size_t desde, std::size_t ate,
+                                     TIndices indices, bool semCaixa, std::size_t& qualFecho,
                                      const TTabela* tabela) const {
     ate = std::min(ate, texto_.size());
-    const std::size_t n = corpo.size();
     qualFecho = fechos.size();
-    if (fechos.empty() || (n > 0 && corpo[0] != '<') || (n == 0 && fechos[0] != '<') || n + 1 > ate) return npos;
-    TBusca b{corpo, fechos, ate, semCaixa, 0, npos, fechos.size()};
-    if (Resumir(corpo, fechos, b.resumo))
+    if (fechos.empty() || alvo.prefixo.empty() || alvo.prefixo[0] != '<' || alvo.Tamanho() + 1 > ate) return npos;
+    TBusca b{alvo, fechos, ate, semCaixa, npos, fechos.size()};
+    // O resumo serve quando o alvo seguido de um dos fechos é um nome inteiro de tag
+    if (alvo.resumivel && std::all_of(fechos.begin(), fechos.end(), FimDeNome))
         AcharPorResumo(b, desde, indices, tabela);
     else
         AcharSemResumo(b, desde, indices);
@@ -214,13 +218,17 @@ std::size_t TTextoIndexado::AcharTag(std::string_view corpo, std::string_view fe
 
 bool TTextoIndexado::Conferir(TBusca& b, std::size_t i) const {
     const char* t = texto_.data() + menores_[i];
-    const std::size_t n = b.corpo.size();
-    std::size_t k = 1;
+    const std::string_view prefixo = b.alvo.prefixo, nome = b.alvo.nome;
+    for (std::size_t k = 1; k < prefixo.size(); ++k)
+        if (t[k] != prefixo[k]) return false;
+    t += prefixo.size();
+    std::size_t k = 0;
     if (b.semCaixa)
-        while (k < n && MaiusculaAZ(t[k]) == b.corpo[k]) ++k;
+        while (k < nome.size() && MaiusculaAZ(t[k]) == MaiusculaAZ(nome[k])) ++k;
     else
-        while (k < n && t[k] == b.corpo[k]) ++k;
-    if (k < n) return false;
+        while (k < nome.size() && t[k] == nome[k]) ++k;
+    if (k < nome.size()) return false;
+    const std::size_t n = nome.size();
     // Os fechos não são letras: a caixa não importa
     std::size_t j = 0;
     while (j < b.qualFecho && b.fechos[j] != t[n]) ++j;
@@ -237,16 +245,16 @@ std::size_t TTextoIndexado::PrimeiroIndice(std::size_t desde, TIndices indices) 
 }
 
 std::size_t TTextoIndexado::AcharSemResumo(TBusca& b, std::size_t desde, TIndices indices) const {
-    const std::size_t n = b.corpo.size();
+    const std::size_t n = b.alvo.Tamanho();
     for (std::size_t i = PrimeiroIndice(desde, indices); i < indices.fim; ++i)
         if (menores_[i] + n + 1 > b.ate || Conferir(b, i)) break;
     return b.melhor;
 }
 
 std::size_t TTextoIndexado::PercorrerResumo(TBusca& b, std::size_t i, std::size_t fim) const {
-    const std::size_t n = b.corpo.size();
+    const std::size_t n = b.alvo.Tamanho();
     for (; i < fim; ++i) {
-        if (nomes_[i] != b.resumo) continue;
+        if (nomes_[i] != b.alvo.resumo) continue;
         if (menores_[i] + n + 1 > b.ate || Conferir(b, i)) break;
     }
     return b.melhor;
@@ -256,15 +264,15 @@ std::size_t TTextoIndexado::AcharPorResumo(TBusca& b, std::size_t desde, TIndice
     const std::size_t i = PrimeiroIndice(desde, indices);
     // Do início do trecho, a tabela dá o primeiro "<" com o resumo
     if (tabela && i == indices.ini && tabela->Indices().ini == indices.ini && tabela->Indices().fim == indices.fim)
-        return PercorrerResumo(b, tabela->Primeiro(b.resumo), indices.fim);
+        return PercorrerResumo(b, tabela->Primeiro(b.alvo.resumo), indices.fim);
     if (inicioBalde_.empty() || indices.fim - indices.ini <= kMinimoBaldes) return PercorrerResumo(b, i, indices.fim);
     // Nos baldes só há as tags de mesmo resumo (ou quase), na ordem do texto
-    const std::size_t balde = Balde(b.resumo);
+    const std::size_t balde = Balde(b.alvo.resumo);
     const auto ini = porBalde_.begin() + inicioBalde_[balde], fim = porBalde_.begin() + inicioBalde_[balde + 1];
     auto it = std::lower_bound(ini, fim, i);
     for (; it != fim && *it < indices.fim; ++it) {
-        if (menores_[*it] + b.corpo.size() + 1 > b.ate) break;
-        if (nomes_[*it] == b.resumo && Conferir(b, *it)) break;
+        if (menores_[*it] + b.alvo.Tamanho() + 1 > b.ate) break;
+        if (nomes_[*it] == b.alvo.resumo && Conferir(b, *it)) break;
     }
     return b.melhor;
 }
@@ -321,12 +329,12 @@ void TLeitor::DefinirGrupo(std::string_view grupo) {
 
 // Primeira tag de fechamento: "</nome>" ou, sem ela, "</nome:" até o próximo ">"
 TLeitor::TAchado TLeitor::AcharFechamento(int nivel, std::string_view nome, std::size_t desde, std::size_t ate) {
-    const std::string_view corpo = Agulha(fechamento_, "</", nome, false);
+    const auto alvo = TTextoIndexado::Alvo("</", ApararVista(nome));
     const TFaixa& f = Origem(nivel);
     std::size_t qual;
-    const auto p = f.base->AcharTag(corpo, ">:", desde, ate, f.indices, false, qual, Tabela(nivel));
+    const auto p = f.base->AcharTag(alvo, ">:", desde, ate, f.indices, false, qual, Tabela(nivel));
     if (p == npos) return {npos, 0};
-    if (qual == 0) return {p, corpo.size() + 1};
+    if (qual == 0) return {p, alvo.Tamanho() + 1};
     auto fim = std::string_view(f.base->Texto()).substr(0, ate).find('>', p);
     return {p, (fim == npos ? ate : fim + 1) - p};
 }
@@ -336,7 +344,7 @@ TLeitor::TAchado TLeitor::AcharFechamento(int nivel, std::string_view nome, std:
 std::size_t TLeitor::AcharAbertura(int nivel, std::string_view nome, std::size_t desde, std::size_t ate) {
     const TFaixa& f = Origem(nivel);
     std::size_t qual;
-    return f.base->AcharTag(Agulha(agulha_, "<", nome, false), "> \n\r\t:", desde, ate, f.indices, false, qual,
+    return f.base->AcharTag(TTextoIndexado::Alvo("<", ApararVista(nome)), "> \n\r\t:", desde, ate, f.indices, false, qual,
                             Tabela(nivel));
 }
 
@@ -372,41 +380,27 @@ std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, st
     return Grupo();
 }
 
-std::string_view TLeitor::Agulha(std::string& buffer, std::string_view prefixo, std::string_view tag, bool maiusculas) {
-    tag = ApararVista(tag);
-    const std::size_t n = prefixo.size() + tag.size();
-    if (buffer.size() < n) buffer.resize(n);  // só cresce: sem alocação nas buscas seguintes
-    char* d = buffer.data();
-    std::memcpy(d, prefixo.data(), prefixo.size());
-    d += prefixo.size();
-    if (maiusculas)
-        for (char c : tag) *d++ = MaiusculaAZ(c);
-    else
-        std::memcpy(d, tag.data(), tag.size());
-    return std::string_view(buffer.data(), n);
-}
-
 // Conteúdo aparado entre "<TAG>" e o primeiro "</TAG>" seguinte, sem diferença de caixa
 std::string_view TLeitor::ConteudoDe(std::string_view tagCampo, std::string_view tagParada) {
     const TTextoIndexado& t = *grupo_.base;
     std::size_t qual;
-    const std::string_view abre = Agulha(agulha_, "<", tagCampo, true);
+    const std::string_view nome = ApararVista(tagCampo);
+    const auto abre = TTextoIndexado::Alvo("<", nome);
     const TTextoIndexado::TTabela* tabela = Tabela(nivelGrupo_);
     const auto b = t.AcharTag(abre, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual, tabela);
     if (b == npos) return {};
-    const std::size_t ini = b + abre.size() + 1;
+    const std::size_t ini = b + abre.Tamanho() + 1;
     if (!ApararVista(tagParada).empty()) {
-        const auto parada = Agulha(fechamento_, "<", tagParada, true);
+        const auto parada = TTextoIndexado::Alvo("<", ApararVista(tagParada));
         const auto c = t.AcharTag(parada, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual, tabela);
         if (c != npos && c < b) return {};
     }
     // Quase sempre o fechamento é o primeiro "<" depois do conteúdo
     const std::string_view texto = t.Texto();
     const auto proximo = texto.substr(0, grupo_.fim).find('<', ini);
-    const auto fim = FechamentoEm(texto, proximo, ApararVista(tagCampo), grupo_.fim)
+    const auto fim = FechamentoEm(texto, proximo, nome, grupo_.fim)
                          ? proximo
-                         : t.AcharTag(Agulha(fechamento_, "</", tagCampo, true), ">", ini, grupo_.fim, grupo_.indices,
-                                      true, qual);
+                         : t.AcharTag(TTextoIndexado::Alvo("</", nome), ">", ini, grupo_.fim, grupo_.indices, true, qual);
     if (fim == npos) return {};
     return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
 }

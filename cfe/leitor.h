@@ -47,20 +47,29 @@ public:
         std::vector<uint32_t> primeiros_;  // endereçamento aberto; kVago nas posições livres
     };
 
+    // Tag procurada: o prefixo ("<" ou "</"), o nome e o resumo do que vem depois do "<", que só
+    // serve quando isso é um nome inteiro
+    struct TAlvo {
+        std::string_view prefixo, nome;
+        bool resumivel;
+        uint32_t resumo;
+        std::size_t Tamanho() const { return prefixo.size() + nome.size(); }
+    };
+    static TAlvo Alvo(std::string_view prefixo, std::string_view nome);
+
     explicit TTextoIndexado(std::string texto);
     const std::string& Texto() const { return texto_; }
     // Índices dos "<" dentro de [ini, fim), procurados só entre os de dentro
     TIndices Indices(std::size_t ini, std::size_t fim, TIndices dentro) const;
     TIndices Todos() const { return {0, menores_.size()}; }
     // Primeira ocorrência de alvo (que começa por "<") inteira dentro de [desde, ate), cujos
-    // "<" estão entre os índices dados; semCaixa compara A-Z sem diferença de caixa (alvo
-    // já em maiúsculas)
-    std::size_t Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
-                      bool semCaixa = false) const;
-    // Tag que começa por corpo ("<..." ) e termina num dos fechos; vale a primeira ocorrência
-    // do primeiro fecho da lista que existir no trecho (os seguintes só na falta dos anteriores).
+    // "<" estão entre os índices dados
+    std::size_t Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices) const;
+    // Tag que começa pelo prefixo e o nome do alvo (semCaixa: o nome sem diferença de caixa A-Z) e
+    // termina num dos fechos; vale a primeira ocorrência do primeiro fecho da lista que existir no
+    // trecho (os seguintes só na falta dos anteriores).
     // qualFecho recebe o índice do fecho achado. A tabela, quando dada, é a do trecho dos índices
-    std::size_t AcharTag(std::string_view corpo, std::string_view fechos, std::size_t desde, std::size_t ate,
+    std::size_t AcharTag(const TAlvo& alvo, std::string_view fechos, std::size_t desde, std::size_t ate,
                          TIndices indices, bool semCaixa, std::size_t& qualFecho,
                          const TTabela* tabela = nullptr) const;
 
@@ -70,9 +79,6 @@ private:
     // Trechos com mais "<" que isto procuram nos baldes (separados pelo resumo do nome)
     static constexpr std::size_t kMinimoBaldes = 64;
     static constexpr unsigned kBitsBaldes = 10;
-    // Resumo do nome do corpo ("<" e o nome); falso quando o corpo seguido de um dos fechos não é
-    // um nome inteiro de tag (o resumo então não serve)
-    static bool Resumir(std::string_view corpo, std::string_view fechos, uint32_t& resumo);
     static std::size_t Balde(uint32_t resumo) { return (resumo * 2654435761u) >> (32 - kBitsBaldes); }
     void MontarBaldes();
     // Confere a tag no "<" de índice i; verdadeiro quando não há como achar uma melhor depois
@@ -148,15 +154,12 @@ private:
     TAchado AcharFechamento(int nivel, std::string_view nome, std::size_t desde, std::size_t ate);
     std::size_t AcharAbertura(int nivel, std::string_view nome, std::size_t desde, std::size_t ate);
     std::string_view ConteudoDe(std::string_view tag, std::string_view tagParada);
-    // prefixo ("<" ou "</") e a tag aparada, em maiúsculas A-Z quando maiusculas, no buffer
-    static std::string_view Agulha(std::string& buffer, std::string_view prefixo, std::string_view tag, bool maiusculas);
 
     TFaixa documento_;
     std::array<TFaixa, 11> niveis_;
     TFaixa grupo_;
     int nivelGrupo_ = -1;  // nível de que o grupo corrente é o texto; -1 quando não é de nível
     std::array<TTextoIndexado::TTabela, 11> tabelas_;  // uma por nível
-    std::string agulha_, fechamento_;  // reaproveitados nas buscas
 };
 
 }  // namespace quir
