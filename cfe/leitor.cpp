@@ -153,17 +153,22 @@ std::size_t TTextoIndexado::TTabela::Primeiro(uint32_t resumo) const {
 }
 
 TTextoIndexado::TTextoIndexado(std::string texto) : texto_(std::move(texto)) {
+    // Um laço por byte: entre as tags há poucos bytes, e chamar memchr a cada uma custa mais
     const char* t = texto_.data();
-    const char* fim = t + texto_.size();
-    const void* achado = std::memchr(t, '<', texto_.size());
-    while (achado) {
-        const char* p = static_cast<const char*>(achado);
+    const std::size_t n = texto_.size();
+    menores_.reserve(n / 8);
+    nomes_.reserve(n / 8);
+    for (std::size_t p = 0; p < n;) {
+        if (t[p] != '<') {
+            ++p;
+            continue;
+        }
         uint32_t resumo = 0;
-        const char* q = p + 1;
-        for (; q < fim && !FimDeNome(*q); ++q) resumo = Acumular(resumo, *q);
-        menores_.push_back(static_cast<uint32_t>(p - t));
+        std::size_t q = p + 1;
+        for (; q < n && !FimDeNome(t[q]); ++q) resumo = Acumular(resumo, t[q]);
+        menores_.push_back(static_cast<uint32_t>(p));
         nomes_.push_back(resumo);
-        achado = q < fim ? std::memchr(q, '<', static_cast<std::size_t>(fim - q)) : nullptr;
+        p = q;
     }
     if (menores_.size() > kMinimoBaldes) MontarBaldes();
 }

@@ -173,7 +173,7 @@ std::string FormatarDecimal(char separador, std::string_view mascara, TMoeda val
 
 namespace {
 
-// Até 15 algarismos: o inteiro dos algarismos e a potência de 10 são exatos em double, e a
+// Até 15 algarismos (e um separador): o inteiro dos algarismos e a potência de 10 são exatos em double, e a
 // divisão dá o mesmo valor arredondado que a conversão geral
 double DecimalCurto(std::string_view algarismos, bool negativo) {
     static constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -182,7 +182,7 @@ double DecimalCurto(std::string_view algarismos, bool negativo) {
     std::size_t casas = 0;
     bool fracao = false;
     for (char c : algarismos) {
-        if (c == '.') {
+        if (c == '.' || c == ',') {
             fracao = true;
             continue;
         }
@@ -195,25 +195,25 @@ double DecimalCurto(std::string_view algarismos, bool negativo) {
 
 }  // namespace
 
-// Número simples (sinal, algarismos, um separador, algarismos) lido sem cópias
+// Número simples (sinal, algarismos, um separador "." ou ",", algarismos)
 std::optional<double> DecimalSimples(std::string_view s) {
-    char buffer[64];
-    if (s.empty() || s.size() >= sizeof buffer) return std::nullopt;
-    std::size_t i = s[0] == '-' ? 1 : 0, separadores = 0, algarismos = 0;
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        char c = s[k];
-        if (c == ',' || c == '.') {
+    if (s.empty() || s.size() >= 64) return std::nullopt;
+    const std::size_t i = s[0] == '-' ? 1 : 0;
+    std::size_t separadores = 0, algarismos = 0;
+    const auto separador = [](char c) { return c == ',' || c == '.'; };
+    for (std::size_t k = i; k < s.size(); ++k) {
+        if (separador(s[k]))
             ++separadores;
-            c = '.';
-        } else if (c >= '0' && c <= '9') {
+        else if (s[k] >= '0' && s[k] <= '9')
             ++algarismos;
-        } else if (k >= i) {
+        else
             return std::nullopt;
-        }
-        buffer[k] = c;
     }
-    if (separadores > 1 || algarismos == 0 || buffer[i] == '.' || buffer[s.size() - 1] == '.') return std::nullopt;
-    if (algarismos <= 15) return DecimalCurto(std::string_view(buffer + i, s.size() - i), i > 0);
+    if (separadores > 1 || algarismos == 0 || i == s.size() || separador(s[i]) || separador(s.back()))
+        return std::nullopt;
+    if (algarismos <= 15) return DecimalCurto(s.substr(i), i > 0);
+    char buffer[64];
+    for (std::size_t k = 0; k < s.size(); ++k) buffer[k] = separador(s[k]) ? '.' : s[k];
     double v = 0;
     auto r = std::from_chars(buffer, buffer + s.size(), v);
     if (r.ec != std::errc() || r.ptr != buffer + s.size()) return std::nullopt;
