@@ -101,8 +101,9 @@ bool FimDeNome(char c) { return kFimDeNome[static_cast<unsigned char>(c)]; }
 uint32_t Acumular(uint32_t resumo, char c) { return resumo * 31 + static_cast<unsigned char>(MaiusculaAZ(c)); }
 
 constexpr uint32_t kVago = UINT32_MAX;
-// Trechos com mais "<" que isto não ganham tabela de nomes (ficam com os baldes)
-constexpr std::size_t kMaximoTabela = 256;
+// Só trechos com "<" entre estes limites ganham tabela de nomes: os menores são percorridos
+// inteiros e os maiores ficam com os baldes
+constexpr std::size_t kMinimoTabela = 16, kMaximoTabela = 256;
 
 }  // namespace
 
@@ -304,7 +305,8 @@ void TLeitor::DefinirDocumento(TFaixa documento) {
 const TTextoIndexado::TTabela* TLeitor::Tabela(int nivel) {
     if (nivel < 0 || nivel >= static_cast<int>(tabelas_.size())) return nullptr;
     const TFaixa& f = Origem(nivel);
-    if (f.indices.fim - f.indices.ini > kMaximoTabela) return nullptr;
+    const std::size_t menores = f.indices.fim - f.indices.ini;
+    if (menores < kMinimoTabela || menores > kMaximoTabela) return nullptr;
     auto& t = tabelas_[nivel];
     if (!t.Montada()) t.Montar(*f.base, f.indices);
     return &t;
