@@ -200,10 +200,15 @@ std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std:
         std::size_t qual;
         if (a.resumivel) return AcharTag(a, alvo.substr(alvo.size() - 1), desde, ate, indices, false, qual);
     }
-    // Um trecho qualquer: busca direta no texto
-    if (alvo.empty() || alvo[0] != '<' || desde >= ate) return npos;
-    const void* p = memmem(texto_.data() + desde, ate - desde, alvo.data(), alvo.size());
-    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto_.data()) : npos;
+    // Um trecho qualquer: confere cada "<", de início pelo caractere seguinte
+    if (alvo.empty() || alvo[0] != '<') return npos;
+    for (std::size_t i = PrimeiroIndice(desde, indices); i < indices.fim; ++i) {
+        const std::size_t p = menores_[i];
+        if (p + alvo.size() > ate) break;
+        if (alvo.size() > 1 && texto_[p + 1] != alvo[1]) continue;
+        if (std::string_view(texto_).substr(p, alvo.size()) == alvo) return p;
+    }
+    return npos;
 }
 
 std::size_t TTextoIndexado::AcharTag(const TAlvo& alvo, std::string_view fechos, std::size_t desde, std::size_t ate,

@@ -1,6 +1,6 @@
-// O leitor indexado dá os mesmos grupos e conteúdos que a busca de trechos feita à mão, direto
-// no texto, em documentos sorteados (pequenos e grandes, com nomes repetidos, caixas trocadas,
-// atributos, quebras de linha, prefixos com ":" e fechamentos faltando)
+// O leitor indexado dá as mesmas posições, grupos e conteúdos que a busca de trechos feita à
+// mão, direto no texto, em documentos sorteados (pequenos e grandes, com nomes repetidos, caixas
+// trocadas, atributos, quebras de linha, prefixos com ":" e fechamentos faltando)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -105,6 +105,11 @@ TEST(LeitorBusca, IgualABuscaDiretaNoTexto) {
             leitor.DefinirArquivo(doc);
             TLeitorDireto direto;
             direto.niveis[0] = doc;
+            // Tags inteiras (pelo índice) e trechos quaisquer começados por "<"
+            for (std::string_view alvo : {"<MP>", "</det>", "<vPIS:", "<ab k", "<pro", "</x", "<", "<a\n>"}) {
+                const std::size_t desde = sorte() % (doc.size() + 1);
+                ASSERT_EQ(leitor.AcharNoDocumento(alvo, desde), doc.find(alvo, desde)) << doc << "\n" << alvo;
+            }
             for (int passo = 0; passo < 40; ++passo) {
                 const int nivel = 1 + static_cast<int>(sorte() % 3);
                 const std::string inicio(kNomes[sorte() % std::size(kNomes)]);
