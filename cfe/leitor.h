@@ -40,7 +40,7 @@ public:
         TIndices Indices() const { return indices_; }
 
     private:
-        std::size_t Posicao(uint32_t resumo) const { return (resumo * 2654435761u) & (primeiros_.size() - 1); }
+        std::size_t Posicao(uint32_t resumo) const { return ((resumo * 2654435761u) >> 16) & (primeiros_.size() - 1); }
         bool montada_ = false;
         TIndices indices_;
         const std::vector<uint32_t>* nomes_ = nullptr;
