@@ -154,16 +154,21 @@ std::size_t TTextoIndexado::TTabela::Primeiro(uint32_t resumo) const {
 }
 
 TTextoIndexado::TTextoIndexado(std::string texto) : texto_(std::move(texto)) {
-    // Um laço por byte: entre as tags há poucos bytes, e chamar memchr a cada uma custa mais
+    // Entre as tags há quase sempre poucos bytes: um laço por byte, e memchr só nos conteúdos
+    // longos (chamar memchr a cada tag custa mais)
+    constexpr std::size_t kPasso = 16;
     const char* t = texto_.data();
     const std::size_t n = texto_.size();
     menores_.reserve(n / 8);
     nomes_.reserve(n / 8);
     for (std::size_t p = 0; p < n;) {
-        if (t[p] != '<') {
-            ++p;
-            continue;
+        const std::size_t limite = std::min(p + kPasso, n);
+        while (p < limite && t[p] != '<') ++p;
+        if (p == limite && p < n) {
+            const void* achado = std::memchr(t + p, '<', n - p);
+            p = achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - t) : n;
         }
+        if (p == n) break;
         uint32_t resumo = 0;
         std::size_t q = p + 1;
         for (; q < n && !FimDeNome(t[q]); ++q) resumo = Acumular(resumo, t[q]);
@@ -176,7 +181,9 @@ TTextoIndexado::TTextoIndexado(std::string texto) : texto_(std::move(texto)) {
 
 // Distribuição estável dos índices nos baldes
 void TTextoIndexado::MontarBaldes() {
-    inicioBalde_.assign((std::size_t{1} << kBitsBaldes) + 1, 0);
+    // Uns dois "<" por balde
+    while (bitsBaldes_ < 10 && (std::size_t{1} << bitsBaldes_) < menores_.size() / 2) ++bitsBaldes_;
+    inicioBalde_.assign((std::size_t{1} << bitsBaldes_) + 1, 0);
     for (uint32_t r : nomes_) ++inicioBalde_[Balde(r) + 1];
     for (std::size_t b = 1; b < inicioBalde_.size(); ++b) inicioBalde_[b] += inicioBalde_[b - 1];
     std::vector<uint32_t> proximo(inicioBalde_.begin(), inicioBalde_.end() - 1);

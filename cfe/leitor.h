@@ -78,8 +78,7 @@ private:
     struct TBusca;
     // Trechos com mais "<" que isto procuram nos baldes (separados pelo resumo do nome)
     static constexpr std::size_t kMinimoBaldes = 64;
-    static constexpr unsigned kBitsBaldes = 10;
-    static std::size_t Balde(uint32_t resumo) { return (resumo * 2654435761u) >> (32 - kBitsBaldes); }
+    std::size_t Balde(uint32_t resumo) const { return (resumo * 2654435761u) >> (32 - bitsBaldes_); }
     void MontarBaldes();
     // Confere a tag no "<" de índice i; verdadeiro quando não há como achar uma melhor depois
     bool Conferir(TBusca& b, std::size_t i) const;
@@ -95,6 +94,7 @@ private:
     std::vector<uint32_t> nomes_;        // resumo do nome de cada "<"
     std::vector<uint32_t> porBalde_;     // índices dos "<", por balde e na ordem do texto
     std::vector<uint32_t> inicioBalde_;  // vazio em textos pequenos
+    unsigned bitsBaldes_ = 5;
 };
 
 class TLeitor {
