@@ -91,12 +91,18 @@ std::string ValorParaTexto(E valor, std::span<const TCodigo<E>> tabela) {
 
 // Valor do texto, sem diferença de caixa; vale a última entrada que casar; nenhuma dá o
 // valor da primeira entrada e ok falso
+// Algarismos só são iguais, sem diferença de caixa, a si mesmos: um algarismo diferente já decide
+inline bool DiferentesJaNoInicio(std::string_view a, std::string_view b) {
+    const auto algarismo = [](char c) { return c >= '0' && c <= '9'; };
+    return !a.empty() && a[0] != b[0] && (algarismo(a[0]) || algarismo(b[0]));
+}
+
 template <typename E>
 E TextoParaValor(bool& ok, std::string_view texto, std::span<const TCodigo<E>> tabela) {
     ok = false;
     E r = tabela.front().valor;
     for (const auto& c : tabela)
-        if (c.texto.size() == texto.size() && IguaisSemCaixa(c.texto, texto)) {
+        if (c.texto.size() == texto.size() && !DiferentesJaNoInicio(c.texto, texto) && IguaisSemCaixa(c.texto, texto)) {
             r = c.valor;
             ok = true;
         }

@@ -1,6 +1,7 @@
 #include "cfe/leitor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "cfe/busca.h"
@@ -16,7 +17,13 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-char MaiusculaAZ(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr std::array<char, 256> kMaiusculaAZ = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return t;
+}();
+
+char MaiusculaAZ(char c) { return kMaiusculaAZ[static_cast<unsigned char>(c)]; }
 
 std::string_view ApararVista(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
@@ -67,12 +74,13 @@ TDataHora LerData(const TPosicoesData& p, std::string_view conteudo, std::string
     return *dh;
 }
 
-// Em p está corpo (em maiúsculas A-Z, sem diferença de caixa) seguido de ">", antes de ate?
-bool FechamentoEm(std::string_view texto, std::size_t p, std::string_view corpo, std::size_t ate) {
-    if (p == npos || p + corpo.size() + 1 > std::min(ate, texto.size())) return false;
-    for (std::size_t k = 0; k < corpo.size(); ++k)
-        if (MaiusculaAZ(texto[p + k]) != corpo[k]) return false;
-    return texto[p + corpo.size()] == '>';
+// Em p está "</" e o nome (sem diferença de caixa A-Z) seguido de ">", antes de ate?
+bool FechamentoEm(std::string_view texto, std::size_t p, std::string_view nome, std::size_t ate) {
+    if (p == npos || p + nome.size() + 3 > std::min(ate, texto.size())) return false;
+    if (texto[p] != '<' || texto[p + 1] != '/' || texto[p + nome.size() + 2] != '>') return false;
+    for (std::size_t k = 0; k < nome.size(); ++k)
+        if (MaiusculaAZ(texto[p + 2 + k]) != MaiusculaAZ(nome[k])) return false;
+    return true;
 }
 
 int InteiroDosDigitos(std::string_view conteudo) {
@@ -81,29 +89,106 @@ int InteiroDosDigitos(std::string_view conteudo) {
     return static_cast<int>(*n);
 }
 
+// Caracteres que terminam o nome de uma tag
+constexpr std::array<bool, 256> kFimDeNome = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("> \n\r\t:<")) t[c] = true;
+    return t;
+}();
+
+bool FimDeNome(char c) { return kFimDeNome[static_cast<unsigned char>(c)]; }
+
+uint32_t Acumular(uint32_t resumo, char c) { return resumo * 31 + static_cast<unsigned char>(MaiusculaAZ(c)); }
+
+constexpr uint32_t kVago = UINT32_MAX;
+// Só trechos com "<" entre estes limites ganham tabela de nomes: os menores são percorridos
+// inteiros e os maiores ficam com os baldes
+constexpr std::size_t kMinimoTabela = 16, kMaximoTabela = 256;
+
 }  // namespace
 
-std::size_t TTextoIndexado::Balde(const char* c) {
-    const auto u = [](char x) { return static_cast<std::size_t>(static_cast<unsigned char>(MaiusculaAZ(x))); };
-    return (u(c[0]) * 961 + u(c[1]) * 31 + u(c[2])) % kBaldes;
+struct TTextoIndexado::TBusca {
+    TAlvo alvo;
+    std::string_view fechos;
+    std::size_t ate;
+    bool semCaixa;
+    std::size_t melhor, qualFecho;
+};
+
+TTextoIndexado::TAlvo TTextoIndexado::Alvo(std::string_view prefixo, std::string_view nome) {
+    // O resumo é do que vem depois do "<"
+    bool cortado = prefixo.empty() || prefixo[0] != '<';
+    uint32_t resumo = 0;
+    for (std::size_t k = 1; k < prefixo.size(); ++k) {
+        cortado |= FimDeNome(prefixo[k]);
+        resumo = Acumular(resumo, prefixo[k]);
+    }
+    for (char c : nome) {
+        cortado |= FimDeNome(c);
+        resumo = Acumular(resumo, c);
+    }
+    return {prefixo, nome, !cortado, resumo};
+}
+
+void TTextoIndexado::TTabela::Montar(const TTextoIndexado& texto, TIndices indices) {
+    nomes_ = &texto.nomes_;
+    indices_ = indices;
+    std::size_t tamanho = 8;
+    while (tamanho < 2 * (indices.fim - indices.ini)) tamanho *= 2;
+    primeiros_.resize(tamanho);
+    std::memset(primeiros_.data(), 0xFF, tamanho * sizeof(uint32_t));  // todas kVago
+    for (std::size_t i = indices.ini; i < indices.fim; ++i) {
+        const uint32_t r = texto.nomes_[i];
+        std::size_t p = Posicao(r);
+        while (primeiros_[p] != kVago && texto.nomes_[primeiros_[p]] != r) p = (p + 1) & (tamanho - 1);
+        if (primeiros_[p] == kVago) primeiros_[p] = static_cast<uint32_t>(i);
+    }
+    montada_ = true;
+}
+
+std::size_t TTextoIndexado::TTabela::Primeiro(uint32_t resumo) const {
+    for (std::size_t p = Posicao(resumo);; p = (p + 1) & (primeiros_.size() - 1)) {
+        if (primeiros_[p] == kVago) return indices_.fim;
+        if ((*nomes_)[primeiros_[p]] == resumo) return primeiros_[p];
+    }
 }
 
 TTextoIndexado::TTextoIndexado(std::string texto) : texto_(std::move(texto)) {
-    for (auto p = texto_.find('<'); p != std::string::npos; p = texto_.find('<', p + 1))
+    // Entre as tags há quase sempre poucos bytes: um laço por byte, e memchr só nos conteúdos
+    // longos (chamar memchr a cada tag custa mais)
+    constexpr std::size_t kPasso = 16;
+    const char* t = texto_.data();
+    const std::size_t n = texto_.size();
+    menores_.reserve(n / 8);
+    nomes_.reserve(n / 8);
+    for (std::size_t p = 0; p < n;) {
+        const std::size_t limite = std::min(p + kPasso, n);
+        while (p < limite && t[p] != '<') ++p;
+        if (p == limite && p < n) {
+            const void* achado = std::memchr(t + p, '<', n - p);
+            p = achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - t) : n;
+        }
+        if (p == n) break;
+        uint32_t resumo = 0;
+        std::size_t q = p + 1;
+        for (; q < n && !FimDeNome(t[q]); ++q) resumo = Acumular(resumo, t[q]);
         menores_.push_back(static_cast<uint32_t>(p));
-    if (menores_.size() <= kMinimoBaldes) return;
-    std::vector<uint8_t> baldes(menores_.size());
-    for (std::size_t i = 0; i < menores_.size(); ++i)
-        if (menores_[i] + 3 < texto_.size()) baldes[i] = static_cast<uint8_t>(Balde(texto_.data() + menores_[i] + 1));
-    // Distribuição estável nos baldes (só "<" com três caracteres depois)
-    std::array<uint32_t, kBaldes + 1> conta{};
-    for (std::size_t i = 0; i < menores_.size(); ++i)
-        if (menores_[i] + 3 < texto_.size()) ++conta[baldes[i] + 1u];
-    for (std::size_t b = 0; b < kBaldes; ++b) conta[b + 1] += conta[b];
-    inicioBalde_ = conta;
-    porBalde_.resize(conta[kBaldes]);
-    for (std::size_t i = 0; i < menores_.size(); ++i)
-        if (menores_[i] + 3 < texto_.size()) porBalde_[conta[baldes[i]]++] = menores_[i];
+        nomes_.push_back(resumo);
+        p = q;
+    }
+    if (menores_.size() > kMinimoBaldes) MontarBaldes();
+}
+
+// Distribuição estável dos índices nos baldes
+void TTextoIndexado::MontarBaldes() {
+    // Uns dois "<" por balde
+    while (bitsBaldes_ < 10 && (std::size_t{1} << bitsBaldes_) < menores_.size() / 2) ++bitsBaldes_;
+    inicioBalde_.assign((std::size_t{1} << bitsBaldes_) + 1, 0);
+    for (uint32_t r : nomes_) ++inicioBalde_[Balde(r) + 1];
+    for (std::size_t b = 1; b < inicioBalde_.size(); ++b) inicioBalde_[b] += inicioBalde_[b - 1];
+    std::vector<uint32_t> proximo(inicioBalde_.begin(), inicioBalde_.end() - 1);
+    porBalde_.resize(nomes_.size());
+    for (std::size_t i = 0; i < nomes_.size(); ++i) porBalde_[proximo[Balde(nomes_[i])]++] = static_cast<uint32_t>(i);
 }
 
 TTextoIndexado::TIndices TTextoIndexado::Indices(std::size_t ini, std::size_t fim, TIndices dentro) const {
@@ -114,66 +199,100 @@ TTextoIndexado::TIndices TTextoIndexado::Indices(std::size_t ini, std::size_t fi
     return {static_cast<std::size_t>(i - menores_.begin()), static_cast<std::size_t>(f - menores_.begin())};
 }
 
-const uint32_t* TTextoIndexado::Candidatos(std::string_view corpo, char fecho, std::size_t desde, TIndices indices,
-                                           const uint32_t*& fim) const {
-    const uint32_t* ini = menores_.data() + indices.ini;
-    fim = menores_.data() + indices.fim;
-    if (corpo.size() >= 3 && indices.fim - indices.ini > kMinimoBaldes) {
-        // Os três caracteres depois do "<" (o fecho completa um corpo curto)
-        const char tres[3] = {corpo[1], corpo[2], corpo.size() > 3 ? corpo[3] : fecho};
-        const std::size_t b = Balde(tres);
-        ini = porBalde_.data() + inicioBalde_[b];
-        fim = porBalde_.data() + inicioBalde_[b + 1];
-    }
-    if (ini == fim || *ini >= desde) return ini;
-    return std::lower_bound(ini, fim, desde);
-}
-
-std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
-                                  bool semCaixa) const {
-    if (alvo.empty() || alvo[0] != '<') return npos;
-    std::size_t qual;
-    return AcharTag(alvo.substr(0, alvo.size() - 1), alvo.substr(alvo.size() - 1), desde, ate, indices, semCaixa, qual);
-}
-
-std::size_t TTextoIndexado::AcharTag(std::string_view corpo, std::string_view fechos, std::size_t desde,
-                                     std::size_t ate, TIndices indices, bool semCaixa, std::size_t& qualFecho) const {
+std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate,
+                                  TIndices indices) const {
     ate = std::min(ate, texto_.size());
-    const std::size_t n = corpo.size();
+    if (alvo.size() >= 2 && FimDeNome(alvo.back())) {
+        const TAlvo a = Alvo(alvo.substr(0, 1), alvo.substr(1, alvo.size() - 2));
+        std::size_t qual;
+        if (a.resumivel) return AcharTag(a, alvo.substr(alvo.size() - 1), desde, ate, indices, false, qual);
+    }
+    // Um trecho qualquer: confere cada "<", de início pelo caractere seguinte
+    if (alvo.empty() || alvo[0] != '<') return npos;
+    for (std::size_t i = PrimeiroIndice(desde, indices); i < indices.fim; ++i) {
+        const std::size_t p = menores_[i];
+        if (p + alvo.size() > ate) break;
+        if (alvo.size() > 1 && texto_[p + 1] != alvo[1]) continue;
+        if (std::string_view(texto_).substr(p, alvo.size()) == alvo) return p;
+    }
+    return npos;
+}
+
+std::size_t TTextoIndexado::AcharTag(const TAlvo& alvo, std::string_view fechos, std::size_t desde, std::size_t ate,
+                                     TIndices indices, bool semCaixa, std::size_t& qualFecho,
+                                     const TTabela* tabela) const {
+    ate = std::min(ate, texto_.size());
     qualFecho = fechos.size();
-    if (fechos.empty() || (n > 0 && corpo[0] != '<') || (n == 0 && fechos[0] != '<') || n + 1 > ate) return npos;
-    const bool grande = indices.fim - indices.ini > kMinimoBaldes;
-    if (grande && n == 3 && fechos.size() > 1) {
-        // O balde depende do fecho: um fecho por vez, na ordem de preferência
-        for (std::size_t j = 0; j < fechos.size(); ++j) {
-            std::size_t q;
-            const auto p = AcharTag(corpo, fechos.substr(j, 1), desde, ate, indices, semCaixa, q);
-            if (p != npos) return qualFecho = j, p;
-        }
-        return npos;
+    if (fechos.empty() || alvo.prefixo.empty() || alvo.prefixo[0] != '<' || alvo.Tamanho() + 1 > ate) return npos;
+    TBusca b{alvo, fechos, ate, semCaixa, npos, fechos.size()};
+    // O resumo serve quando o alvo seguido de um dos fechos é um nome inteiro de tag
+    if (alvo.resumivel && std::all_of(fechos.begin(), fechos.end(), FimDeNome))
+        AcharPorResumo(b, desde, indices, tabela);
+    else
+        AcharSemResumo(b, desde, indices);
+    qualFecho = b.qualFecho;
+    return b.melhor;
+}
+
+bool TTextoIndexado::Conferir(TBusca& b, std::size_t i) const {
+    const char* t = texto_.data() + menores_[i];
+    const std::string_view prefixo = b.alvo.prefixo, nome = b.alvo.nome;
+    for (std::size_t k = 1; k < prefixo.size(); ++k)
+        if (t[k] != prefixo[k]) return false;
+    t += prefixo.size();
+    std::size_t k = 0;
+    if (b.semCaixa)
+        while (k < nome.size() && MaiusculaAZ(t[k]) == MaiusculaAZ(nome[k])) ++k;
+    else
+        while (k < nome.size() && t[k] == nome[k]) ++k;
+    if (k < nome.size()) return false;
+    const std::size_t n = nome.size();
+    // Os fechos não são letras: a caixa não importa
+    std::size_t j = 0;
+    while (j < b.qualFecho && b.fechos[j] != t[n]) ++j;
+    if (j >= b.qualFecho) return false;
+    b.melhor = menores_[i], b.qualFecho = j;
+    return j == 0;
+}
+
+std::size_t TTextoIndexado::PrimeiroIndice(std::size_t desde, TIndices indices) const {
+    if (indices.ini == indices.fim || menores_[indices.ini] >= desde) return indices.ini;
+    const auto fim = menores_.begin() + static_cast<std::ptrdiff_t>(indices.fim);
+    return static_cast<std::size_t>(
+        std::lower_bound(menores_.begin() + static_cast<std::ptrdiff_t>(indices.ini), fim, desde) - menores_.begin());
+}
+
+std::size_t TTextoIndexado::AcharSemResumo(TBusca& b, std::size_t desde, TIndices indices) const {
+    const std::size_t n = b.alvo.Tamanho();
+    for (std::size_t i = PrimeiroIndice(desde, indices); i < indices.fim; ++i)
+        if (menores_[i] + n + 1 > b.ate || Conferir(b, i)) break;
+    return b.melhor;
+}
+
+std::size_t TTextoIndexado::PercorrerResumo(TBusca& b, std::size_t i, std::size_t fim) const {
+    const std::size_t n = b.alvo.Tamanho();
+    for (; i < fim; ++i) {
+        if (nomes_[i] != b.alvo.resumo) continue;
+        if (menores_[i] + n + 1 > b.ate || Conferir(b, i)) break;
     }
-    const char* t = texto_.data();
-    std::size_t melhor = npos;
-    // Confere a tag em p; verdadeiro quando não há como achar uma melhor depois dela
-    const auto confere = [&](std::size_t p) {
-        std::size_t k = 1;
-        if (semCaixa)
-            while (k < n && MaiusculaAZ(t[p + k]) == corpo[k]) ++k;
-        else
-            while (k < n && t[p + k] == corpo[k]) ++k;
-        if (k < n) return false;
-        const auto j = fechos.find(semCaixa ? MaiusculaAZ(t[p + n]) : t[p + n]);
-        if (j == npos || j >= qualFecho) return false;
-        melhor = p, qualFecho = j;
-        return j == 0;
-    };
-    const uint32_t* fim;
-    const uint32_t* it = Candidatos(corpo, fechos[0], desde, indices, fim);
-    for (; it != fim; ++it) {
-        const std::size_t p = *it;
-        if (p + n + 1 > ate || confere(p)) break;
+    return b.melhor;
+}
+
+std::size_t TTextoIndexado::AcharPorResumo(TBusca& b, std::size_t desde, TIndices indices, const TTabela* tabela) const {
+    const std::size_t i = PrimeiroIndice(desde, indices);
+    // Do início do trecho, a tabela dá o primeiro "<" com o resumo
+    if (tabela && i == indices.ini && tabela->Indices().ini == indices.ini && tabela->Indices().fim == indices.fim)
+        return PercorrerResumo(b, tabela->Primeiro(b.alvo.resumo), indices.fim);
+    if (inicioBalde_.empty() || indices.fim - indices.ini <= kMinimoBaldes) return PercorrerResumo(b, i, indices.fim);
+    // Nos baldes só há as tags de mesmo resumo (ou quase), na ordem do texto
+    const std::size_t balde = Balde(b.alvo.resumo);
+    const auto ini = porBalde_.begin() + inicioBalde_[balde], fim = porBalde_.begin() + inicioBalde_[balde + 1];
+    auto it = std::lower_bound(ini, fim, i);
+    for (; it != fim && *it < indices.fim; ++it) {
+        if (menores_[*it] + b.alvo.Tamanho() + 1 > b.ate) break;
+        if (nomes_[*it] == b.alvo.resumo && Conferir(b, *it)) break;
     }
-    return melhor;
+    return b.melhor;
 }
 
 TLeitor::TLeitor() {
@@ -185,7 +304,24 @@ TLeitor::TLeitor() {
 void TLeitor::DefinirArquivo(std::string texto) {
     const std::size_t tamanho = texto.size();
     auto base = std::make_shared<TTextoIndexado>(std::move(texto));
-    documento_ = {base, 0, tamanho, base->Todos()};
+    for (auto& t : tabelas_) t.Invalidar();
+    DefinirDocumento({base, 0, tamanho, base->Todos()});
+}
+
+void TLeitor::DefinirDocumento(TFaixa documento) {
+    documento_ = std::move(documento);
+    tabelas_[0].Invalidar();
+    if (nivelGrupo_ == 0) nivelGrupo_ = -1;
+}
+
+const TTextoIndexado::TTabela* TLeitor::Tabela(int nivel) {
+    if (nivel < 0 || nivel >= static_cast<int>(tabelas_.size())) return nullptr;
+    const TFaixa& f = Origem(nivel);
+    const std::size_t menores = f.indices.fim - f.indices.ini;
+    if (menores < kMinimoTabela || menores > kMaximoTabela) return nullptr;
+    auto& t = tabelas_[nivel];
+    if (!t.Montada()) t.Montar(*f.base, f.indices);
+    return &t;
 }
 
 TLeitor::TFaixa TLeitor::Trecho(const TFaixa& dentro, std::size_t ini, std::size_t fim) {
@@ -207,85 +343,83 @@ const TLeitor::TFaixa& TLeitor::Origem(int nivel) const { return nivel == 0 ? do
 void TLeitor::DefinirGrupo(std::string_view grupo) {
     auto texto = std::make_shared<TTextoIndexado>(std::string(grupo));
     grupo_ = {texto, 0, grupo.size(), texto->Todos()};
+    nivelGrupo_ = -1;
 }
 
 // Primeira tag de fechamento: "</nome>" ou, sem ela, "</nome:" até o próximo ">"
-TLeitor::TAchado TLeitor::AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) {
-    const std::string_view corpo = Agulha(fechamento_, "</", nome, false);
+TLeitor::TAchado TLeitor::AcharFechamento(int nivel, std::string_view nome, std::size_t desde, std::size_t ate) {
+    const auto alvo = TTextoIndexado::Alvo("</", ApararVista(nome));
+    const TFaixa& f = Origem(nivel);
     std::size_t qual;
-    const auto p = f.base->AcharTag(corpo, ">:", desde, ate, f.indices, false, qual);
+    const auto p = f.base->AcharTag(alvo, ">:", desde, ate, f.indices, false, qual, Tabela(nivel));
     if (p == npos) return {npos, 0};
-    if (qual == 0) return {p, corpo.size() + 1};
+    if (qual == 0) return {p, alvo.Tamanho() + 1};
     auto fim = std::string_view(f.base->Texto()).substr(0, ate).find('>', p);
     return {p, (fim == npos ? ate : fim + 1) - p};
 }
 
 // Primeira tag de abertura: "<nome>", senão "<nome " (com atributos; também com quebra de
 // linha ou tabulação depois do nome, como o SAT escreve), senão "<nome:"
-std::size_t TLeitor::AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate) {
+std::size_t TLeitor::AcharAbertura(int nivel, std::string_view nome, std::size_t desde, std::size_t ate) {
+    const TFaixa& f = Origem(nivel);
     std::size_t qual;
-    return f.base->AcharTag(Agulha(agulha_, "<", nome, false), "> \n\r\t:", desde, ate, f.indices, false, qual);
+    return f.base->AcharTag(TTextoIndexado::Alvo("<", ApararVista(nome)), "> \n\r\t:", desde, ate, f.indices, false, qual,
+                            Tabela(nivel));
 }
 
 std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
     const std::string_view inicio = ApararVista(tagInicio);
     const std::string_view fim = ApararVista(tagFim).empty() ? inicio : ApararVista(tagFim);
     grupo_ = {documento_.base, 0, 0, {}};
+    nivelGrupo_ = -1;
     if (nivel < 1 || nivel >= static_cast<int>(niveis_.size())) return {};
     const TFaixa& origem = Origem(nivel - 1);
     std::size_t ini = origem.ini, ate = origem.fim;
     for (int k = 1; k < ocorrencia && ini < ate; ++k) {
-        TAchado f = AcharFechamento(origem, fim, ini, ate);
+        TAchado f = AcharFechamento(nivel - 1, fim, ini, ate);
         ini = f.pos == npos ? ate : f.pos + f.tamanho;
     }
-    TAchado f = AcharFechamento(origem, fim, ini, ate);
+    TAchado f = AcharFechamento(nivel - 1, fim, ini, ate);
     if (f.pos == npos) return {};
     ate = f.pos + f.tamanho;
-    const std::size_t a = AcharAbertura(origem, inicio, ini, ate);
+    const std::size_t a = AcharAbertura(nivel - 1, inicio, ini, ate);
     if (a == npos) return {};
     // O primeiro fechamento a partir da abertura é o já achado, salvo abertura depois dele
     if (a > f.pos) {
-        f = AcharFechamento(origem, fim, a, ate);
+        f = AcharFechamento(nivel - 1, fim, a, ate);
         if (f.pos == npos) return {};
     }
     std::size_t final = f.pos + f.tamanho;
     const std::string& t = origem.base->Texto();
     while (final > a && static_cast<unsigned char>(t[final - 1]) <= 32) --final;
     niveis_[nivel] = Trecho(origem, a, final);
+    tabelas_[nivel].Invalidar();
     grupo_ = niveis_[nivel];
+    nivelGrupo_ = nivel;
     return Grupo();
-}
-
-std::string_view TLeitor::Agulha(std::string& buffer, std::string_view prefixo, std::string_view tag, bool maiusculas) {
-    tag = ApararVista(tag);
-    const std::size_t n = prefixo.size() + tag.size();
-    if (buffer.size() < n) buffer.resize(n);  // só cresce: sem alocação nas buscas seguintes
-    char* d = buffer.data();
-    for (char c : prefixo) *d++ = c;
-    for (char c : tag) *d++ = maiusculas ? MaiusculaAZ(c) : c;
-    return std::string_view(buffer.data(), n);
 }
 
 // Conteúdo aparado entre "<TAG>" e o primeiro "</TAG>" seguinte, sem diferença de caixa
 std::string_view TLeitor::ConteudoDe(std::string_view tagCampo, std::string_view tagParada) {
     const TTextoIndexado& t = *grupo_.base;
     std::size_t qual;
-    const std::string_view abre = Agulha(agulha_, "<", tagCampo, true);
-    const auto b = t.AcharTag(abre, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual);
+    const std::string_view nome = ApararVista(tagCampo);
+    const auto abre = TTextoIndexado::Alvo("<", nome);
+    const TTextoIndexado::TTabela* tabela = Tabela(nivelGrupo_);
+    const auto b = t.AcharTag(abre, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual, tabela);
     if (b == npos) return {};
-    const std::size_t ini = b + abre.size() + 1;
+    const std::size_t ini = b + abre.Tamanho() + 1;
     if (!ApararVista(tagParada).empty()) {
-        const auto parada = Agulha(fechamento_, "<", tagParada, true);
-        const auto c = t.AcharTag(parada, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual);
+        const auto parada = TTextoIndexado::Alvo("<", ApararVista(tagParada));
+        const auto c = t.AcharTag(parada, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual, tabela);
         if (c != npos && c < b) return {};
     }
-    const auto fecha = Agulha(fechamento_, "</", tagCampo, true);
     // Quase sempre o fechamento é o primeiro "<" depois do conteúdo
     const std::string_view texto = t.Texto();
     const auto proximo = texto.substr(0, grupo_.fim).find('<', ini);
-    const auto fim = FechamentoEm(texto, proximo, fecha, grupo_.fim)
+    const auto fim = FechamentoEm(texto, proximo, nome, grupo_.fim)
                          ? proximo
-                         : t.AcharTag(fecha, ">", ini, grupo_.fim, grupo_.indices, true, qual);
+                         : t.AcharTag(TTextoIndexado::Alvo("</", nome), ">", ini, grupo_.fim, grupo_.indices, true, qual);
     if (fim == npos) return {};
     return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
 }

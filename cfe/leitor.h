@@ -19,7 +19,9 @@ namespace quir {
 // Valor lido: texto, inteiro, número ou data e hora, conforme o tipo do campo
 using TValorLido = std::variant<std::string, int, double, TDataHora>;
 
-// Texto com as posições dos seus "<"; os grupos recortados são faixas dele
+// Texto com as posições dos seus "<" e um resumo do nome de cada tag (os caracteres depois do
+// "<" até o primeiro ">", branco, quebra de linha, tabulação, ":" ou "<", sem diferença de caixa);
+// os grupos recortados são faixas dele
 class TTextoIndexado {
 public:
     // Faixa de índices dos "<" de um trecho
@@ -27,35 +29,72 @@ public:
         std::size_t ini = 0, fim = 0;
     };
 
+    // Primeiro "<" de cada nome num trecho: buscas que partem do início do trecho viram consultas
+    class TTabela {
+    public:
+        bool Montada() const { return montada_; }
+        void Invalidar() { montada_ = false; }
+        void Montar(const TTextoIndexado& texto, TIndices indices);
+        // Índice do primeiro "<" do trecho com o resumo; o fim do trecho quando não há
+        std::size_t Primeiro(uint32_t resumo) const;
+        TIndices Indices() const { return indices_; }
+
+    private:
+        std::size_t Posicao(uint32_t resumo) const { return ((resumo * 2654435761u) >> 16) & (primeiros_.size() - 1); }
+        bool montada_ = false;
+        TIndices indices_;
+        const std::vector<uint32_t>* nomes_ = nullptr;
+        std::vector<uint32_t> primeiros_;  // endereçamento aberto; kVago nas posições livres
+    };
+
+    // Tag procurada: o prefixo ("<" ou "</"), o nome e o resumo do que vem depois do "<", que só
+    // serve quando isso é um nome inteiro
+    struct TAlvo {
+        std::string_view prefixo, nome;
+        bool resumivel;
+        uint32_t resumo;
+        std::size_t Tamanho() const { return prefixo.size() + nome.size(); }
+    };
+    static TAlvo Alvo(std::string_view prefixo, std::string_view nome);
+
     explicit TTextoIndexado(std::string texto);
     const std::string& Texto() const { return texto_; }
     // Índices dos "<" dentro de [ini, fim), procurados só entre os de dentro
     TIndices Indices(std::size_t ini, std::size_t fim, TIndices dentro) const;
     TIndices Todos() const { return {0, menores_.size()}; }
     // Primeira ocorrência de alvo (que começa por "<") inteira dentro de [desde, ate), cujos
-    // "<" estão entre os índices dados; semCaixa compara A-Z sem diferença de caixa (alvo
-    // já em maiúsculas)
-    std::size_t Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices,
-                      bool semCaixa = false) const;
-    // Tag que começa por corpo ("<..." ) e termina num dos fechos; vale a primeira ocorrência
-    // do primeiro fecho da lista que existir no trecho (os seguintes só na falta dos anteriores).
-    // qualFecho recebe o índice do fecho achado
-    std::size_t AcharTag(std::string_view corpo, std::string_view fechos, std::size_t desde, std::size_t ate,
-                         TIndices indices, bool semCaixa, std::size_t& qualFecho) const;
+    // "<" estão entre os índices dados
+    std::size_t Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices) const;
+    // Tag que começa pelo prefixo e o nome do alvo (semCaixa: o nome sem diferença de caixa A-Z) e
+    // termina num dos fechos; vale a primeira ocorrência do primeiro fecho da lista que existir no
+    // trecho (os seguintes só na falta dos anteriores).
+    // qualFecho recebe o índice do fecho achado. A tabela, quando dada, é a do trecho dos índices
+    std::size_t AcharTag(const TAlvo& alvo, std::string_view fechos, std::size_t desde, std::size_t ate,
+                         TIndices indices, bool semCaixa, std::size_t& qualFecho,
+                         const TTabela* tabela = nullptr) const;
 
 private:
-    // Posições de todos os "<" e as mesmas separadas em baldes pelos três caracteres
-    // seguintes (sem diferença de caixa), na ordem do texto dentro de cada balde
-    static constexpr std::size_t kBaldes = 256;
-    static constexpr std::size_t kMinimoBaldes = 128;  // trechos menores: busca direta
-    static std::size_t Balde(const char* tresCaracteres);
-    // Candidatos a partir de desde: os "<" do trecho ou, em trechos grandes, os do balde
-    const uint32_t* Candidatos(std::string_view corpo, char fecho, std::size_t desde, TIndices indices,
-                               const uint32_t*& fim) const;
+    // Tag procurada e o melhor achado até aqui
+    struct TBusca;
+    // Trechos com mais "<" que isto procuram nos baldes (separados pelo resumo do nome)
+    static constexpr std::size_t kMinimoBaldes = 64;
+    std::size_t Balde(uint32_t resumo) const { return (resumo * 2654435761u) >> (32 - bitsBaldes_); }
+    void MontarBaldes();
+    // Confere a tag no "<" de índice i; verdadeiro quando não há como achar uma melhor depois
+    bool Conferir(TBusca& b, std::size_t i) const;
+    // Índice do primeiro "<" em desde ou depois, entre os índices dados
+    std::size_t PrimeiroIndice(std::size_t desde, TIndices indices) const;
+    // Confere os "<" de mesmo resumo a partir do índice i
+    std::size_t PercorrerResumo(TBusca& b, std::size_t i, std::size_t fim) const;
+    // Busca em todos os "<" do trecho (tags cujo nome não dá para resumir)
+    std::size_t AcharSemResumo(TBusca& b, std::size_t desde, TIndices indices) const;
+    std::size_t AcharPorResumo(TBusca& b, std::size_t desde, TIndices indices, const TTabela* tabela) const;
     std::string texto_;
-    std::vector<uint32_t> menores_;
-    std::vector<uint32_t> porBalde_;
-    std::array<uint32_t, kBaldes + 1> inicioBalde_{};
+    std::vector<uint32_t> menores_;      // posições dos "<"
+    std::vector<uint32_t> nomes_;        // resumo do nome de cada "<"
+    std::vector<uint32_t> porBalde_;     // índices dos "<", por balde e na ordem do texto
+    std::vector<uint32_t> inicioBalde_;  // vazio em textos pequenos
+    unsigned bitsBaldes_ = 5;
 };
 
 class TLeitor {
@@ -75,11 +114,11 @@ public:
     void DefinirArquivo(std::string texto);
     // O documento pode ser também um trecho de outro já indexado (sem cópia nem novo índice)
     TFaixa Documento() const { return documento_; }
-    void DefinirDocumento(TFaixa documento) { documento_ = std::move(documento); }
+    void DefinirDocumento(TFaixa documento);
     // Posição (no documento atual) da primeira tag alvo ("<...") a partir de desde
     std::size_t AcharNoDocumento(std::string_view alvo, std::size_t desde = 0) const;
     // O trecho [ini, fim) do documento atual passa a ser o documento
-    void DefinirTrechoDoDocumento(std::size_t ini, std::size_t fim) { documento_ = Trecho(documento_, ini, fim); }
+    void DefinirTrechoDoDocumento(std::size_t ini, std::size_t fim) { DefinirDocumento(Trecho(documento_, ini, fim)); }
 
     // Texto do grupo e torna-o o grupo corrente; vazio quando o grupo não existe
     std::string_view ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim = {}, int ocorrencia = 1);
@@ -100,7 +139,7 @@ public:
     std::string_view Grupo() const { return grupo_.Vista(); }
     void DefinirGrupo(std::string_view grupo);
     // O documento inteiro passa a ser o grupo corrente
-    void GrupoDocumento() { grupo_ = Origem(0); }
+    void GrupoDocumento() { grupo_ = Origem(0), nivelGrupo_ = 0; }
     // Texto extraído no nível (0 é o documento inteiro)
     std::string_view Nivel(int nivel) const;
 
@@ -110,16 +149,17 @@ private:
     };
     const TFaixa& Origem(int nivel) const;
     static TFaixa Trecho(const TFaixa& dentro, std::size_t ini, std::size_t fim);
-    TAchado AcharFechamento(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate);
-    std::size_t AcharAbertura(const TFaixa& f, std::string_view nome, std::size_t desde, std::size_t ate);
+    // Tabela de nomes do nível (montada no primeiro uso); nula em trechos grandes ou sem nível
+    const TTextoIndexado::TTabela* Tabela(int nivel);
+    TAchado AcharFechamento(int nivel, std::string_view nome, std::size_t desde, std::size_t ate);
+    std::size_t AcharAbertura(int nivel, std::string_view nome, std::size_t desde, std::size_t ate);
     std::string_view ConteudoDe(std::string_view tag, std::string_view tagParada);
-    // prefixo ("<" ou "</") e a tag aparada, em maiúsculas A-Z quando maiusculas, no buffer
-    static std::string_view Agulha(std::string& buffer, std::string_view prefixo, std::string_view tag, bool maiusculas);
 
     TFaixa documento_;
     std::array<TFaixa, 11> niveis_;
     TFaixa grupo_;
-    std::string agulha_, fechamento_;  // reaproveitados nas buscas
+    int nivelGrupo_ = -1;  // nível de que o grupo corrente é o texto; -1 quando não é de nível
+    std::array<TTextoIndexado::TTabela, 11> tabelas_;  // uma por nível
 };
 
 }  // namespace quir

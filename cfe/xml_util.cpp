@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -63,8 +65,17 @@ bool DigitosConferem(std::string_view v, std::size_t tamanho, int pesoMaximo) {
 }
 
 // Texto ASCII é igual em UTF-8 e em CP1252: dispensa a conversão
+// Oito bytes por vez: algum com o bit alto ligado?
 bool SoASCII(std::string_view texto) {
-    return std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+    std::size_t k = 0;
+    uint64_t bits = 0;
+    for (; k + 8 <= texto.size(); k += 8) {
+        uint64_t palavra;
+        std::memcpy(&palavra, texto.data() + k, 8);
+        bits |= palavra;
+    }
+    for (; k < texto.size(); ++k) bits |= static_cast<unsigned char>(texto[k]);
+    return (bits & 0x8080808080808080ull) == 0;
 }
 
 bool DeclaraUTF8(std::string_view texto) {
@@ -160,24 +171,49 @@ std::string FormatarDecimal(char separador, std::string_view mascara, TMoeda val
     return FormatarNumero(mascara, valor, separador, separador == '.' ? ',' : '.');
 }
 
-// Número simples (sinal, algarismos, um separador, algarismos) lido sem cópias
-std::optional<double> DecimalSimples(std::string_view s) {
-    char buffer[64];
-    if (s.empty() || s.size() >= sizeof buffer) return std::nullopt;
-    std::size_t i = s[0] == '-' ? 1 : 0, separadores = 0, algarismos = 0;
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        char c = s[k];
-        if (c == ',' || c == '.') {
-            ++separadores;
-            c = '.';
-        } else if (c >= '0' && c <= '9') {
-            ++algarismos;
-        } else if (k >= i) {
-            return std::nullopt;
+namespace {
+
+// Até 15 algarismos (e um separador): o inteiro dos algarismos e a potência de 10 são exatos em double, e a
+// divisão dá o mesmo valor arredondado que a conversão geral
+double DecimalCurto(std::string_view algarismos, bool negativo) {
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t inteiro = 0;
+    std::size_t casas = 0;
+    bool fracao = false;
+    for (char c : algarismos) {
+        if (c == '.' || c == ',') {
+            fracao = true;
+            continue;
         }
-        buffer[k] = c;
+        inteiro = inteiro * 10 + static_cast<uint64_t>(c - '0');
+        casas += fracao;
     }
-    if (separadores > 1 || algarismos == 0 || buffer[i] == '.' || buffer[s.size() - 1] == '.') return std::nullopt;
+    const double v = static_cast<double>(inteiro) / kPotencias[casas];
+    return negativo ? -v : v;
+}
+
+}  // namespace
+
+// Número simples (sinal, algarismos, um separador "." ou ",", algarismos)
+std::optional<double> DecimalSimples(std::string_view s) {
+    if (s.empty() || s.size() >= 64) return std::nullopt;
+    const std::size_t i = s[0] == '-' ? 1 : 0;
+    std::size_t separadores = 0, algarismos = 0;
+    const auto separador = [](char c) { return c == ',' || c == '.'; };
+    for (std::size_t k = i; k < s.size(); ++k) {
+        if (separador(s[k]))
+            ++separadores;
+        else if (s[k] >= '0' && s[k] <= '9')
+            ++algarismos;
+        else
+            return std::nullopt;
+    }
+    if (separadores > 1 || algarismos == 0 || i == s.size() || separador(s[i]) || separador(s.back()))
+        return std::nullopt;
+    if (algarismos <= 15) return DecimalCurto(s.substr(i), i > 0);
+    char buffer[64];
+    for (std::size_t k = 0; k < s.size(); ++k) buffer[k] = separador(s[k]) ? '.' : s[k];
     double v = 0;
     auto r = std::from_chars(buffer, buffer + s.size(), v);
     if (r.ec != std::errc() || r.ptr != buffer + s.size()) return std::nullopt;

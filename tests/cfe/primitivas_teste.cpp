@@ -1,4 +1,6 @@
 // Gerador e leitor de XML e as funções de apoio
+#include <bit>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "cfe/gerador.h"
@@ -218,6 +220,10 @@ TEST(Apoio, TextoEEntidades) {
     EXPECT_TRUE(ComecaComItem("infCFe versao=\"1\"", "|?xml version|infCFe versao|"));
     EXPECT_FALSE(ComecaComItem("CFe", "|?xml version||obsFisco|"));
     EXPECT_DOUBLE_EQ(TextoParaDecimal("1,5", 9), 1.5);
+    // O caminho curto (até 15 algarismos) e o geral dão o mesmo double, bit a bit
+    for (const char* t : {"0.1", "1.23456", "0.3", "2.675", "123456789012.345", "999999999999999", "0.000000000000001",
+                          "-0.00", "-12.5", "1234567890123456.7", "0.1234567890123456789"})
+        EXPECT_EQ(std::bit_cast<uint64_t>(TextoParaDecimal(t, 9)), std::bit_cast<uint64_t>(std::strtod(t, nullptr))) << t;
     EXPECT_DOUBLE_EQ(TextoParaDecimal("x", 9), 9);
     EXPECT_DOUBLE_EQ(TextoParaDecimal(" ", 9), 9);
     EXPECT_EQ(SeVazioEntao(" ", "a"), "a");
