@@ -59,6 +59,8 @@ void PreparaInstalacao(const teste::TPastaTemporaria& pasta) {
     std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
     CriarBancoDemonstracao((pasta / "Quir/Pdv/Bd/PDV.FDB").string());
     pasta.Gravar("EmuladorECF.ini", "[Impressora]\r\nAliquotas=T0700,T1200,T2500,T1800\r\n");
+    // "C:\Quir\Pdv\bemasat.dll" do fabricante Bematech é o SAT emulado
+    std::filesystem::create_symlink(QUIR_BIBLIOTECA_SAT, pasta / "Quir/Pdv/libbemasat.so");
 }
 
 int CapturarJanela(const std::string& modo, const QString& arquivo, const QString& pagina) {
@@ -84,17 +86,12 @@ int CapturarJanela(const std::string& modo, const QString& arquivo, const QStrin
     return Salvar(janela, arquivo) ? 0 : 1;
 }
 
-// Página do SAT pronta para a venda de teste: SAT emulado, emitente, software house e a
+// Página do SAT pronta para a venda de teste: SAT emulado, identidade de teste do fabricante e a
 // impressora ESC/POS numa porta de arquivo
 void PreparaPaginaSAT(Ui::TPaginaSAT& s, const teste::TPastaTemporaria& pasta) {
-    s.edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
     s.edt_Log->setText(QString::fromStdString((pasta / "QuirSAT.log").string()));
-    s.edt_CodigoAtivacao->setText("12345678");
-    s.edt_EmitCNPJ->setText("08723218000186");
-    s.edt_EmitIE->setText("149626224113");
-    s.edt_EmitCodigoUF->setText("35");
-    s.edt_SwHCNPJ->setText("16716114000172");
-    s.edt_SwHAssinatura->setText("SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT");
+    // Equipamento de homologação da Bematech: a página do emitente traz a identidade de teste
+    s.pc_SAT->setCurrentWidget(s.tsDadosEmit);
     s.cbxModeloPosPrinter->setCurrentIndex(1);  // ppEscPosEpson
     s.cbxPagCodigo->setCurrentIndex(5);         // pcUTF8
     s.cbxPorta->setCurrentText(QString::fromStdString("FILE:" + (pasta / "extrato.prn").string()));
