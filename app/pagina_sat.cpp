@@ -43,7 +43,6 @@ constexpr int kPaginasImpressora = 7;
 constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/ttyS0",          "/dev/ttyS1",
                                         "/dev/ttyUSB0", "/dev/ttyUSB1", "\\\\localhost\\Epson", "c:\\temp\\ecf.txt",
                                         "/tmp/ecf.txt"};
-constexpr const char* kVersaoBDSAT = "5.0.9";
 
 std::string Texto(const QLineEdit* campo) { return DeQString(campo->text()); }
 
@@ -93,7 +92,7 @@ TPaginaSATJanela::TPaginaSATJanela(Ui::TPaginaSAT& pagina, Ui::Tfrm_Configuracao
     tela.colunas = tela.espacoLinhas = tela.linhasEntreCupons = 0;
     Mostrar(tela);
     ui_.edt_CodigoAtivacao->setText(ParaQString(Instalacao().codigoAtivacaoBematech));
-    ui_.edt_VersaoBD_SAT->setText(kVersaoBDSAT);
+    ui_.edt_VersaoBD_SAT->setText(ParaQString(std::string(kVersaoBD)));
     LigarEventos();
     LigarBotoes();
     LigarEfeitos();
@@ -432,7 +431,7 @@ void TPaginaSATJanela::btn_ConsutlarStatusClick() {
     if (falha) std::rethrow_exception(falha);
     NumeroSerieSAT = sat_.Status.NSERIE;
     ui_.edt_Numero_SerieSAT->setText(ParaQString(NumeroSerieSAT));
-    ui_.edt_VersaoBD_SAT->setText(kVersaoBDSAT);
+    ui_.edt_VersaoBD_SAT->setText(ParaQString(std::string(kVersaoBD)));
     ui_.cb_Ambiente->setCurrentIndex(sat::EhSerieHomologacao(NumeroSerieSAT) ? 1 : 0);
     CodigoCaixa = ZerosEsquerda(ui_.se_NumeroCaixa->value(), 4);
     if (PreencherRede) PreencherRede();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 
@@ -97,6 +98,22 @@ std::vector<TColunaImpFiscal> MontarColunasExportacao() {
 }
 
 }  // namespace
+
+std::vector<TColunaSoftwareHouse> ColunasSoftwareHouse() {
+    const TInstalacao& inst = Instalacao();
+    return {
+        {"IMP_CNPJ_QUIR", inst.shCNPJ},
+        {"IMP_INSC_ESTADUAL_QUIR", "ISENTO"},
+        {"IMP_INSC_MUNICIPAL_QUIR", inst.shInscricaoMunicipal},
+        {"IMP_DESCRICAO_QUIR", inst.shRazaoSocial},
+        {"IMP_ENDERECO_QUIR", inst.shEndereco},
+        {"IMP_TELEFONE_QUIR", inst.shTelefone},
+        {"IMP_NOME_CONTATO_QUIR", inst.shContato},
+        {"IMP_NOME_PAF_ECF", std::string(kNomeAplicativoPAF)},
+        {"IMP_VERSAO_PAF_ECF", std::string(kVersaoPAF)},
+        {"IMP_NOME_EXECUTAVEL", std::string(kNomeExecutavelPAF)},
+    };
+}
 
 std::span<const TColunaImpFiscal> ColunasImpFiscal() { return kColunas; }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/firebird.h"
 
@@ -17,6 +18,19 @@ struct TColunaImpFiscal {
     int tamanho;        // caracteres, nos textos
     bool obrigatoria;   // NOT NULL
 };
+
+// Identidade do aplicativo gravada em todo registro de equipamento fiscal
+inline constexpr std::string_view kNomeAplicativoPAF = "ARKELO PDV-ECF-TEF";
+inline constexpr std::string_view kVersaoPAF = "MG02";
+inline constexpr std::string_view kNomeExecutavelPAF = "PDV.EXE";
+inline constexpr std::string_view kVersaoBD = "5.0.9";
+
+struct TColunaSoftwareHouse {
+    std::string_view coluna;
+    std::string valor;  // ainda sem codificar: todas vão codificadas ao banco
+};
+// Colunas da software house e do aplicativo, com os dados da instalação
+std::vector<TColunaSoftwareHouse> ColunasSoftwareHouse();
 
 // Todas as colunas, na ordem da tabela
 std::span<const TColunaImpFiscal> ColunasImpFiscal();

@@ -25,10 +25,7 @@ constexpr std::array<TFabricanteECF, 5> kFabricantes = {{
 }};
 
 constexpr std::string_view kNomeAplicativoTela = "ARKELO PDV - ECF - TEF";
-constexpr std::string_view kNomeAplicativo = "ARKELO PDV-ECF-TEF";
-constexpr std::string_view kVersaoPAF = "MG02";
 constexpr std::string_view kExpoente = "03";
-constexpr std::string_view kNomeExecutavel = "PDV.EXE";
 constexpr std::size_t kTamanhoMD5 = 32;
 constexpr std::size_t kTamanhoCodigoNacional = 6;
 constexpr std::string_view kSerieEmulador = "EMULADOR";
@@ -192,7 +189,7 @@ bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo) {
 TCamposPAF CamposPAFIniciais() {
     const TInstalacao& inst = Instalacao();
     return {std::string(kNomeAplicativoTela), std::string(kVersaoPAF), std::string(kExpoente),
-            std::string(kNomeExecutavel),     inst.md5PdvExe,          inst.numeroLaudo,
+            std::string(kNomeExecutavelPAF),  inst.md5PdvExe,          inst.numeroLaudo,
             inst.shContato,                   std::string(kVersaoBD)};
 }
 
@@ -207,16 +204,6 @@ void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, c
         {"IMP_EXPOENTE", std::string(kExpoente), false},
         {"IMP_NR_MD5", tela.NumeroMD5, true},
         {"IMP_NR_LAUDO", inst.numeroLaudo, true},
-        {"IMP_CNPJ_QUIR", inst.shCNPJ, true},
-        {"IMP_INSC_ESTADUAL_QUIR", "ISENTO", true},
-        {"IMP_INSC_MUNICIPAL_QUIR", inst.shInscricaoMunicipal, true},
-        {"IMP_DESCRICAO_QUIR", inst.shRazaoSocial, true},
-        {"IMP_ENDERECO_QUIR", inst.shEndereco, true},
-        {"IMP_TELEFONE_QUIR", inst.shTelefone, true},
-        {"IMP_NOME_CONTATO_QUIR", inst.shContato, true},
-        {"IMP_NOME_PAF_ECF", std::string(kNomeAplicativo), true},
-        {"IMP_VERSAO_PAF_ECF", std::string(kVersaoPAF), true},
-        {"IMP_NOME_EXECUTAVEL", std::string(kNomeExecutavel), true},
         {"IMP_NOME_TXT", "relacaoMD-5.TXT", true},
         {"IMP_NOME_BEMATECH", "BemaFI32.dll", true},
         {"IMP_NOME_DARUMA", "DarumaFramework.dll", true},
@@ -234,12 +221,14 @@ void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, c
         std::string valor = Aparar(c.valor);
         registro.Definir(c.coluna, c.codificada ? CodificaTexto("S", valor) : valor);
     }
+    for (const TColunaSoftwareHouse& c : ColunasSoftwareHouse())
+        registro.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor)));
 }
 
 TTelaAposRegistro TelaAposRegistro(const TDadosECF& dados) {
     TTelaAposRegistro tela{CamposPAFIniciais(), ChavesPadrao(), TextoMoeda(dados.GrandeTotal),
                            TextoMoeda(dados.VendaBruta), Aparar(dados.CRO), Aparar(dados.CRZ)};
-    tela.PAF.NomeAplicativo = kNomeAplicativo;
+    tela.PAF.NomeAplicativo = kNomeAplicativoPAF;
     return tela;
 }
 

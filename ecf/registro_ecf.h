@@ -28,9 +28,6 @@ const TFabricanteECF* FabricanteECF(std::string_view codigo);
 // habilitado (todos menos a Epson). A janela mostra a página 0 de pc_Geral.
 bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo);
 
-// Versão do banco gravada no registro e mostrada em edt_VersaoBD
-inline constexpr std::string_view kVersaoBD = "5.0.9";
-
 // Grupo " Dados do PAF-ECF "
 struct TCamposPAF {
     std::string NomeAplicativo;  // edt_NomeAplicativo

@@ -14,7 +14,6 @@
 namespace quir::sat {
 namespace {
 
-constexpr const char* kVersaoBD = "5.0.9";
 constexpr const char* kPaginaSAT = "tsDadosSAT";
 constexpr const char* kPaginaEmitente = "tsDadosEmit";
 constexpr const char* kPaginaSwHouse = "tsDadosSwHouse";
@@ -174,7 +173,6 @@ std::string SimNao(bool valor) { return valor ? "S" : "N"; }
 struct TColunaSAT {
     const char* coluna;
     std::string valor;
-    bool codificada = false;
 };
 
 }  // namespace
@@ -194,7 +192,6 @@ bool PreencherDadosEmitente(TValoresPaginaSAT& v, const TOrigemEmitente& origem,
 }
 
 TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
-    const TInstalacao& inst = Instalacao();
     const TColunaSAT colunas[] = {
         {"IMP_CODIGO_ESTAB", dm.CodigoEstabelecimento},
         {"IMP_SAT", "S"},
@@ -217,18 +214,8 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
         {"IMP_CODIGO_CAIXA", ZerosEsquerda(v.numeroCaixa, 4)},
         {"IMP_MODELO", t.textoModelo},
         {"IMP_CODIGO", t.origem.numeroSerie},
-        {"IMP_CNPJ_QUIR", inst.shCNPJ, true},
-        {"IMP_INSC_ESTADUAL_QUIR", "ISENTO", true},
-        {"IMP_INSC_MUNICIPAL_QUIR", inst.shInscricaoMunicipal, true},
-        {"IMP_DESCRICAO_QUIR", inst.shRazaoSocial, true},
-        {"IMP_ENDERECO_QUIR", inst.shEndereco, true},
-        {"IMP_TELEFONE_QUIR", inst.shTelefone, true},
-        {"IMP_NOME_CONTATO_QUIR", inst.shContato, true},
-        {"IMP_NOME_PAF_ECF", "ARKELO PDV-ECF-TEF", true},
-        {"IMP_VERSAO_PAF_ECF", "MG02", true},
-        {"IMP_NOME_EXECUTAVEL", "PDV.EXE", true},
         {"IMP_EXPORTOU_BD_CENTRALIZADO", "N"},
-        {"IMP_VERSAO_BD", kVersaoBD},
+        {"IMP_VERSAO_BD", std::string(kVersaoBD)},
     };
     TRegistroImpFiscal r;
     // Código da empresa que não é inteiro vai como texto e o banco recusa
@@ -237,8 +224,9 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
     else
         r.Definir("IMP_CODIGO_EMPRESA", dm.CodigoEmpresa);
     r.Definir("IMP_DT_IMPLANTACAO", Hoje());
-    for (const TColunaSAT& c : colunas)
-        r.Definir(c.coluna, c.codificada ? CodificaTexto("S", Aparar(c.valor)) : c.valor);
+    for (const TColunaSAT& c : colunas) r.Definir(c.coluna, c.valor);
+    for (const TColunaSoftwareHouse& c : ColunasSoftwareHouse())
+        r.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor)));
     if (t.origem.fabricante != TFabricanteSAT::Nenhum)
         r.Definir("IMP_FABRICANTE", t.origem.fabricante == TFabricanteSAT::Bematech ? "BE" : "DA");
     return r;

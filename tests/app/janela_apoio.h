@@ -4,6 +4,8 @@
 // impressora simulada na mesma pasta e um operador com roteiro.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QObject>
 #include <QTabWidget>
 #include <cstdlib>
@@ -82,6 +84,19 @@ protected:
         return c;
     }
     QTabWidget* Geral() { return Controle<QTabWidget>("pc_Geral"); }
+    // Outra execução do programa sobre os mesmos arquivos e equipamentos, com a credencial aceita
+    void NovaExecucao() {
+        janela.reset();
+        dm = std::make_unique<TDM>();
+        operador = TOperadorRoteiro{};
+        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
+        janela->PedirCredencial = [] { return true; };
+    }
+    // O foco sai da lista (empresa ou estabelecimento), como quando o operador passa adiante
+    void Sair(const char* lista) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(Controle(lista), &saida);
+    }
     bool AbaVisivel(QTabWidget* abas, const char* pagina) { return abas->isTabVisible(abas->indexOf(Controle(pagina))); }
     void Iniciar(std::initializer_list<std::optional<std::string>> respostas) {
         operador.respostasEntrada.assign(respostas.begin(), respostas.end());

@@ -5,8 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,18 +42,12 @@ protected:
 
     // Uma execução do programa em modo SAT, com empresa e estabelecimento escolhidos
     void AbrirPrograma() {
-        janela.reset();
-        dm = std::make_unique<TDM>();
-        operador = TOperadorRoteiro{};
-        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
-        janela->PedirCredencial = [] { return true; };
+        NovaExecucao();
         Iniciar({"2"});
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        for (const char* lista : {"dbl_Empresa", "dbl_Estabelecimento"}) {
-            QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-            QCoreApplication::sendEvent(Controle(lista), &saida);
-        }
+        Sair("dbl_Empresa");
+        Sair("dbl_Estabelecimento");
     }
     Ui::TPaginaSAT& Sat() { return janela->PaginaSAT(); }
     sat::TQuirSAT& Componente() { return janela->PaginaSATJanela().SAT(); }

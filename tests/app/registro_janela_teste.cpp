@@ -46,16 +46,8 @@ protected:
     }
     // Outra execução do programa sobre os mesmos arquivos
     void Reabrir() {
-        janela.reset();
-        dm = std::make_unique<TDM>();
-        operador = TOperadorRoteiro{};
-        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
-        janela->PedirCredencial = [] { return true; };
+        NovaExecucao();
         Abrir();
-    }
-    void Sair(const char* lista) {
-        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(Controle(lista), &saida);
     }
     std::string Texto(const char* campo) { return DeQString(Controle<QLineEdit>(campo)->text()); }
     void Clicar(const char* botao) { Controle<QPushButton>(botao)->click(); }

@@ -56,16 +56,8 @@ protected:
     }
     // Outra execução do programa sobre os mesmos arquivos e o mesmo equipamento
     void Reabrir() {
-        janela.reset();
-        dm = std::make_unique<TDM>();
-        operador = TOperadorRoteiro{};
-        janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
-        janela->PedirCredencial = [] { return true; };
+        NovaExecucao();
         Abrir();
-    }
-    void Sair(const char* lista) {
-        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(Controle(lista), &saida);
     }
     Ui::TPaginaSAT& Sat() { return janela->PaginaSAT(); }
     Ui::TPaginaRede& Rede() { return janela->PaginaRede(); }
