@@ -15,11 +15,11 @@ namespace {
 
 // Código do texto do elemento (desconhecido dá o primeiro valor da tabela)
 template <typename E>
-E LerCodigo(TLeitor& l, std::string_view tag) {
+E LerCodigo(TLeitor& l, TNomeTag tag) {
     return CodigoValor<E>(l.LerTexto(tag));
 }
 
-bool Presente(TLeitor& l, int nivel, std::string_view tag) { return !l.ExtrairGrupo(nivel, tag).empty(); }
+bool Presente(TLeitor& l, int nivel, TNomeTag tag) { return !l.ExtrairGrupo(nivel, tag).empty(); }
 
 // O documento tem versao=' (aspas simples)? Procura pelas aspas simples, raras no CF-e
 bool ContemVersaoComAspasSimples(std::string_view doc) {

@@ -92,9 +92,12 @@ std::string ValorParaTexto(E valor, std::span<const TCodigo<E>> tabela) {
 // Valor do texto, sem diferença de caixa; vale a última entrada que casar; nenhuma dá o
 // valor da primeira entrada e ok falso
 // Algarismos só são iguais, sem diferença de caixa, a si mesmos: um algarismo diferente já decide
-inline bool DiferentesJaNoInicio(std::string_view a, std::string_view b) {
+// (a e b do mesmo tamanho)
+inline bool DiferemNumAlgarismo(std::string_view a, std::string_view b) {
     const auto algarismo = [](char c) { return c >= '0' && c <= '9'; };
-    return !a.empty() && a[0] != b[0] && (algarismo(a[0]) || algarismo(b[0]));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (algarismo(a[i]) || algarismo(b[i]))) return true;
+    return false;
 }
 
 template <typename E>
@@ -102,7 +105,8 @@ E TextoParaValor(bool& ok, std::string_view texto, std::span<const TCodigo<E>> t
     ok = false;
     E r = tabela.front().valor;
     for (const auto& c : tabela)
-        if (c.texto.size() == texto.size() && !DiferentesJaNoInicio(c.texto, texto) && IguaisSemCaixa(c.texto, texto)) {
+        if (c.texto.size() == texto.size() && !DiferemNumAlgarismo(c.texto, texto) &&
+            (c.texto == texto || IguaisSemCaixa(c.texto, texto))) {
             r = c.valor;
             ok = true;
         }

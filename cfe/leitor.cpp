@@ -17,19 +17,10 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-constexpr std::array<char, 256> kMaiusculaAZ = [] {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return t;
-}();
-
-char MaiusculaAZ(char c) { return kMaiusculaAZ[static_cast<unsigned char>(c)]; }
-
-std::string_view ApararVista(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-    return s;
-}
+using nome_tag::Acumular;
+using nome_tag::ApararVista;
+using nome_tag::FimDeNome;
+using nome_tag::MaiusculaAZ;
 
 // Número nas posições fixas (1 em diante) do conteúdo de uma data ou hora
 int ParteData(std::string_view conteudo, std::size_t inicio, std::size_t tamanho, std::string_view tag) {
@@ -89,17 +80,6 @@ int InteiroDosDigitos(std::string_view conteudo) {
     return static_cast<int>(*n);
 }
 
-// Caracteres que terminam o nome de uma tag
-constexpr std::array<bool, 256> kFimDeNome = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view("> \n\r\t:<")) t[c] = true;
-    return t;
-}();
-
-bool FimDeNome(char c) { return kFimDeNome[static_cast<unsigned char>(c)]; }
-
-uint32_t Acumular(uint32_t resumo, char c) { return resumo * 31 + static_cast<unsigned char>(MaiusculaAZ(c)); }
-
 constexpr uint32_t kVago = UINT32_MAX;
 // Só trechos com "<" entre estes limites ganham tabela de nomes: os menores são percorridos
 // inteiros e os maiores ficam com os baldes
@@ -114,21 +94,6 @@ struct TTextoIndexado::TBusca {
     bool semCaixa;
     std::size_t melhor, qualFecho;
 };
-
-TTextoIndexado::TAlvo TTextoIndexado::Alvo(std::string_view prefixo, std::string_view nome) {
-    // O resumo é do que vem depois do "<"
-    bool cortado = prefixo.empty() || prefixo[0] != '<';
-    uint32_t resumo = 0;
-    for (std::size_t k = 1; k < prefixo.size(); ++k) {
-        cortado |= FimDeNome(prefixo[k]);
-        resumo = Acumular(resumo, prefixo[k]);
-    }
-    for (char c : nome) {
-        cortado |= FimDeNome(c);
-        resumo = Acumular(resumo, c);
-    }
-    return {prefixo, nome, !cortado, resumo};
-}
 
 void TTextoIndexado::TTabela::Montar(const TTextoIndexado& texto, TIndices indices) {
     nomes_ = &texto.nomes_;
@@ -203,9 +168,12 @@ std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std:
                                   TIndices indices) const {
     ate = std::min(ate, texto_.size());
     if (alvo.size() >= 2 && FimDeNome(alvo.back())) {
-        const TAlvo a = Alvo(alvo.substr(0, 1), alvo.substr(1, alvo.size() - 2));
+        // Nome com brancos nas pontas não é aparado aqui: vai pela conferência de cada "<"
+        const std::string_view nome = alvo.substr(1, alvo.size() - 2);
+        const TAlvo a = Alvo(alvo.substr(0, 1), TNomeTag(nome));
         std::size_t qual;
-        if (a.resumivel) return AcharTag(a, alvo.substr(alvo.size() - 1), desde, ate, indices, false, qual);
+        if (a.resumivel && a.nome.size() == nome.size())
+            return AcharTag(a, alvo.substr(alvo.size() - 1), desde, ate, indices, false, qual);
     }
     // Um trecho qualquer: confere cada "<", de início pelo caractere seguinte
     if (alvo.empty() || alvo[0] != '<') return npos;
@@ -347,8 +315,8 @@ void TLeitor::DefinirGrupo(std::string_view grupo) {
 }
 
 // Primeira tag de fechamento: "</nome>" ou, sem ela, "</nome:" até o próximo ">"
-TLeitor::TAchado TLeitor::AcharFechamento(int nivel, std::string_view nome, std::size_t desde, std::size_t ate) {
-    const auto alvo = TTextoIndexado::Alvo("</", ApararVista(nome));
+TLeitor::TAchado TLeitor::AcharFechamento(int nivel, const TNomeTag& nome, std::size_t desde, std::size_t ate) {
+    const auto alvo = TTextoIndexado::Alvo("</", nome);
     const TFaixa& f = Origem(nivel);
     std::size_t qual;
     const auto p = f.base->AcharTag(alvo, ">:", desde, ate, f.indices, false, qual, Tabela(nivel));
@@ -360,16 +328,15 @@ TLeitor::TAchado TLeitor::AcharFechamento(int nivel, std::string_view nome, std:
 
 // Primeira tag de abertura: "<nome>", senão "<nome " (com atributos; também com quebra de
 // linha ou tabulação depois do nome, como o SAT escreve), senão "<nome:"
-std::size_t TLeitor::AcharAbertura(int nivel, std::string_view nome, std::size_t desde, std::size_t ate) {
+std::size_t TLeitor::AcharAbertura(int nivel, const TNomeTag& nome, std::size_t desde, std::size_t ate) {
     const TFaixa& f = Origem(nivel);
     std::size_t qual;
-    return f.base->AcharTag(TTextoIndexado::Alvo("<", ApararVista(nome)), "> \n\r\t:", desde, ate, f.indices, false, qual,
+    return f.base->AcharTag(TTextoIndexado::Alvo("<", nome), "> \n\r\t:", desde, ate, f.indices, false, qual,
                             Tabela(nivel));
 }
 
-std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
-    const std::string_view inicio = ApararVista(tagInicio);
-    const std::string_view fim = ApararVista(tagFim).empty() ? inicio : ApararVista(tagFim);
+std::string_view TLeitor::ExtrairGrupo(int nivel, TNomeTag inicio, TNomeTag tagFim, int ocorrencia) {
+    const TNomeTag& fim = tagFim.Vazio() ? inicio : tagFim;
     grupo_ = {documento_.base, 0, 0, {}};
     nivelGrupo_ = -1;
     if (nivel < 1 || nivel >= static_cast<int>(niveis_.size())) return {};
@@ -400,17 +367,17 @@ std::string_view TLeitor::ExtrairGrupo(int nivel, std::string_view tagInicio, st
 }
 
 // Conteúdo aparado entre "<TAG>" e o primeiro "</TAG>" seguinte, sem diferença de caixa
-std::string_view TLeitor::ConteudoDe(std::string_view tagCampo, std::string_view tagParada) {
+std::string_view TLeitor::ConteudoDe(const TNomeTag& tagCampo, const TNomeTag& tagParada) {
     const TTextoIndexado& t = *grupo_.base;
     std::size_t qual;
-    const std::string_view nome = ApararVista(tagCampo);
-    const auto abre = TTextoIndexado::Alvo("<", nome);
+    const std::string_view nome = tagCampo.Nome();
+    const auto abre = TTextoIndexado::Alvo("<", tagCampo);
     const TTextoIndexado::TTabela* tabela = Tabela(nivelGrupo_);
     const auto b = t.AcharTag(abre, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual, tabela);
     if (b == npos) return {};
     const std::size_t ini = b + abre.Tamanho() + 1;
-    if (!ApararVista(tagParada).empty()) {
-        const auto parada = TTextoIndexado::Alvo("<", ApararVista(tagParada));
+    if (!tagParada.Vazio()) {
+        const auto parada = TTextoIndexado::Alvo("<", tagParada);
         const auto c = t.AcharTag(parada, ">", grupo_.ini, grupo_.fim, grupo_.indices, true, qual, tabela);
         if (c != npos && c < b) return {};
     }
@@ -419,19 +386,19 @@ std::string_view TLeitor::ConteudoDe(std::string_view tagCampo, std::string_view
     const auto proximo = texto.substr(0, grupo_.fim).find('<', ini);
     const auto fim = FechamentoEm(texto, proximo, nome, grupo_.fim)
                          ? proximo
-                         : t.AcharTag(TTextoIndexado::Alvo("</", nome), ">", ini, grupo_.fim, grupo_.indices, true, qual);
+                         : t.AcharTag(TTextoIndexado::Alvo("</", tagCampo), ">", ini, grupo_.fim, grupo_.indices, true, qual);
     if (fim == npos) return {};
     return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
 }
 
-TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, std::string_view tag, std::string_view tagParada) {
+TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, TNomeTag tag, TNomeTag tagParada) {
     std::string_view conteudo = ConteudoDe(tag, tagParada);
     if (tipo == ckTexto) return DesfazerEntidadesXML(conteudo);
     if (tipo == ckDigitos) return std::string(conteudo);
     TPosicoesData posicoes;
     const bool ehData = PosicoesData(tipo, posicoes);
     if (conteudo.empty()) return ehData ? TValorLido{TDataHora{}} : tipo == ckInteiro ? TValorLido{0} : TValorLido{0.0};
-    if (ehData) return LerData(posicoes, conteudo, Maiusculas(Aparar(tag)));
+    if (ehData) return LerData(posicoes, conteudo, Maiusculas(std::string(tag.Nome())));
     switch (tipo) {
         case ckInteiro: return InteiroDosDigitos(conteudo);
         case ckDecimal2:
@@ -440,7 +407,7 @@ TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, std::string_view tag, std::stri
         case ckDecimal6:
         case ckDecimal10: return TextoParaDecimal(conteudo, 0);
         default:
-            throw EErroConversao("Tag <" + Maiusculas(Aparar(tag)) + "> com conteúdo inválido. "_cp + std::string(conteudo));
+            throw EErroConversao("Tag <" + Maiusculas(std::string(tag.Nome())) + "> com conteúdo inválido. "_cp + std::string(conteudo));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cfe/gerador.h"
+#include "cfe/nome_tag.h"
 #include "comum/datahora.h"
 #include "comum/moeda.h"
 
@@ -55,7 +56,16 @@ public:
         uint32_t resumo;
         std::size_t Tamanho() const { return prefixo.size() + nome.size(); }
     };
-    static TAlvo Alvo(std::string_view prefixo, std::string_view nome);
+    static TAlvo Alvo(std::string_view prefixo, const TNomeTag& nome) {
+        // O resumo é do que vem depois do "<"; o do prefixo se junta ao já calculado do nome
+        bool cortado = prefixo.empty() || prefixo[0] != '<' || !nome.Inteiro();
+        uint32_t resumo = 0;
+        for (std::size_t k = 1; k < prefixo.size(); ++k) {
+            cortado |= nome_tag::FimDeNome(prefixo[k]);
+            resumo = nome_tag::Acumular(resumo, prefixo[k]);
+        }
+        return {prefixo, nome.Nome(), !cortado, resumo * nome.Potencia() + nome.Resumo()};
+    }
 
     explicit TTextoIndexado(std::string texto);
     const std::string& Texto() const { return texto_; }
@@ -121,20 +131,20 @@ public:
     void DefinirTrechoDoDocumento(std::size_t ini, std::size_t fim) { DefinirDocumento(Trecho(documento_, ini, fim)); }
 
     // Texto do grupo e torna-o o grupo corrente; vazio quando o grupo não existe
-    std::string_view ExtrairGrupo(int nivel, std::string_view tagInicio, std::string_view tagFim = {}, int ocorrencia = 1);
+    std::string_view ExtrairGrupo(int nivel, TNomeTag tagInicio, TNomeTag tagFim = {}, int ocorrencia = 1);
     // Lança EErroConversao para ckLogico, ckTextoBruto, ckTextoNumerico e datas malformadas
-    TValorLido LerCampo(TTipoCampoXML tipo, std::string_view tag, std::string_view tagParada = {});
+    TValorLido LerCampo(TTipoCampoXML tipo, TNomeTag tag, TNomeTag tagParada = {});
     std::string LerAtributo(std::string_view nome, std::string_view grupo = {}) const;
     std::string LerCNPJCPF();
 
     // Leituras tipadas de LerCampo
-    std::string LerTexto(std::string_view tag) { return std::get<std::string>(LerCampo(ckTexto, tag)); }
-    std::string LerDigitos(std::string_view tag) { return std::get<std::string>(LerCampo(ckDigitos, tag)); }
-    int LerInteiro(std::string_view tag) { return std::get<int>(LerCampo(ckInteiro, tag)); }
-    double LerDecimal(std::string_view tag, TTipoCampoXML tipo = ckDecimal10) { return std::get<double>(LerCampo(tipo, tag)); }
+    std::string LerTexto(TNomeTag tag) { return std::get<std::string>(LerCampo(ckTexto, tag)); }
+    std::string LerDigitos(TNomeTag tag) { return std::get<std::string>(LerCampo(ckDigitos, tag)); }
+    int LerInteiro(TNomeTag tag) { return std::get<int>(LerCampo(ckInteiro, tag)); }
+    double LerDecimal(TNomeTag tag, TTipoCampoXML tipo = ckDecimal10) { return std::get<double>(LerCampo(tipo, tag)); }
     // Decimal arredondado ao décimo de milésimo
-    TMoeda LerMoeda(std::string_view tag, TTipoCampoXML tipo = ckDecimal2) { return TMoeda::DeReal(LerDecimal(tag, tipo)); }
-    TDataHora LerDataHora(TTipoCampoXML tipo, std::string_view tag) { return std::get<TDataHora>(LerCampo(tipo, tag)); }
+    TMoeda LerMoeda(TNomeTag tag, TTipoCampoXML tipo = ckDecimal2) { return TMoeda::DeReal(LerDecimal(tag, tipo)); }
+    TDataHora LerDataHora(TTipoCampoXML tipo, TNomeTag tag) { return std::get<TDataHora>(LerCampo(tipo, tag)); }
 
     std::string_view Grupo() const { return grupo_.Vista(); }
     void DefinirGrupo(std::string_view grupo);
@@ -151,9 +161,9 @@ private:
     static TFaixa Trecho(const TFaixa& dentro, std::size_t ini, std::size_t fim);
     // Tabela de nomes do nível (montada no primeiro uso); nula em trechos grandes ou sem nível
     const TTextoIndexado::TTabela* Tabela(int nivel);
-    TAchado AcharFechamento(int nivel, std::string_view nome, std::size_t desde, std::size_t ate);
-    std::size_t AcharAbertura(int nivel, std::string_view nome, std::size_t desde, std::size_t ate);
-    std::string_view ConteudoDe(std::string_view tag, std::string_view tagParada);
+    TAchado AcharFechamento(int nivel, const TNomeTag& nome, std::size_t desde, std::size_t ate);
+    std::size_t AcharAbertura(int nivel, const TNomeTag& nome, std::size_t desde, std::size_t ate);
+    std::string_view ConteudoDe(const TNomeTag& tag, const TNomeTag& tagParada);
 
     TFaixa documento_;
     std::array<TFaixa, 11> niveis_;

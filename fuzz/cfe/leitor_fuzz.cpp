@@ -2,13 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cfe/leitor.h"
 #include "cfe/xml_util.h"
 #include "comum/erros.h"
 
 namespace {
-constexpr const char* kTags[] = {"CFe", "infCFe", "ide", "det", "prod", "MP", "a", "b", "", " x "};
+constexpr std::string_view kTags[] = {"CFe", "infCFe", "ide", "det", "prod", "MP", "a", "b", "", " x "};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const std::string texto(reinterpret_cast<const char*>(dados + 2), tamanho - 2);
     quir::TLeitor l;
     l.DefinirArquivo(texto);
-    const char* tag = kTags[escolha % 10];
+    const std::string_view tag = kTags[escolha % 10];
     l.ExtrairGrupo(nivel % 12, tag, kTags[(escolha / 10) % 10], static_cast<int8_t>(nivel) / 12);
     if (l.Grupo().empty()) l.DefinirGrupo(texto);
     for (int tipo = quir::ckTexto; tipo <= quir::ckTextoNumerico; ++tipo) {

@@ -256,6 +256,28 @@ const std::string kDoc =
     "<MP><cMP>03</cMP><vMP>2,25</vMP></MP></pgto><emit><xNome>A &amp; B</xNome><dEmi>20150310</dEmi>"
     "<hEmi>143005</hEmi><dBR>10/03/2015</dBR><q>  12a3 </q></emit></infCFe></CFe>";
 
+// O nome literal, calculado na compilação, tem de dar o mesmo que o calculado na execução, e o
+// resumo de "/" + nome sai do resumo do nome
+TEST(Leitor, NomeDeTagLiteralIgualAoCalculado) {
+    const struct {
+        TNomeTag literal;
+        std::string texto;
+    } casos[] = {{"infCFe", "infCFe"}, {" vItem12741 ", " vItem12741 "}, {"det nItem=", "det nItem="},
+                 {"a", "a"}, {"", ""}, {"assinaturaQRCODE", "assinaturaQRCODE"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const TNomeTag calculado(c.texto);
+        EXPECT_EQ(c.literal.Nome(), calculado.Nome());
+        EXPECT_EQ(c.literal.Inteiro(), calculado.Inteiro());
+        EXPECT_EQ(c.literal.Resumo(), calculado.Resumo());
+        EXPECT_EQ(c.literal.Potencia(), calculado.Potencia());
+        const TNomeTag comBarra("/" + std::string(calculado.Nome()));
+        EXPECT_EQ(TTextoIndexado::Alvo("</", c.literal).resumo, comBarra.Resumo());
+    }
+    EXPECT_FALSE(TNomeTag("det nItem=").Inteiro());
+    EXPECT_EQ(TNomeTag(" a\t").Nome(), "a");
+}
+
 TEST(Leitor, ExtrairGrupoPorOcorrencia) {
     TLeitor l;
     l.DefinirArquivo(kDoc);
