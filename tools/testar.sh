@@ -14,7 +14,9 @@ CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
   -DQUIR_SANITIZADORES=ON -DQUIR_FUZZ=ON -DQUIR_BENCH=OFF
 cmake --build build-san -j"$JOBS"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: o LeakSanitizer do clang 14 lê blocos de TLS dinâmico já liberados
+# (bibliotecas carregadas e descarregadas pelos testes de janela) e cai ao varrer a memória no fim
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$RAIZ/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir build-san --output-on-failure -j"$JOBS"
