@@ -71,7 +71,7 @@ fs::path MapearCaminho(std::string_view caminho) {
     std::vector<std::string> componentes = Dividir(TrocarTodos(resto, "/", "\\"), '\\');
     fs::path base;
     if (unidade) base = Instalacao().RaizUnidade(utf8[0]);
-    else if (!resto.empty() && resto[0] == '\\') base = "/";
+    else if (!resto.empty() && (resto[0] == '\\' || resto[0] == '/')) base = "/";
     else base = fs::current_path();
     return Resolver(base, componentes);
 }

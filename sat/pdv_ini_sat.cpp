@@ -1,6 +1,7 @@
 // Seções de equipamento do "PDV.INI" e cópia das páginas do SAT para o componente
 #include "sat/pdv_ini_sat.h"
 
+#include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/ini.h"
 #include "comum/numeros.h"
@@ -177,9 +178,18 @@ void GravarPdvIniSAT(const std::filesystem::path& arquivo, const TValoresPaginaS
     ini.Salvar();
 }
 
+// Nome de log sem pasta fica na pasta do programa, onde a página o abre (e não na pasta de
+// trabalho de quem iniciou o programa); vazio continua sem log
+std::string ArquivoLogSAT(const std::string& nome) {
+    const bool comUnidade = nome.size() >= 2 && nome[1] == ':';
+    const bool daRaiz = !nome.empty() && (nome[0] == '\\' || nome[0] == '/');
+    if (Aparar(nome).empty() || comUnidade || daRaiz) return nome;
+    return (PastaPrograma() / nome).string();
+}
+
 void AplicarConfiguracaoSAT(const TValoresPaginaSAT& v, TQuirSAT& sat) {
     sat.Modelo(static_cast<TQuirSATModelo>(v.modelo));
-    sat.ArqLOG = v.arqLog;
+    sat.ArqLOG = ArquivoLogSAT(v.arqLog);
     sat.NomeDLL(v.nomeDLL);
     sat.Config.ide_numeroCaixa = v.numeroCaixa;
     sat.Config.ide_tpAmb = v.ambiente;

@@ -162,6 +162,30 @@ TEST_F(PdvIniSAT, VersaoComPontoOuVirgula) {
     for (const auto& [texto, esperado] : casos) EXPECT_DOUBLE_EQ(LerVersaoDadosEnt(texto), esperado) << texto;
 }
 
+// O log sem pasta vai para a pasta do programa, seja qual for a pasta de trabalho
+TEST_F(PdvIniSAT, LogSemPastaFicaNaPastaDoPrograma) {
+    DefinirPastaPrograma(pasta.Caminho());
+    const std::string absoluto = (pasta / "logs" / "sat.log").string();
+    const std::pair<std::string, std::filesystem::path> casos[] = {
+        {"QuirSAT.log", pasta / "QuirSAT.log"},
+        {"logs\\sat.log", pasta / "logs" / "sat.log"},
+        {absoluto, absoluto},
+        {"C:\\Quir\\sat.log", MapearCaminho("C:\\Quir\\sat.log")},
+    };
+    for (const auto& [nome, esperado] : casos) {
+        TValoresPaginaSAT v;
+        v.arqLog = nome;
+        TQuirSAT sat;
+        AplicarConfiguracaoSAT(v, sat);
+        EXPECT_EQ(MapearCaminho(sat.ArqLOG), esperado) << nome;
+    }
+    TValoresPaginaSAT semLog;
+    semLog.arqLog = "";
+    TQuirSAT sat;
+    AplicarConfiguracaoSAT(semLog, sat);
+    EXPECT_EQ(sat.ArqLOG, "");
+}
+
 TEST_F(PdvIniSAT, AplicarCopiaAsPaginas) {
     TValoresPaginaSAT v;
     v.modelo = satNenhum;
@@ -178,8 +202,9 @@ TEST_F(PdvIniSAT, AplicarCopiaAsPaginas) {
     v.salvarEnvio = false;
     TQuirSAT sat;
     sat.Config.emit_cRegTrib = RTRegimeNormal;
+    DefinirPastaPrograma(pasta.Caminho());
     AplicarConfiguracaoSAT(v, sat);
-    EXPECT_EQ(sat.ArqLOG, "x.log");
+    EXPECT_EQ(sat.ArqLOG, (pasta / "x.log").string());
     EXPECT_EQ(sat.Config.ide_numeroCaixa, 7);
     EXPECT_EQ(sat.Config.ide_tpAmb, taProducao);
     EXPECT_EQ(sat.Config.ide_CNPJ, "16716114000172");
