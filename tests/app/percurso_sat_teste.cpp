@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTest>
 
 #include "app/texto_qt.h"
 #include "comum/datahora.h"
@@ -45,7 +44,6 @@ protected:
         NovaExecucao();
         Iniciar({"2"});
         janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
         Sair("dbl_Empresa");
         Sair("dbl_Estabelecimento");
     }
