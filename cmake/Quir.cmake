@@ -33,7 +33,7 @@ function(quir_teste nome)
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${nome} PRIVATE
-    QUIR_FIXTURES="${QUIR_FIXTURES}" QUIR_FONTES="${PROJECT_SOURCE_DIR}" QUIR_BINARIOS="${PROJECT_BINARY_DIR}")
+    QUIR_DADOS_TESTE="${QUIR_DADOS_TESTE}" QUIR_FONTES="${PROJECT_SOURCE_DIR}" QUIR_BINARIOS="${PROJECT_BINARY_DIR}")
   quir_avisos(${nome})
   gtest_discover_tests(${nome} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
@@ -45,7 +45,6 @@ function(quir_bench nome)
   find_package(benchmark REQUIRED)
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${nome} PRIVATE QUIR_FIXTURES="${QUIR_FIXTURES}")
   quir_avisos(${nome})
 endfunction()
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "comum/paginacodigo.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/app/pagina_sat_apoio.h"
 #include "tests/cfe/venda_teste.h"
 #include "ui_pagina_sat.h"
@@ -224,7 +225,7 @@ TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
         EXPECT_EQ(Retorno(), c.codigo) << c.botao->objectName().toStdString();
         EXPECT_EQ(Sat().pnl_CodigoRetorno->text().toInt(), c.codigo);
     }
-    operador.respostasArquivo.push_back(std::string(QUIR_FIXTURES) + "/satcfe/comunicarcertificadoicpbrasil/certificado.txt");
+    operador.respostasArquivo.push_back(teste::CaminhoDadoReal("comunicarcertificadoicpbrasil/certificado.txt").string());
     Clicar(Sat().btn_ComunicarCertificado);
     EXPECT_EQ(Retorno(), 5000);
     // diálogo cancelado: nenhum comando vai ao equipamento

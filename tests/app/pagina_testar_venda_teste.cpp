@@ -11,6 +11,7 @@
 #include "app/visualizar_extrato.h"
 #include "comum/paginacodigo.h"
 #include "printing/extrato.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/app/pagina_sat_apoio.h"
 #include "tests/printing/apoio_visualizacao.h"
 #include "tests/printing/emulador_impressora.h"
@@ -18,7 +19,7 @@
 namespace quir::teste {
 namespace {
 
-const std::string kCFeAutorizado = std::string(QUIR_FIXTURES) + "/satcfe/enviardadosvenda/cfe-autorizado.xml";
+const std::string kCFeAutorizado = teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml").string();
 
 int Ocorrencias(const std::string& texto, const std::string& trecho) {
     int n = 0;

@@ -20,6 +20,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "db/firebird.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/app/janela_apoio.h"
 #include "ui_pagina_rede.h"
 #include "ui_pagina_sat.h"
@@ -451,7 +452,7 @@ TEST_F(RegistroSATJanela, LerEGerarXMLDeRede) {
     Abrir();
     ConsultarStatus();
     Ativar();
-    operador.respostasArquivo = {std::string(QUIR_FIXTURES) + "/satcfe/configurarinterfacederede/conf-rede.xml"};
+    operador.respostasArquivo = {teste::CaminhoDadoReal("configurarinterfacederede/conf-rede.xml").string()};
     Clicar(Rede().BitBtn2);
     EXPECT_EQ(janela->PaginaSATJanela().SAT().Resposta.codigoDeRetorno, 12000);
     EXPECT_TRUE(Rede().rgRedeTipoInter_WIFI->isChecked());

@@ -9,18 +9,12 @@
 #include "cfe/xml_util.h"
 #include "comum/erros.h"
 #include "comum/texto.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/cfe/apoio_xml.h"
 #include "tests/cfe/venda_teste.h"
 
 namespace quir::cfe {
 namespace {
-
-std::string Fixture(const std::string& nome) {
-    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/" + nome, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::string Data(const TDataHora& d) { return FormatarDataHora("yyyymmddhhnnss", d); }
 
@@ -54,7 +48,7 @@ class FixtureCFe : public ::testing::TestWithParam<Esperado> {};
 TEST_P(FixtureCFe, CamposLidos) {
     const Esperado& e = GetParam();
     TCFe c;
-    c.InterpretarXML(Fixture(e.arquivo));
+    c.InterpretarXML(teste::LerDadoReal(e.arquivo));
     EXPECT_EQ(c.infCFe.ID, e.id);
     EXPECT_EQ(c.ide.cUF, e.cUF);
     EXPECT_EQ(c.ide.cNF, e.cNF);
@@ -136,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LeituraCFe, VersoesEInfCpl) {
     TCFe c;
-    c.InterpretarXML(Fixture("enviardadosvenda/cfe-autorizado.xml"));
+    c.InterpretarXML(teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml"));
     EXPECT_DOUBLE_EQ(c.infCFe.versao, 0.06);
     EXPECT_DOUBLE_EQ(c.infCFe.versaoDadosEnt, 0.06);
     EXPECT_EQ(c.infCFe.versaoSB, 10000);
@@ -158,10 +152,20 @@ std::string Resumo(TCFe& c) {
     return w.Gerador.ArquivoFormatoXML;
 }
 
+// Dado de teste ausente falha o teste com o nome do arquivo, nunca com um documento vazio
+TEST(LeituraCFe, DadoRealAusenteNomeadoNoErro) {
+    try {
+        teste::LerDadoReal("enviardadosvenda/nao-existe.xml");
+        FAIL() << "leitura de arquivo ausente não falhou";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("enviardadosvenda/nao-existe.xml"), std::string::npos) << e.what();
+    }
+}
+
 TEST(LeituraCFe, IdaEVoltaDoCFeAutorizado) {
     for (const char* nome : {"enviardadosvenda/cfe-autorizado.xml", "testefimafim/cfe-teste-assinado.xml"}) {
         TCFe original;
-        original.CarregarArquivo(std::string(QUIR_FIXTURES) + "/satcfe/" + nome);
+        original.InterpretarXML(teste::LerDadoReal(nome));
         const std::string escrito = original.MontarXML(false);
         EXPECT_TRUE(teste::BemFormado(escrito));
         TCFe relido;
@@ -181,7 +185,7 @@ TEST(LeituraCFe, CFeDoSATSubstituiAVenda) {
     TCFe c;
     teste::PrepararEstacao(c, RTSimplesNacional);
     teste::PreencherVendaTeste(c);
-    c.InterpretarXML(Fixture("enviardadosvenda/cfe-autorizado.xml"));
+    c.InterpretarXML(teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml"));
     EXPECT_EQ(c.Det.Count(), 1u);
     EXPECT_EQ(c.Pagto.Count(), 1u);
     EXPECT_EQ(c.Det[0].Prod.cProd, "7894321722016");
@@ -195,7 +199,7 @@ TEST(LeituraCFe, DadosDeVendaSomamAoModelo) {
     c.ide.nserieSAT = 900004019;
     c.Emit.xNome = "EMITENTE";
     c.Emit.IE = "1";
-    const std::string venda = Fixture("enviardadosvenda/cfe.xml");
+    const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe.xml");
     c.InterpretarXML(venda);
     c.InterpretarXML(venda);
     EXPECT_EQ(c.Det.Count(), 2u);

@@ -5,19 +5,13 @@
 #include <sstream>
 
 #include "cfe/cfecanc.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/cfe/apoio_xml.h"
 
 namespace quir::cfecanc {
 namespace {
 
 const std::string kChave = "CFe35150908723218000186599000040190000360539948";
-
-std::string Fixture(const std::string& nome) {
-    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/" + nome, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 void PrepararPedido(TCFeCanc& c) {
     c.infCFe.chCanc = kChave;
@@ -81,7 +75,7 @@ TEST(Cancelamento, FormaCompletaConferidaComOLeiaute) {
 
 TEST(Cancelamento, LeCancelamentoDoSAT) {
     TCFeCanc c;
-    c.InterpretarXML(Fixture("cancelarultimavenda/cfecanc-autorizado.xml"));
+    c.InterpretarXML(teste::LerDadoReal("cancelarultimavenda/cfecanc-autorizado.xml"));
     EXPECT_EQ(c.infCFe.ID, "35150908723218000186599000040190000378585470");
     EXPECT_EQ(c.infCFe.chCanc, kChave);
     EXPECT_DOUBLE_EQ(c.infCFe.versao, 0.06);
@@ -104,7 +98,7 @@ TEST(Cancelamento, LeCancelamentoDoSAT) {
     EXPECT_EQ(c.InfAdic.obsFisco[0].xTexto, "xTexto1");
     EXPECT_EQ(c.signature.URI.substr(0, 8), "#CFe3515");
     EXPECT_FALSE(c.signature.DigestValue.empty());
-    EXPECT_EQ(c.ObterXML(), Fixture("cancelarultimavenda/cfecanc-autorizado.xml"));
+    EXPECT_EQ(c.ObterXML(), teste::LerDadoReal("cancelarultimavenda/cfecanc-autorizado.xml"));
 
     const std::string escrito = c.MontarXML(false);
     EXPECT_TRUE(teste::BemFormado(escrito));
@@ -118,7 +112,7 @@ TEST(Cancelamento, LeCancelamentoDoSAT) {
 
 TEST(Cancelamento, LePedido) {
     TCFeCanc c;
-    c.InterpretarXML(Fixture("cancelarultimavenda/cfecanc.xml"));
+    c.InterpretarXML(teste::LerDadoReal("cancelarultimavenda/cfecanc.xml"));
     EXPECT_EQ(c.infCFe.chCanc, kChave);
     EXPECT_EQ(c.ide.numeroCaixa, 2);
     EXPECT_EQ(c.ide.signAC, "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT");

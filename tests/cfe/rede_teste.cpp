@@ -5,18 +5,14 @@
 #include <sstream>
 
 #include "cfe/rede.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/apoio_xml.h"
 
 namespace quir {
 namespace {
 
-std::string Fixture(const std::string& nome) {
-    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/configurarinterfacederede/" + nome, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+std::string Fixture(const std::string& nome) { return teste::LerDadoReal("configurarinterfacederede/" + nome); }
 
 TEST(Rede, DHCPComCincoLinhas) {
     TRede r;

@@ -12,6 +12,7 @@
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
 #include "tests/printing/emulador_impressora.h"
@@ -76,9 +77,8 @@ namespace {
 // O programa de reimpressão produz os mesmos bytes conferidos do extrato
 TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
     const std::string programa = QUIR_BINARIOS "/printing/imprimir-extrato";
-    const std::string fixtures = QUIR_FIXTURES "/satcfe/";
-    const QString venda = QString::fromStdString(fixtures + "enviardadosvenda/cfe-autorizado.xml");
-    const QString canc = QString::fromStdString(fixtures + "cancelarultimavenda/cfecanc-autorizado.xml");
+    const QString venda = QString::fromStdString(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml").string());
+    const QString canc = QString::fromStdString(teste::CaminhoDadoReal("cancelarultimavenda/cfecanc-autorizado.xml").string());
     struct Caso {
         QStringList argumentos;
         const char* referencia;

@@ -14,6 +14,7 @@
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 
 using namespace quir;
@@ -21,8 +22,8 @@ using M = TQuirPosPrinterModelo;
 
 namespace {
 
-const std::string kVendaXML = QUIR_FIXTURES "/satcfe/enviardadosvenda/cfe-autorizado.xml";
-const std::string kCancXML = QUIR_FIXTURES "/satcfe/cancelarultimavenda/cfecanc-autorizado.xml";
+const std::string kVendaXML = "enviardadosvenda/cfe-autorizado.xml";
+const std::string kCancXML = "cancelarultimavenda/cfecanc-autorizado.xml";
 const std::string kReferencias = QUIR_FONTES "/tests/printing/extrato/";
 
 std::string Ler(const std::string& caminho) {
@@ -49,8 +50,8 @@ struct Extrato : ::testing::Test {
         Modelo(M::ppEscPosEpson);
         extrato.PosPrinter = &impressora;
         extrato.Site = "www.quiribel.com.br";
-        venda.InterpretarXML(Ler(kVendaXML));
-        canc.InterpretarXML(Ler(kCancXML));
+        venda.InterpretarXML(teste::LerDadoReal(kVendaXML));
+        canc.InterpretarXML(teste::LerDadoReal(kCancXML));
     }
     void Modelo(M modelo) {
         impressora.SetModelo(modelo);
@@ -411,8 +412,8 @@ TEST_F(ExtratoBorda, ErrosDeLigacao) {
         EXPECT_EQ(std::string(e.what()), "Componente QuirSAT não atribuído"_cp);
     }
     sat::TQuirSAT sat;
-    sat.CFe.InterpretarXML(Ler(kVendaXML));
-    sat.CFeCanc.InterpretarXML(Ler(kCancXML));
+    sat.CFe.InterpretarXML(teste::LerDadoReal(kVendaXML));
+    sat.CFeCanc.InterpretarXML(teste::LerDadoReal(kCancXML));
     extrato.SetQuirSAT(&sat);
     extrato.ImprimirExtratoCancelamento(nullptr, nullptr);
     EXPECT_EQ(extrato.TipoExtrato(), teCancelamento);

@@ -8,6 +8,7 @@
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "printing/visualizacao.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/printing/apoio_visualizacao.h"
 
@@ -17,11 +18,6 @@ using namespace quir::teste;
 namespace {
 
 [[maybe_unused]] auto* const kAmbiente = ::testing::AddGlobalTestEnvironment(new TAmbienteGui);
-
-std::string Ler(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 class ExtratoVisualizado : public ::testing::TestWithParam<TQuirPosPrinterModelo> {};
 
@@ -34,7 +30,7 @@ TEST_P(ExtratoVisualizado, QRCodeEChaveLidosDaImagem) {
     TQuirSATExtratoESCPOS extrato;
     extrato.PosPrinter = &impressora;
     cfe::TCFe venda;
-    venda.InterpretarXML(Ler(std::string(QUIR_FIXTURES) + "/satcfe/enviardadosvenda/cfe-autorizado.xml"));
+    venda.InterpretarXML(teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml"));
     extrato.ImprimirExtratoVenda(venda);
     impressora.Desativar();
 

@@ -10,6 +10,7 @@
 #include "comum/texto.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
 
@@ -312,8 +313,7 @@ TEST_F(MolduraSAT, PassoUTF8DosDadosDeVenda) {
 }
 
 TEST_F(MolduraSAT, RespostaDeVendaComESemDeclaracao) {
-    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/enviardadosvenda/cfe-autorizado.xml", std::ios::binary);
-    std::string xml{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string xml = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
     const std::string semDeclaracao = xml.substr(xml.find("?>") + 2);
     for (const std::string& documento : {xml, semDeclaracao}) {
         sat.OnEnviarDadosVenda = [&](const std::string&, std::string& r) {

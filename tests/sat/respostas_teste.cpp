@@ -10,6 +10,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "sat/resposta.h"
+#include "tests/apoio/dados_reais.h"
 
 namespace quir {
 namespace {
@@ -72,7 +73,7 @@ void ConferirDados(const TQuirSATResposta& r, const std::string& origem) {
 
 TEST(RespostasSAT, TodasAsRespostasReais) {
     int linhas = 0;
-    for (const auto& pasta : fs::directory_iterator(std::string(QUIR_FIXTURES) + "/satcfe")) {
+    for (const auto& pasta : fs::directory_iterator(teste::CaminhoDadoReal(""))) {
         if (!pasta.is_directory()) continue;
         const std::string funcao = pasta.path().filename().string();
         for (const char* tipo : {"respostas-de-sucesso.txt", "respostas-de-falha.txt", "respostas-invalidas.txt"}) {

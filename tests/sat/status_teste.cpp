@@ -1,16 +1,17 @@
 // Status operacional do SAT e a rede lida com ele
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sstream>
 
 #include "comum/paginacodigo.h"
 #include "sat/status.h"
+#include "tests/apoio/dados_reais.h"
 
 namespace quir {
 namespace {
 
 std::vector<std::string> StatusReais() {
-    std::ifstream f(std::string(QUIR_FIXTURES) + "/satcfe/consultarstatusoperacional/respostas-de-sucesso.txt");
+    std::istringstream f(teste::LerDadoReal("consultarstatusoperacional/respostas-de-sucesso.txt"));
     std::vector<std::string> r;
     for (std::string l; std::getline(f, l);)
         if (!l.empty()) r.push_back(l);
