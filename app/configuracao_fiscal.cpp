@@ -314,7 +314,9 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::ExecutaMostrandoErro(const std::function
     }
 }
 
-bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) { return MoveFocoPorTecla(*this, tecla); }
+bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) {
+    return AcionaBotaoPorEnter(*this, tecla) || MoveFocoPorTecla(*this, tecla);
+}
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
     dm_.DadosECF.AcrescimoGT = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();

@@ -30,8 +30,9 @@ Tfrm_Valida_Senha_Suporte::Tfrm_Valida_Senha_Suporte(TOperador& operador, std::f
     ui_->setupUi(this);
     setFixedSize(size());
     connect(ui_->btn_Validar, &QPushButton::clicked, this, &Tfrm_Valida_Senha_Suporte::btn_ValidarClick);
-    // Enter passa ao próximo controle
+    // Enter aciona o botão com o foco; nos outros controles passa ao próximo
     new TPreVisualizaTeclas(*this, [this](QKeyEvent& tecla) {
+        if (AcionaBotaoPorEnter(*this, tecla)) return true;
         if (tecla.key() != Qt::Key_Return && tecla.key() != Qt::Key_Enter) return false;
         focusNextChild();
         return true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace quir {
@@ -21,6 +22,14 @@ bool TPreVisualizaTeclas::eventFilter(QObject* alvo, QEvent* evento) {
     auto& tecla = static_cast<QKeyEvent&>(*evento);
     const TTratador& tratador = tipo == QEvent::KeyPress ? aoPressionar_ : aoSoltar_;
     return tratador && tratador(tecla);
+}
+
+bool AcionaBotaoPorEnter(QWidget& janela, const QKeyEvent& tecla) {
+    const bool enter = tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter;
+    auto* botao = qobject_cast<QPushButton*>(janela.focusWidget());
+    if (!enter || (tecla.modifiers() & Qt::ShiftModifier) || botao == nullptr || !botao->isEnabled()) return false;
+    botao->click();
+    return true;
 }
 
 bool MoveFocoPorTecla(QWidget& janela, const QKeyEvent& tecla) {

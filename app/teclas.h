@@ -29,4 +29,7 @@ private:
 // falso para as demais teclas
 bool MoveFocoPorTecla(QWidget& janela, const QKeyEvent& tecla);
 
+// Enter sem Shift num botão de comando com o foco o aciona; falso nos demais casos
+bool AcionaBotaoPorEnter(QWidget& janela, const QKeyEvent& tecla);
+
 }  // namespace quir

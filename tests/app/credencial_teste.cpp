@@ -101,10 +101,16 @@ TEST_F(JanelaCredencial, RecusadaOuFechadaSemValidarAvisa) {
     EXPECT_EQ(operador.mensagens.size(), 2u);
 }
 
-TEST_F(JanelaCredencial, EnterPassaAoProximoControle) {
+TEST_F(JanelaCredencial, EnterNoCampoPassaAoBotaoENoBotaoValida) {
     EXPECT_EQ(janela->focusWidget(), senha);
+    QTest::keyClicks(senha, "QRB2051");
     QTest::keyClick(senha, Qt::Key_Return);
     EXPECT_EQ(janela->focusWidget(), validar);
     EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(operador.mensagens.empty());
+
+    QTest::keyClick(validar, Qt::Key_Return);
+    EXPECT_TRUE(janela->Validado());
+    EXPECT_FALSE(janela->isVisible());
     EXPECT_TRUE(operador.mensagens.empty());
 }

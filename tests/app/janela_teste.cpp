@@ -403,6 +403,21 @@ TEST_F(Janela, TeclasMovemOFocoEF1MarcaOAcrescimo) {
     EXPECT_EQ(dm->DadosECF.AcrescimoGT, TMoeda());
 }
 
+// Enter num botão de comando com o foco o aciona, como o clique; Shift+Enter só volta o foco
+TEST_F(Janela, EnterNoBotaoComFocoAciona) {
+    Iniciar({"1"});
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    auto* fechar = Controle<QPushButton>("btn_Fechar");
+    fechar->setFocus();
+    QTest::keyClick(fechar, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_NE(janela->focusWidget(), fechar);
+    fechar->setFocus();
+    QTest::keyClick(fechar, Qt::Key_Return);
+    EXPECT_FALSE(janela->isVisible());
+}
+
 TEST_F(Janela, FocaControleTrazAPaginaQuandoPedido) {
     Iniciar({"2"});
     janela->show();
