@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,6 +11,8 @@
 
 namespace quir {
 namespace {
+
+constexpr int kFolgaTitulo = 140;  // ícone e botões da barra de título
 
 QWidget* JanelaAtiva() { return QApplication::activeWindow(); }
 
@@ -45,6 +48,9 @@ std::optional<std::string> TOperadorQt::Entrada(std::string_view titulo, std::st
     dialogo.setTextValue(ParaQString(padrao));
     dialogo.setOkButtonText(QStringLiteral("OK"));
     dialogo.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Largo o bastante para o gerenciador de janelas mostrar o título inteiro
+    if (auto* campo = dialogo.findChild<QLineEdit*>())
+        campo->setMinimumWidth(dialogo.fontMetrics().horizontalAdvance(dialogo.windowTitle()) + kFolgaTitulo);
     if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
     return DeQString(dialogo.textValue());
 }

@@ -1,23 +1,30 @@
 // Abre a janela num modo, com credencial aceita, sobre um banco de demonstração novo e a
-// impressora fiscal emulada, e salva a imagem dela.
-// Uso: capturar_janela <1|2|credencial> <arquivo.png> [página interna a mostrar]
+// impressora fiscal emulada, e salva a imagem dela como está na tela X (moldura do gerenciador de
+// janelas incluída), não como o Qt a desenharia fora da tela.
+// Uso: capturar_janela <1|2> <arquivo.png> [página interna a mostrar]
+//      capturar_janela <modo|credencial> <arquivo.png>: a pergunta do modo ou a janela de
+//      credencial sobre a janela principal, como aparecem ao abrir o programa
 //      capturar_janela extrato <extrato.png> <dialogo.png>: venda de teste no SAT emulado,
 //      extrato impresso numa porta de arquivo e o diálogo "Visualizar Extrato"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <iostream>
 
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
+#include "app/operador_qt.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "db/demonstracao.h"
@@ -29,19 +36,16 @@ using namespace quir;
 
 namespace {
 
+// Pixels da tela X na área dada: o que uma pessoa vê ali
+bool SalvarTela(const QRect& area, const QString& arquivo) {
+    QTest::qWait(300);  // o gerenciador de janelas termina de posicionar e decorar
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(arquivo);
+}
+
 bool Salvar(QWidget& janela, const QString& arquivo) {
     janela.show();
     if (!QTest::qWaitForWindowExposed(&janela)) return false;
-    QTest::qWait(200);
-    return janela.grab().save(arquivo);
-}
-
-int CapturarCredencial(const QString& arquivo) {
-    teste::TOperadorRoteiro operador;
-    Tfrm_Valida_Senha_Suporte credencial(operador);
-    credencial.show();
-    QTest::keyClicks(credencial.findChild<QLineEdit*>("edt_Senha"), "QRB");
-    return Salvar(credencial, arquivo) ? 0 : 1;
+    return SalvarTela(janela.frameGeometry(), arquivo);
 }
 
 // Instalação de demonstração numa pasta temporária: unidade C, banco e impressora emulada
@@ -61,6 +65,47 @@ void PreparaInstalacao(const teste::TPastaTemporaria& pasta) {
     pasta.Gravar("EmuladorECF.ini", "[Impressora]\r\nAliquotas=T0700,T1200,T2500,T1800\r\n");
     // "C:\Quir\Pdv\bemasat.dll" do fabricante Bematech é o SAT emulado
     std::filesystem::create_symlink(QUIR_BIBLIOTECA_SAT, pasta / "Quir/Pdv/libbemasat.so");
+}
+
+// Abertura do programa: a pergunta do modo (diálogo de verdade) ou a credencial sobre a janela
+// principal; a área da janela é salva enquanto o diálogo espera o operador, e então os diálogos
+// seguintes são fechados até o programa encerrar
+int CapturarAbertura(const std::string& qual, const QString& arquivo) {
+    teste::TPastaTemporaria pasta;
+    PreparaInstalacao(pasta);
+    TOperadorQt operador;
+    TDM dm;
+    Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);
+    janela.DataVersao = " 13/12/2026";
+    Tfrm_Valida_Senha_Suporte credencial(operador, Hoje, &janela);
+    janela.PedirCredencial = [&] {
+        credencial.exec();
+        return credencial.Validado();
+    };
+    bool salvo = false;
+    QTimer fechaDialogos;
+    QObject::connect(&fechaDialogos, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    auto captura = [&] {
+        if (auto* senha = credencial.isVisible() ? credencial.findChild<QLineEdit*>("edt_Senha") : nullptr)
+            QTest::keyClicks(senha, "QRB");
+        salvo = QApplication::activeModalWidget() != nullptr && SalvarTela(janela.frameGeometry(), arquivo);
+        fechaDialogos.start(100);
+    };
+    // A pergunta do modo; para a imagem da credencial ela é respondida com "1"
+    QTimer::singleShot(800, [&] {
+        auto* modo = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (modo == nullptr || qual == "modo") return captura();
+        modo->setTextValue(QStringLiteral("1"));
+        modo->accept();
+        QTimer::singleShot(800, captura);
+    });
+    QTimer::singleShot(10000, [] { QApplication::exit(1); });  // nunca espera para sempre
+    QObject::connect(&janela, &Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado, [] { QApplication::exit(0); });
+    janela.show();
+    QApplication::exec();
+    return salvo ? 0 : 1;
 }
 
 int CapturarJanela(const std::string& modo, const QString& arquivo, const QString& pagina) {
@@ -143,13 +188,18 @@ int CapturarExtrato(const QString& extrato, const QString& dialogo) {
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
     if (argc < 3) {
-        std::cerr << "uso: capturar_janela <1|2|credencial> <arquivo.png> [página]\n"
+        std::cerr << "uso: capturar_janela <1|2> <arquivo.png> [página]\n"
+                     "     capturar_janela <modo|credencial> <arquivo.png>\n"
                      "     capturar_janela extrato <extrato.png> <dialogo.png>\n";
+        return 2;
+    }
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        std::cerr << "capturar_janela: a captura lê a tela X; rode com QT_QPA_PLATFORM=xcb numa tela X\n";
         return 2;
     }
     const std::string modo = argv[1];
     const QString arquivo = QString::fromLocal8Bit(argv[2]);
-    if (modo == "credencial") return CapturarCredencial(arquivo);
+    if (modo == "modo" || modo == "credencial") return CapturarAbertura(modo, arquivo);
     if (modo == "extrato") return argc > 3 ? CapturarExtrato(arquivo, QString::fromLocal8Bit(argv[3])) : 2;
     return CapturarJanela(modo, arquivo, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 }

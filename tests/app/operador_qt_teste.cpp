@@ -68,6 +68,20 @@ TEST(OperadorQt, EntradaConverteOTextoECancelaSemResposta) {
     EXPECT_EQ(operador.Entrada("t", "r", ""), std::nullopt);
 }
 
+// A barra de título do gerenciador de janelas mostra o título inteiro da pergunta do modo
+TEST(OperadorQt, EntradaLargaParaOTitulo) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    int largura = 0, titulo = 0;
+    AoAparecer<QInputDialog>([&](QInputDialog& d) {
+        largura = d.width();
+        titulo = d.fontMetrics().horizontalAdvance(d.windowTitle());
+        d.reject();
+    });
+    operador.Entrada("Cadastrar Impressora Fiscal/SAT", "1 – Impressora Fiscal\r\n2 – SAT\r\n"_cp, "");
+    EXPECT_GT(largura, titulo + 100);
+}
+
 TEST(OperadorQt, MensagemMostraOTextoDoSistema) {
     teste::AplicacaoQt();
     TOperadorQt operador;
