@@ -2,12 +2,15 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "comum/moeda.h"
 #include "comum/numeros.h"
+#include "emuladores/sat/canonico.h"
 
 namespace quir::emulador {
 namespace {
@@ -15,36 +18,43 @@ namespace {
 const char* kMensagemValidacao = "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA" "do";
 
 [[noreturn]] void Recusar(const std::string& codigo, const std::string& detalhe) {
-    throw TRecusa{codigo, std::string(kMensagemValidacao) + (detalhe.empty() ? "" : ": " + detalhe)};
+    throw TRecusa{codigo, std::string(kMensagemValidacao) + (detalhe.empty() ? "" : ": " + detalhe), detalhe};
 }
 
-// Leitura dos dados recebidos, com recusa que nomeia o elemento
+// Leitura dos dados recebidos, com recusa (pelo código de erro de validação da função) que
+// nomeia o elemento
 class TLeitura {
 public:
-    explicit TLeitura(std::string prefixo) : prefixo_(std::move(prefixo)) {}
+    explicit TLeitura(std::string codigo) : codigo_(std::move(codigo)) {}
 
     pugi::xml_node Exigir(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         pugi::xml_node n = pai.child(nome);
-        if (!n) Recusar(prefixo_ + "010", "elemento " + caminho + " ausente");
+        if (!n) Recusar(codigo_, "elemento " + caminho + " ausente");
         return n;
     }
     std::string Texto(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         std::string t = Exigir(pai, nome, caminho).text().get();
-        if (t.empty()) Recusar(prefixo_ + "010", "elemento " + caminho + " vazio");
+        if (t.empty()) Recusar(codigo_, "elemento " + caminho + " vazio");
         return t;
     }
     TMoeda Valor(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         auto v = TMoeda::DeTexto(Texto(pai, nome, caminho), '.');
-        if (!v) Recusar(prefixo_ + "010", "valor inv\xC3\xA1lido em " + caminho);
+        if (!v) Recusar(codigo_, "valor inv\xC3\xA1lido em " + caminho);
         return *v;
     }
     TMoeda ValorOpcional(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         return pai.child(nome) ? Valor(pai, nome, caminho) : TMoeda();
     }
-    const std::string& Prefixo() const { return prefixo_; }
+    // Número do caixa: três algarismos
+    void NumeroCaixa(pugi::xml_node ide) const {
+        std::string caixa = Texto(ide, "numeroCaixa", "ide/numeroCaixa");
+        if (caixa.size() != 3 || caixa.find_first_not_of("0123456789") != std::string::npos)
+            Recusar(codigo_, "ide/numeroCaixa deve ter 3 algarismos");
+    }
+    const std::string& Codigo() const { return codigo_; }
 
 private:
-    std::string prefixo_;
+    std::string codigo_;
 };
 
 std::string Dec(TMoeda v, int casas) {
@@ -53,12 +63,6 @@ std::string Dec(TMoeda v, int casas) {
 
 void Anexar(pugi::xml_node pai, const char* nome, const std::string& texto) {
     pai.append_child(nome).text().set(texto.c_str());
-}
-
-std::string Serializar(pugi::xml_node no) {
-    std::ostringstream s;
-    no.print(s, "", pugi::format_raw);
-    return s.str();
 }
 
 std::string Zeros(long valor, std::size_t largura) {
@@ -137,7 +141,7 @@ void CopiarComValor(pugi::xml_node destino, pugi::xml_node grupo, const std::str
 
 pugi::xml_node GrupoUnico(pugi::xml_node pai, const char* nome, const TLeitura& l) {
     pugi::xml_node g = l.Exigir(pai, nome, std::string("det/imposto/") + nome).first_child();
-    if (!g) Recusar(l.Prefixo() + "010", std::string("grupo ") + nome + " vazio");
+    if (!g) Recusar(l.Codigo(), std::string("grupo ") + nome + " vazio");
     return g;
 }
 
@@ -184,7 +188,7 @@ void MontarImposto(pugi::xml_node imposto, const TItem& item, const TLeitura& l,
     if (entrada.child("vItem12741")) imposto.append_copy(entrada.child("vItem12741"));
     if (entrada.child("ICMS")) MontarICMS(imposto, entrada, item, l, t);
     else if (pugi::xml_node issqn = entrada.child("ISSQN")) MontarISSQN(imposto, issqn, item, l, t);
-    else Recusar(l.Prefixo() + "010", "elemento det/imposto/ICMS ausente");
+    else Recusar(l.Codigo(), "elemento det/imposto/ICMS ausente");
     for (const TContribuicao& c : kContribuicoes) {
         const std::string valor = std::string("v") + c.sigla;
         pugi::xml_node grupo = GrupoUnico(entrada, c.grupo, l);
@@ -212,8 +216,8 @@ std::vector<TItem> LerItens(pugi::xml_node inf, const TLeitura& l) {
         item.vOutro = l.ValorOpcional(prod, "vOutro", "det/prod/vOutro");
         itens.push_back(item);
     }
-    if (itens.empty()) Recusar(l.Prefixo() + "010", "elemento det ausente");
-    if (itens.size() > 500) Recusar(l.Prefixo() + "010", "mais de 500 itens");
+    if (itens.empty()) Recusar(l.Codigo(), "elemento det ausente");
+    if (itens.size() > 500) Recusar(l.Codigo(), "mais de 500 itens");
     return itens;
 }
 
@@ -294,9 +298,25 @@ void MontarEmitente(pugi::xml_node emit, pugi::xml_node entrada, const TEstadoSA
         if (entrada.child(nome)) emit.append_copy(entrada.child(nome));
 }
 
-// Assinatura do documento: resumo do infCFe e assinatura do SignedInfo
-void Assinar(pugi::xml_node raiz, pugi::xml_node inf, const std::string& id, const TChaveEmulador& chave) {
-    pugi::xml_node sig = raiz.append_child("Signature");
+std::string Documento(const pugi::xml_document& doc) {
+    std::ostringstream s;
+    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    doc.save(s, "", pugi::format_raw | pugi::format_no_declaration);
+    return s.str();
+}
+
+// Forma canônica do infCFe como um verificador a lê do documento escrito
+std::string InfCFeComoLido(const pugi::xml_document& doc) {
+    const std::string texto = Documento(doc);
+    pugi::xml_document lido;
+    lido.load_buffer(texto.data(), texto.size(), pugi::parse_default, pugi::encoding_utf8);
+    return Canonico(lido.first_child().child("infCFe"));
+}
+
+// Assinatura do documento: resumo da forma canônica do infCFe e assinatura da do SignedInfo
+void Assinar(pugi::xml_document& doc, const std::string& id, const TChaveEmulador& chave) {
+    const std::string resumo = Sha256Base64(InfCFeComoLido(doc));
+    pugi::xml_node sig = doc.first_child().append_child("Signature");
     sig.append_attribute("xmlns") = "http://www.w3.org/2000/09/xmldsig#";
     pugi::xml_node si = sig.append_child("SignedInfo");
     si.append_child("CanonicalizationMethod").append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
@@ -307,22 +327,22 @@ void Assinar(pugi::xml_node raiz, pugi::xml_node inf, const std::string& id, con
     tr.append_child("Transform").append_attribute("Algorithm") = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
     tr.append_child("Transform").append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
     ref.append_child("DigestMethod").append_attribute("Algorithm") = "http://www.w3.org/2001/04/xmlenc#sha256";
-    Anexar(ref, "DigestValue", Sha256Base64(Serializar(inf)));
-    Anexar(sig, "SignatureValue", chave.Assinar(Serializar(si)));
+    Anexar(ref, "DigestValue", resumo);
+    Anexar(sig, "SignatureValue", chave.Assinar(Canonico(si)));
     Anexar(sig.append_child("KeyInfo").append_child("X509Data"), "X509Certificate", chave.CertificadoBase64());
-}
-
-std::string Documento(const pugi::xml_document& doc) {
-    std::ostringstream s;
-    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    doc.save(s, "", pugi::format_raw | pugi::format_no_declaration);
-    return s.str();
 }
 
 pugi::xml_node CarregarRaiz(pugi::xml_document& doc, std::string_view dados, const char* raiz, const TLeitura& l) {
     if (!doc.load_buffer(dados.data(), dados.size(), pugi::parse_default, pugi::encoding_utf8))
-        Recusar(l.Prefixo() + "010", "XML mal formado");
+        Recusar(l.Codigo(), "XML mal formado");
     return l.Exigir(l.Exigir(doc, raiz, raiz), "infCFe", std::string(raiz) + "/infCFe");
+}
+
+bool VersaoAceita(const std::string& versao, const TEstadoSAT& e) {
+    auto v = LerReal(versao, '.');
+    if (!v) return false;
+    const std::vector<int> aceitas = VersoesAceitas(e);
+    return std::any_of(aceitas.begin(), aceitas.end(), [&](int a) { return std::abs(*v * 100 - a) < 1e-6; });
 }
 
 std::string Destinatario(pugi::xml_node dest) {
@@ -360,18 +380,22 @@ bool CNPJValido(std::string_view cnpj) {
 }
 
 TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissao& ctx, const std::string& prefixo) {
-    TLeitura l(prefixo);
+    TLeitura l(prefixo + "010");
     pugi::xml_document entrada;
     pugi::xml_node inf = CarregarRaiz(entrada, dadosVenda, "CFe", l);
-    pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
-    for (const char* nome : {"CNPJ", "signAC", "numeroCaixa"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
     const TEstadoSAT& e = ctx.estado;
-    if (e.assinaturaAC.empty()) throw TRecusa{prefixo + "003", "SAT n\xC3\xA3o vinculado ao AC"};
+    const std::string versao = inf.attribute("versaoDadosEnt").value();
+    if (!VersaoAceita(versao, e))
+        Recusar(l.Codigo(), "versaoDadosEnt \"" + versao + "\" n\xC3\xA3o suportada (aceitas: " + e.versoesDadosEnt + ")");
+    pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
+    for (const char* nome : {"CNPJ", "signAC"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
+    l.NumeroCaixa(ideEntrada);
+    if (e.assinaturaAC.empty()) throw TRecusa{prefixo + "003", "SAT n\xC3\xA3o vinculado ao AC", ""};
     if (ideEntrada.child_value("CNPJ") != e.cnpjSoftwareHouse || ideEntrada.child_value("signAC") != e.assinaturaAC)
-        throw TRecusa{prefixo + "004", "Vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere"};
+        throw TRecusa{prefixo + "004", "Vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere", ""};
     pugi::xml_node emitEntrada = l.Exigir(inf, "emit", "emit");
     for (const char* nome : {"CNPJ", "IE"}) l.Texto(emitEntrada, nome, std::string("emit/") + nome);
-    if (emitEntrada.child_value("CNPJ") != e.cnpjContribuinte) Recusar(prefixo + "010", "emit/CNPJ difere do CNPJ do contribuinte");
+    if (emitEntrada.child_value("CNPJ") != e.cnpjContribuinte) Recusar(l.Codigo(), "emit/CNPJ difere do CNPJ do contribuinte");
 
     std::vector<TItem> itens = LerItens(inf, l);
     pugi::xml_node totalEntrada = l.Exigir(inf, "total", "total");
@@ -414,8 +438,8 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
         pago += l.Valor(mp, "vMP", "pgto/MP/vMP");
         pgto.append_copy(mp);
     }
-    if (!pgtoEntrada.child("MP")) Recusar(prefixo + "010", "elemento pgto/MP ausente");
-    if (pago < vCFe) Recusar(prefixo + "010", "valor pago menor que o total do CF-e");
+    if (!pgtoEntrada.child("MP")) Recusar(l.Codigo(), "elemento pgto/MP ausente");
+    if (pago < vCFe) Recusar(l.Codigo(), "valor pago menor que o total do CF-e");
     Anexar(pgto, "vTroco", Dec(pago - vCFe, 2));
     pugi::xml_node adic = novoInf.append_child("infAdic");
     CopiarFilhos(adic, inf.child("infAdic"));
@@ -423,36 +447,37 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
     TIdentificacao id = Identificar(ctx, emitEntrada.child_value("CNPJ"));
     TDocumentoEmitido doc;
     doc.chave = id.chave;
+    doc.nCFe = id.nCFe;
     doc.vCFe = Dec(vCFe, 2);
     doc.destinatario = Destinatario(inf.child("dest"));
     doc.dataHora = ctx.agora;
     doc.assinaturaQRCODE = AssinaturaQR(ctx.chave, id.chave, ctx.agora, doc.vCFe, doc.destinatario);
-    std::string versao = inf.attribute("versaoDadosEnt").value();
-    if (versao.empty()) versao = "0.07";
     novoInf.append_attribute("Id") = ("CFe" + id.chave).c_str();
     novoInf.append_attribute("versao") = versao.c_str();
     novoInf.append_attribute("versaoDadosEnt") = versao.c_str();
     novoInf.append_attribute("versaoSB") = "010000";
     MontarIde(ide, id, ctx, ideEntrada, doc.assinaturaQRCODE);
-    Assinar(cfe, novoInf, "CFe" + id.chave, ctx.chave);
+    Assinar(saida, "CFe" + id.chave, ctx.chave);
     doc.xml = Documento(saida);
     return doc;
 }
 
 TDocumentoEmitido EmitirCancelamento(std::string_view dadosCancelamento, const TContextoEmissao& ctx) {
-    TLeitura l("07");
+    TLeitura l("07007");
     pugi::xml_document entrada;
     pugi::xml_node inf = CarregarRaiz(entrada, dadosCancelamento, "CFeCanc", l);
     const TEstadoSAT& e = ctx.estado;
-    if (std::string(inf.attribute("chCanc").value()) != "CFe" + e.ultimaChave) Recusar("07007", "chCanc difere da chave cancelada");
+    if (std::string(inf.attribute("chCanc").value()) != "CFe" + e.ultimaChave) Recusar(l.Codigo(), "chCanc difere da chave cancelada");
     pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
-    for (const char* nome : {"CNPJ", "signAC", "numeroCaixa"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
+    for (const char* nome : {"CNPJ", "signAC"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
+    l.NumeroCaixa(ideEntrada);
     if (ideEntrada.child_value("CNPJ") != e.cnpjSoftwareHouse || ideEntrada.child_value("signAC") != e.assinaturaAC)
-        Recusar("07007", "vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere");
+        Recusar(l.Codigo(), "vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere");
 
     TIdentificacao id = Identificar(ctx, e.cnpjContribuinte);
     TDocumentoEmitido doc;
     doc.chave = id.chave;
+    doc.nCFe = id.nCFe;
     doc.vCFe = e.ultimoVCFe;
     doc.destinatario = e.ultimoDestinatario;
     doc.dataHora = ctx.agora;
@@ -478,7 +503,7 @@ TDocumentoEmitido EmitirCancelamento(std::string_view dadosCancelamento, const T
     if (!e.ultimoDestinatario.empty()) Anexar(dest, e.ultimoDestinatario.size() == 14 ? "CNPJ" : "CPF", e.ultimoDestinatario);
     Anexar(novoInf.append_child("total"), "vCFe", e.ultimoVCFe);
     novoInf.append_child("infAdic");
-    Assinar(canc, novoInf, "CFe" + id.chave, ctx.chave);
+    Assinar(saida, "CFe" + id.chave, ctx.chave);
     doc.xml = Documento(saida);
     return doc;
 }
