@@ -91,30 +91,54 @@ void EscreverAtributos(std::string& saida, pugi::xml_node elemento, const TNames
     for (const TAtributo& a : atributos) EscreverAtributo(saida, a.atributo.name(), a.atributo.value());
 }
 
-void EscreverNo(std::string& saida, pugi::xml_node no, const TNamespaces& escopoDoPai, const TNamespaces& escritos) {
-    if (no.type() == pugi::node_pcdata || no.type() == pugi::node_cdata) {
-        Escapar(saida, no.value(), false);
-        return;
-    }
-    if (no.type() != pugi::node_element) return;
-    const TNamespaces escopo = EmEscopo(no, escopoDoPai);
+void Abrir(std::string& saida, pugi::xml_node elemento, const TNamespaces& escopo, const TNamespaces& escritos) {
     saida += '<';
-    saida += no.name();
+    saida += elemento.name();
     EscreverNamespaces(saida, escopo, escritos);
-    EscreverAtributos(saida, no, escopo);
+    EscreverAtributos(saida, elemento, escopo);
     saida += '>';
-    for (pugi::xml_node filho : no.children()) EscreverNo(saida, filho, escopo, escopo);
+}
+
+void Fechar(std::string& saida, pugi::xml_node elemento) {
     saida += "</";
-    saida += no.name();
+    saida += elemento.name();
     saida += '>';
 }
 
 }  // namespace
 
-std::string Canonico(pugi::xml_node elemento) {
+// Percorre a subárvore sem recursão (a entrada pode vir muito aninhada); `escopos` guarda os
+// namespaces em escopo de cada elemento aberto
+std::string Canonico(pugi::xml_node apice) {
     std::string saida;
-    EscreverNo(saida, elemento, DosAncestrais(elemento), {});
-    return saida;
+    std::vector<TNamespaces> escopos{DosAncestrais(apice)};
+    pugi::xml_node no = apice;
+    for (;;) {
+        if (no.type() == pugi::node_element) {
+            TNamespaces escopo = EmEscopo(no, escopos.back());
+            Abrir(saida, no, escopo, no == apice ? TNamespaces{} : escopos.back());
+            escopos.push_back(std::move(escopo));
+            if (no.first_child()) {
+                no = no.first_child();
+                continue;
+            }
+        } else if (no.type() == pugi::node_pcdata || no.type() == pugi::node_cdata) {
+            Escapar(saida, no.value(), false);
+        }
+        // sem filhos: fecha o nó e os ancestrais que não têm mais irmãos
+        for (;;) {
+            if (no.type() == pugi::node_element) {
+                Fechar(saida, no);
+                escopos.pop_back();
+            }
+            if (no == apice) return saida;
+            if (no.next_sibling()) {
+                no = no.next_sibling();
+                break;
+            }
+            no = no.parent();
+        }
+    }
 }
 
 }  // namespace quir::emulador

@@ -71,5 +71,17 @@ TEST_F(AssinaturaSAT, VendaECancelamentoConferemNoXmlsec) {
     EXPECT_FALSE(v.confere) << v.saida;
 }
 
+// Um grupo copiado da entrada com aninhamento fundo (dentro do limite de tamanho da venda) não
+// derruba a canonicalização
+TEST_F(AssinaturaSAT, AninhamentoFundoNaoDerruba) {
+    Ativar();
+    const int niveis = 150000;
+    std::string fundo;
+    for (int i = 0; i < niveis; ++i) fundo += "<a>";
+    for (int i = 0; i < niveis; ++i) fundo += "</a>";
+    auto venda = Vender(1, TrocarTodos(Venda(), "<xNome>CLIENTE TESTE</xNome>", "<xNome>CLIENTE TESTE</xNome>" + fundo));
+    EXPECT_EQ(venda.at(1), "06000") << venda.at(3);
+}
+
 }  // namespace
 }  // namespace quir::teste
