@@ -16,6 +16,8 @@ namespace quir::emulador {
 namespace {
 
 const char* kMensagemValidacao = "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA" "do";
+// Valores do leiaute: até 13 algarismos inteiros
+constexpr __int128 kLimiteValor = static_cast<__int128>(10'000'000'000'000LL) * TMoeda::kEscala;
 
 [[noreturn]] void Recusar(const std::string& codigo, const std::string& detalhe) {
     throw TRecusa{codigo, std::string(kMensagemValidacao) + (detalhe.empty() ? "" : ": " + detalhe), detalhe};
@@ -40,7 +42,20 @@ public:
     TMoeda Valor(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         auto v = TMoeda::DeTexto(Texto(pai, nome, caminho), '.');
         if (!v) Recusar(codigo_, "valor inv\xC3\xA1lido em " + caminho);
-        return *v;
+        return Limitar(v->Bruto(), caminho);
+    }
+    // Valor lido ou calculado além do leiaute é recusado: as contas ficam dentro da faixa
+    TMoeda Limitar(__int128 bruto, const std::string& caminho) const {
+        if (bruto >= kLimiteValor || bruto <= -kLimiteValor)
+            Recusar(codigo_, "valor acima do m\xC3\xA1ximo do leiaute em " + caminho);
+        return TMoeda::Bruto(static_cast<int64_t>(bruto));
+    }
+    TMoeda Somar(TMoeda a, TMoeda b, const std::string& caminho) const {
+        return Limitar(static_cast<__int128>(a.Bruto()) + b.Bruto(), caminho);
+    }
+    TMoeda Multiplicar(TMoeda a, TMoeda b, const std::string& caminho) const {
+        Limitar(static_cast<__int128>(a.Bruto()) * b.Bruto() / TMoeda::kEscala, caminho);
+        return a * b;
     }
     TMoeda ValorOpcional(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         return pai.child(nome) ? Valor(pai, nome, caminho) : TMoeda();
@@ -82,20 +97,29 @@ struct TTotais {
     TMoeda vICMS, vProd, vDesc, vPIS, vCOFINS, vPISST, vCOFINSST, vOutro, vISSQNBase, vISS;
 };
 
-TMoeda Produto(TMoeda q, TMoeda v, bool truncar) {
+// Quantidade x valor unitário em centavos (arredondado ou truncado), na escala da moeda
+__int128 Produto(TMoeda q, TMoeda v, bool truncar) {
     __int128 bruto = static_cast<__int128>(q.Bruto()) * v.Bruto();  // escala 10^8
     __int128 centavo = static_cast<__int128>(TMoeda::kEscala) * 100;
     __int128 centavos = truncar ? bruto / centavo : (bruto + centavo / 2) / centavo;
-    return TMoeda::DeCentavos(static_cast<int64_t>(centavos));
+    return centavos * 100;
+}
+
+// total x base / soma, arredondado, com a base entre 0 e a soma: fica na faixa do total
+TMoeda Proporcao(TMoeda total, TMoeda base, TMoeda soma) {
+    __int128 n = static_cast<__int128>(total.Bruto()) * base.Bruto();
+    __int128 q = n / soma.Bruto(), r = n % soma.Bruto();
+    if (2 * (r < 0 ? -r : r) >= soma.Bruto()) q += n < 0 ? -1 : 1;
+    return TMoeda::Bruto(static_cast<int64_t>(q));
 }
 
 // Rateia um valor do subtotal entre os itens, proporcional à base; o último leva a sobra
-void Ratear(std::vector<TItem>& itens, TMoeda total, TMoeda TItem::*campo) {
+void Ratear(std::vector<TItem>& itens, TMoeda total, TMoeda TItem::*campo, const TLeitura& l) {
     if (total == TMoeda() || itens.empty()) return;
     TMoeda soma, distribuido;
-    for (const TItem& i : itens) soma += i.Base();
+    for (const TItem& i : itens) soma = l.Somar(soma, i.Base(), "total/ICMSTot/vProd");
     for (std::size_t k = 0; k + 1 < itens.size(); ++k) {
-        TMoeda parte = soma == TMoeda() ? TMoeda() : (total * itens[k].Base() / soma).Arredondar(2);
+        TMoeda parte = soma == TMoeda() ? TMoeda() : Proporcao(total, itens[k].Base(), soma).Arredondar(2);
         itens[k].*campo = parte;
         distribuido += parte;
     }
@@ -125,10 +149,13 @@ void MontarProduto(pugi::xml_node prod, const TItem& item) {
 // PIS/COFINS de um grupo: base x alíquota ou quantidade x valor por unidade
 std::optional<TMoeda> ValorContribuicao(pugi::xml_node g, const std::string& sigla, const TLeitura& l) {
     const std::string aliquota = "p" + sigla;
+    const std::string valor = sigla + "/v" + sigla;
     if (g.child("vBC") && g.child(aliquota.c_str()))
-        return (l.Valor(g, "vBC", sigla + "/vBC") * l.Valor(g, aliquota.c_str(), sigla + "/" + aliquota)).Arredondar(2);
+        return l.Multiplicar(l.Valor(g, "vBC", sigla + "/vBC"), l.Valor(g, aliquota.c_str(), sigla + "/" + aliquota), valor)
+            .Arredondar(2);
     if (g.child("qBCProd") && g.child("vAliqProd"))
-        return (l.Valor(g, "qBCProd", sigla + "/qBCProd") * l.Valor(g, "vAliqProd", sigla + "/vAliqProd")).Arredondar(2);
+        return l.Multiplicar(l.Valor(g, "qBCProd", sigla + "/qBCProd"), l.Valor(g, "vAliqProd", sigla + "/vAliqProd"), valor)
+            .Arredondar(2);
     return std::nullopt;
 }
 
@@ -149,8 +176,9 @@ void MontarICMS(pugi::xml_node imposto, pugi::xml_node entrada, const TItem& ite
     pugi::xml_node grupo = GrupoUnico(entrada, "ICMS", l);
     std::optional<TMoeda> v;
     if (grupo.child("pICMS")) {
-        v = (item.VItem() * l.Valor(grupo, "pICMS", "ICMS/pICMS") / TMoeda::DeInteiro(100)).Arredondar(2);
-        t.vICMS += *v;
+        v = (l.Multiplicar(item.VItem(), l.Valor(grupo, "pICMS", "ICMS/pICMS"), "ICMS/vICMS") / TMoeda::DeInteiro(100))
+                .Arredondar(2);
+        t.vICMS = l.Somar(t.vICMS, *v, "total/ICMSTot/vICMS");
     }
     CopiarComValor(imposto.append_child("ICMS"), grupo, "vICMS", v);
 }
@@ -159,15 +187,16 @@ void MontarISSQN(pugi::xml_node imposto, pugi::xml_node issqn, const TItem& item
     pugi::xml_node novo = imposto.append_child("ISSQN");
     TMoeda deducao = l.ValorOpcional(issqn, "vDeducISSQN", "ISSQN/vDeducISSQN");
     TMoeda base = item.VItem() - deducao;
-    TMoeda v = (base * l.Valor(issqn, "vAliq", "ISSQN/vAliq") / TMoeda::DeInteiro(100)).Arredondar(2);
+    TMoeda v = (l.Multiplicar(base, l.Valor(issqn, "vAliq", "ISSQN/vAliq"), "ISSQN/vISSQN") / TMoeda::DeInteiro(100))
+                   .Arredondar(2);
     Anexar(novo, "vDeducISSQN", Dec(deducao, 2));
     Anexar(novo, "vBC", Dec(base, 2));
     novo.append_copy(issqn.child("vAliq"));
     Anexar(novo, "vISSQN", Dec(v, 2));
     for (const char* nome : {"cMunFG", "cListServ", "cServTribMun", "cNatOp", "indIncFisc"})
         if (issqn.child(nome)) novo.append_copy(issqn.child(nome));
-    t.vISSQNBase += base;
-    t.vISS += v;
+    t.vISSQNBase = l.Somar(t.vISSQNBase, base, "total/ISSQNtot/vBC");
+    t.vISS = l.Somar(t.vISS, v, "total/ISSQNtot/vISS");
 }
 
 struct TContribuicao {
@@ -193,11 +222,11 @@ void MontarImposto(pugi::xml_node imposto, const TItem& item, const TLeitura& l,
         const std::string valor = std::string("v") + c.sigla;
         pugi::xml_node grupo = GrupoUnico(entrada, c.grupo, l);
         std::optional<TMoeda> v = ValorContribuicao(grupo, c.sigla, l);
-        if (v) t.*c.total += *v;
+        if (v) t.*c.total = l.Somar(t.*c.total, *v, "total/ICMSTot/" + valor);
         CopiarComValor(imposto.append_child(c.grupo), grupo, valor, v);
         if (pugi::xml_node st = entrada.child(c.st)) {
             std::optional<TMoeda> vst = ValorContribuicao(st, c.sigla, l);
-            if (vst) t.*c.totalST += *vst;
+            if (vst) t.*c.totalST = l.Somar(t.*c.totalST, *vst, "total/ICMSTot/" + valor + "ST");
             CopiarComValor(imposto, st, valor, vst);
         }
     }
@@ -211,9 +240,12 @@ std::vector<TItem> LerItens(pugi::xml_node inf, const TLeitura& l) {
         TItem item;
         item.det = det;
         bool truncar = std::string(prod.child_value("indRegra")) == "T";
-        item.vProd = Produto(l.Valor(prod, "qCom", "det/prod/qCom"), l.Valor(prod, "vUnCom", "det/prod/vUnCom"), truncar);
+        item.vProd = l.Limitar(
+            Produto(l.Valor(prod, "qCom", "det/prod/qCom"), l.Valor(prod, "vUnCom", "det/prod/vUnCom"), truncar),
+            "det/prod/vProd");
         item.vDesc = l.ValorOpcional(prod, "vDesc", "det/prod/vDesc");
         item.vOutro = l.ValorOpcional(prod, "vOutro", "det/prod/vOutro");
+        if (item.Base() < TMoeda()) Recusar(l.Codigo(), "det/prod/vDesc maior que o valor do item");
         itens.push_back(item);
     }
     if (itens.empty()) Recusar(l.Codigo(), "elemento det ausente");
@@ -400,8 +432,8 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
     std::vector<TItem> itens = LerItens(inf, l);
     pugi::xml_node totalEntrada = l.Exigir(inf, "total", "total");
     pugi::xml_node descAcr = totalEntrada.child("DescAcrEntr");
-    Ratear(itens, l.ValorOpcional(descAcr, "vDescSubtot", "DescAcrEntr/vDescSubtot"), &TItem::vRatDesc);
-    Ratear(itens, l.ValorOpcional(descAcr, "vAcresSubtot", "DescAcrEntr/vAcresSubtot"), &TItem::vRatAcr);
+    Ratear(itens, l.ValorOpcional(descAcr, "vDescSubtot", "DescAcrEntr/vDescSubtot"), &TItem::vRatDesc, l);
+    Ratear(itens, l.ValorOpcional(descAcr, "vAcresSubtot", "DescAcrEntr/vAcresSubtot"), &TItem::vRatAcr, l);
 
     pugi::xml_document saida;
     pugi::xml_node cfe = saida.append_child("CFe");
@@ -422,12 +454,12 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
         MontarImposto(det.append_child("imposto"), item, l, t);
         if (item.det.child("infAdProd")) det.append_copy(item.det.child("infAdProd"));
         issqn = issqn || item.det.child("imposto").child("ISSQN");
-        t.vProd += item.vProd;
-        t.vDesc += item.vDesc;
-        t.vOutro += item.vOutro;
+        t.vProd = l.Somar(t.vProd, item.vProd, "total/ICMSTot/vProd");
+        t.vDesc = l.Somar(t.vDesc, item.vDesc, "total/ICMSTot/vDesc");
+        t.vOutro = l.Somar(t.vOutro, item.vOutro, "total/ICMSTot/vOutro");
     }
     TMoeda vCFe;
-    for (const TItem& item : itens) vCFe += item.VItem();
+    for (const TItem& item : itens) vCFe = l.Somar(vCFe, item.VItem(), "total/vCFe");
     MontarTotal(novoInf.append_child("total"), totalEntrada, t, vCFe, issqn);
 
     pugi::xml_node pgtoEntrada = l.Exigir(inf, "pgto", "pgto");
@@ -435,7 +467,7 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
     TMoeda pago;
     for (pugi::xml_node mp : pgtoEntrada.children("MP")) {
         l.Texto(mp, "cMP", "pgto/MP/cMP");
-        pago += l.Valor(mp, "vMP", "pgto/MP/vMP");
+        pago = l.Somar(pago, l.Valor(mp, "vMP", "pgto/MP/vMP"), "pgto/MP/vMP");
         pgto.append_copy(mp);
     }
     if (!pgtoEntrada.child("MP")) Recusar(l.Codigo(), "elemento pgto/MP ausente");

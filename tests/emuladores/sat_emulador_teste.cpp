@@ -152,6 +152,16 @@ TEST_F(EmuladorSAT, BloqueioDesbloqueio) {
     EXPECT_EQ(Vender(56)[1], "06000");
 }
 
+// Venda com n itens iguais ao da venda de teste, com a quantidade e o preço dados
+std::string VendaComItens(int n, const std::string& quantidadeEPreco) {
+    const std::string venda = Venda();
+    const std::size_t ini = venda.find("<det "), fim = venda.find("<total/>");
+    std::string item = TrocarTodos(venda.substr(ini, fim - ini), "<qCom>1.0000</qCom><vUnCom>10.00</vUnCom>", quantidadeEPreco);
+    std::string itens;
+    for (int i = 0; i < n; ++i) itens += item;
+    return venda.substr(0, ini) + itens + venda.substr(fim);
+}
+
 TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
     Ativar();
     struct {
@@ -169,6 +179,13 @@ TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
         {TrocarTodos(Venda(), "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>", ""), "06010", "ICMS"},
         {TrocarTodos(Venda(), kCNPJContribuinte, "11222333000181"), "06010", "emit/CNPJ"},
         {std::string("\xFF\xFE\x00<", 4), "06010", "XML mal formado"},
+        // valores além do leiaute (13 inteiros) não estouram as contas do equipamento
+        {TrocarTodos(TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>99999999999.9999</qCom>"), "<vUnCom>10.00</vUnCom>",
+                     "<vUnCom>99999999999.99</vUnCom>"),
+         "06010", "det/prod/vProd"},
+        {TrocarTodos(Venda(), "<vMP>100.00</vMP>", "<vMP>99999999999999.00</vMP>"), "06010", "pgto/MP/vMP"},
+        {TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>1.0000</qCom><vDesc>10.01</vDesc>"), "06010", "det/prod/vDesc"},
+        {VendaComItens(100, "<qCom>100.0000</qCom><vUnCom>99999999999.99</vUnCom>"), "06010", "total"},
     };
     int sessao = 60;
     for (const auto& c : casos) {
