@@ -39,16 +39,14 @@ QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_CGC_IE(char* cnpj, char* ie) {
         Escrever(ie, ecf.Texto("InscricaoEstadual"), 15);
     });
 }
-QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_LeituraX() { return ExecutarComRecusa(kMarca, __func__, LeituraX); }
-QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_FechamentoDoDia() {
-    return ExecutarComRecusa(kMarca, __func__, [](TImpressoraSimulada& ecf, int32_t sucesso) { return ReducaoZ(ecf, sucesso); });
-}
+QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_LeituraX() { return LeituraX(kMarca, __func__); }
+QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_FechamentoDoDia() { return ReducaoZ(kMarca, __func__); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_VerificaZPendente(char* b) { return Campo(__func__, b, "ZPendente", 2); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_RetornoAliquotas(char* b) {
     return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { Escrever(b, AliquotasComoTexto(ecf, ",", false), 79); });
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaAliquota(const char* valor, int32_t iss) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ProgramarAliquota(ecf, valor ? valor : "", iss != 0); });
+    return ProgramarAliquota(kMarca, __func__, valor ? valor : "", iss != 0);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaFormaPagamentoMFD(const char* descricao, const char*) {
     return ProgramarFormaPagamento(kMarca, __func__, descricao);

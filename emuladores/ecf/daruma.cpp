@@ -10,8 +10,6 @@ using namespace quir::emulador;
 
 namespace {
 constexpr TMarca kMarca = TMarca::Daruma;
-constexpr int32_t kParametroInvalido = -2;
-constexpr int32_t kErroSinalizado = -27;
 
 struct TInformacao {
     const char* indice;
@@ -26,6 +24,10 @@ constexpr TInformacao kInformacoes[] = {
     {"78", "NumeroSerie", 21, false}, {"81", "Modelo", 20, false},      {"83", "Firmware", 6, false},
     {"90", "CNPJ", 20, false},        {"91", "InscricaoEstadual", 20, false}, {"107", "NumeroCaixa", 3, false},
 };
+
+int32_t ParametroInvalido(const char* funcao) {
+    return ExecutarComando(kMarca, funcao, [](TImpressoraSimulada&) { return std::optional(TMotivoRecusa::ParametroInvalido); });
+}
 
 std::string SemAspas(const char* texto) {
     std::string t = Aparar(texto ? texto : "");
@@ -47,7 +49,7 @@ QUIR_EXPORTA int32_t QUIR_STDCALL rRetornarInformacao_ECF_Daruma(const char* ind
         if (indice && std::strcmp(indice, info.indice) == 0)
             return info.centavos ? LerCentavos(kMarca, __func__, b, info.campo, info.tamanho)
                                  : LerCampo(kMarca, __func__, b, info.campo, info.tamanho);
-    return ExecutarComRecusa(kMarca, __func__, [](TImpressoraSimulada&, int32_t) { return kParametroInvalido; });
+    return ParametroInvalido(__func__);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL rRetornarVendaBruta_ECF_Daruma(char* b) {
     return LerCentavos(kMarca, __func__, b, "VendaBruta", 18);
@@ -61,11 +63,8 @@ QUIR_EXPORTA int32_t QUIR_STDCALL iCFCancelar_ECF_Daruma() {
     return Executar(kMarca, __func__, [](TImpressoraSimulada& ecf) { ecf.Gravar("CupomAberto", "0"); });
 }
 // A Daruma recusa a redução com cupom aberto
-QUIR_EXPORTA int32_t QUIR_STDCALL iReducaoZ_ECF_Daruma(const char*, const char*) {
-    return ExecutarComRecusa(kMarca, __func__,
-                             [](TImpressoraSimulada& ecf, int32_t sucesso) { return ReducaoZ(ecf, sucesso, kErroSinalizado); });
-}
-QUIR_EXPORTA int32_t QUIR_STDCALL iLeituraX_ECF_Daruma() { return ExecutarComRecusa(kMarca, __func__, LeituraX); }
+QUIR_EXPORTA int32_t QUIR_STDCALL iReducaoZ_ECF_Daruma(const char*, const char*) { return ReducaoZ(kMarca, __func__, true); }
+QUIR_EXPORTA int32_t QUIR_STDCALL iLeituraX_ECF_Daruma() { return LeituraX(kMarca, __func__); }
 QUIR_EXPORTA int32_t QUIR_STDCALL rVerificarReducaoZ_ECF_Daruma(char* b) { return LerCampo(kMarca, __func__, b, "ZPendente", 1); }
 QUIR_EXPORTA int32_t QUIR_STDCALL rLerAliquotas_ECF_Daruma(char* b) {
     return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { Escrever(b, AliquotasComoTexto(ecf, ";", true), 150); });
@@ -75,12 +74,9 @@ QUIR_EXPORTA int32_t QUIR_STDCALL confCadastrar_ECF_Daruma(const char* chave, co
     std::string c = Maiusculas(SemAspas(chave));
     std::string v = SemAspas(valor);
     if (c == "FPGTO") return ProgramarFormaPagamento(kMarca, __func__, v.c_str());
-    return ExecutarComRecusa(kMarca, __func__, [&](TImpressoraSimulada& ecf, int32_t sucesso) {
-        if (c != "ALIQUOTA" || v.empty()) return kParametroInvalido;
-        bool iss = v[0] == 'S' || v[0] == 's';
-        ProgramarAliquota(ecf, iss ? v.substr(1) : v, iss);
-        return sucesso;
-    });
+    if (c != "ALIQUOTA" || v.empty()) return ParametroInvalido(__func__);
+    bool iss = v[0] == 'S' || v[0] == 's';
+    return ProgramarAliquota(kMarca, __func__, iss ? std::string_view(v).substr(1) : std::string_view(v), iss);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL confHabilitarHorarioVerao_ECF_Daruma() {
     return Executar(kMarca, __func__, [](TImpressoraSimulada& ecf) { ecf.Gravar("HorarioVerao", "1"); });

@@ -53,14 +53,12 @@ QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Estado_ImpressoraEX(char* impresso
         Escrever(mensagem, Ajustar(ecf.Texto("EstadoMensagem"), 100), 100);
     });
 }
-QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_RelatorioFiscal_LeituraX() { return ExecutarComRecusa(kMarca, __func__, LeituraX); }
-QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_RelatorioFiscal_RZEX(int32_t) {
-    return ExecutarComRecusa(kMarca, __func__, [](TImpressoraSimulada& ecf, int32_t sucesso) { return ReducaoZ(ecf, sucesso); });
-}
+QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_RelatorioFiscal_LeituraX() { return LeituraX(kMarca, __func__); }
+QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_RelatorioFiscal_RZEX(int32_t) { return ReducaoZ(kMarca, __func__); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Dados_Jornada(char* b) { return Registro(__func__, b, 67, DadosJornada); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Dados_Ultima_RZ(char* b) { return Registro(__func__, b, 1167, DadosUltimaRZ); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Aliquota(const char* valor, int32_t iss) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ProgramarAliquota(ecf, valor ? valor : "", iss != 0); });
+    return ProgramarAliquota(kMarca, __func__, valor ? valor : "", iss != 0);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Forma_PagamentoEX(int32_t, const char* descricao) {
     return ProgramarFormaPagamento(kMarca, __func__, descricao);

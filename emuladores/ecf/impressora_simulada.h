@@ -2,11 +2,14 @@
 // Impressora fiscal simulada por trás das bibliotecas emuladas dos cinco fabricantes.
 // O estado fica num arquivo INI (variável QUIR_EMULADOR_ECF, ou "EmuladorECF.ini" na pasta
 // do programa), relido a cada chamada, para o técnico preparar a impressora e conferir o que
-// foi programado. Qualquer função pode ser mandada falhar: seção [Falhas], chave = nome da
-// função (ou "Todas", para todas as funções sem falha própria), valor = código de retorno.
+// foi programado. O que o arquivo não diz vale o de fábrica, e a identidade de fábrica é a
+// do fabricante da biblioteca chamada. Qualquer função pode ser mandada falhar: seção
+// [Falhas], chave = nome da função (ou "Todas", para todas as funções sem falha própria),
+// valor = código de retorno.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +23,16 @@
 
 namespace quir::emulador {
 
-// Código de sucesso do fabricante: 0 para Epson, 1 para os demais
 enum class TMarca { Bematech, Daruma, Elgin, Sweda, Epson, Chaves };
+
+// Por que a impressora recusa um comando
+enum class TMotivoRecusa {
+    ParametroInvalido,     // valor fora do formato (alíquota acima de 99,99, índice desconhecido)
+    TabelaAliquotasCheia,  // as 16 posições ocupadas
+    TabelaFormasCheia,     // "LimiteFormasPagamento" formas já programadas
+    ReducaoZFeita,         // já houve redução Z hoje: bloqueada até o dia seguinte
+    CupomAberto,           // redução Z com cupom aberto (Daruma)
+};
 
 class TImpressoraSimulada {
 public:
@@ -33,13 +44,15 @@ public:
     void GravarInteiro(std::string_view campo, int64_t valor) { Gravar(campo, std::to_string(valor)); }
 };
 
-// Roda a ação sobre o estado e devolve o código de sucesso da marca, ou o código de falha
-// configurado para a função (sem rodar a ação). A ação pode devolver um código de recusa;
-// o que ela mudou no estado é gravado em qualquer caso.
-using TAcao = std::function<int32_t(TImpressoraSimulada&, int32_t sucesso)>;
-int32_t ExecutarComRecusa(TMarca marca, const char* funcao, const TAcao& acao);
+// Comando que a impressora pode recusar: nullopt é aceito
+using TComando = std::function<std::optional<TMotivoRecusa>(TImpressoraSimulada&)>;
+// Roda o comando e devolve o código de sucesso da marca, ou o de recusa da marca para o
+// motivo (deixando no estado o detalhe que o fabricante informa depois: os bytes ST2 e ST3 da
+// Sweda, a mensagem de estado da Epson), ou o código de falha configurado para a função (sem
+// rodar o comando). O que o comando mudou no estado é gravado em qualquer caso.
+int32_t ExecutarComando(TMarca marca, const char* funcao, const TComando& comando);
 
-// Ações que sempre têm sucesso
+// Ações que sempre têm sucesso (leituras e ajustes que a impressora não recusa)
 int32_t Executar(TMarca marca, const char* funcao, const std::function<void(TImpressoraSimulada&)>& acao);
 
 // Escreve no buffer do chamador no máximo `tamanho` caracteres (e o NUL, se couber)
@@ -56,15 +69,16 @@ int32_t LerCampo(TMarca marca, const char* funcao, char* destino, std::string_vi
 // Valor em centavos com zeros à esquerda ocupando o buffer todo
 int32_t LerCentavos(TMarca marca, const char* funcao, char* destino, std::string_view campo, std::size_t tamanho);
 
-// Operações fiscais comuns a todas as marcas
-int32_t LeituraX(TImpressoraSimulada& ecf, int32_t sucesso);
-// Fecha o dia; cupom aberto é cancelado antes, a não ser que `recusaCupomAberto` seja
-// diferente de zero (então devolve esse código e nada muda)
-int32_t ReducaoZ(TImpressoraSimulada& ecf, int32_t sucesso, int32_t recusaCupomAberto = 0);
-// Valor com ou sem separador ("18,00", "1800"); `iss` grava como S, senão T
-void ProgramarAliquota(TImpressoraSimulada& ecf, std::string_view valor, bool iss);
-// Programa a forma de pagamento; com a tabela cheia ("LimiteFormasPagamento", 20 de
-// fábrica) a impressora recusa com o código de erro da marca (a Sweda marca ST2/ST3)
+// Comandos fiscais comuns a todas as marcas, com o código de retorno da marca
+int32_t LeituraX(TMarca marca, const char* funcao);
+// Fecha o dia; recusada se já houve redução hoje. Cupom aberto é cancelado antes, a não ser
+// que `recusaCupomAberto` (então a redução é recusada e nada muda)
+int32_t ReducaoZ(TMarca marca, const char* funcao, bool recusaCupomAberto = false);
+// Valor com ou sem separador ("18,00", "1800"), no máximo 99,99, numa das 16 posições da
+// tabela; `iss` grava como S, senão T
+int32_t ProgramarAliquota(TMarca marca, const char* funcao, std::string_view valor, bool iss);
+// Forma de pagamento; com a tabela cheia ("LimiteFormasPagamento", 20 de fábrica) a
+// impressora recusa
 int32_t ProgramarFormaPagamento(TMarca marca, const char* funcao, const char* descricao);
 void AlternarHorarioVerao(TImpressoraSimulada& ecf);
 // Alíquotas programadas ("T1800", "S0500"...)

@@ -2,49 +2,74 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "comum/moeda.h"
 #include "comum/numeros.h"
+#include "emuladores/sat/canonico.h"
 
 namespace quir::emulador {
 namespace {
 
 const char* kMensagemValidacao = "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA" "do";
+// Valores do leiaute: até 13 algarismos inteiros
+constexpr __int128 kLimiteValor = static_cast<__int128>(10'000'000'000'000LL) * TMoeda::kEscala;
 
 [[noreturn]] void Recusar(const std::string& codigo, const std::string& detalhe) {
-    throw TRecusa{codigo, std::string(kMensagemValidacao) + (detalhe.empty() ? "" : ": " + detalhe)};
+    throw TRecusa{codigo, std::string(kMensagemValidacao) + (detalhe.empty() ? "" : ": " + detalhe), detalhe};
 }
 
-// Leitura dos dados recebidos, com recusa que nomeia o elemento
+// Leitura dos dados recebidos, com recusa (pelo código de erro de validação da função) que
+// nomeia o elemento
 class TLeitura {
 public:
-    explicit TLeitura(std::string prefixo) : prefixo_(std::move(prefixo)) {}
+    explicit TLeitura(std::string codigo) : codigo_(std::move(codigo)) {}
 
     pugi::xml_node Exigir(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         pugi::xml_node n = pai.child(nome);
-        if (!n) Recusar(prefixo_ + "010", "elemento " + caminho + " ausente");
+        if (!n) Recusar(codigo_, "elemento " + caminho + " ausente");
         return n;
     }
     std::string Texto(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         std::string t = Exigir(pai, nome, caminho).text().get();
-        if (t.empty()) Recusar(prefixo_ + "010", "elemento " + caminho + " vazio");
+        if (t.empty()) Recusar(codigo_, "elemento " + caminho + " vazio");
         return t;
     }
     TMoeda Valor(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         auto v = TMoeda::DeTexto(Texto(pai, nome, caminho), '.');
-        if (!v) Recusar(prefixo_ + "010", "valor inv\xC3\xA1lido em " + caminho);
-        return *v;
+        if (!v) Recusar(codigo_, "valor inv\xC3\xA1lido em " + caminho);
+        return Limitar(v->Bruto(), caminho);
+    }
+    // Valor lido ou calculado além do leiaute é recusado: as contas ficam dentro da faixa
+    TMoeda Limitar(__int128 bruto, const std::string& caminho) const {
+        if (bruto >= kLimiteValor || bruto <= -kLimiteValor)
+            Recusar(codigo_, "valor acima do m\xC3\xA1ximo do leiaute em " + caminho);
+        return TMoeda::Bruto(static_cast<int64_t>(bruto));
+    }
+    TMoeda Somar(TMoeda a, TMoeda b, const std::string& caminho) const {
+        return Limitar(static_cast<__int128>(a.Bruto()) + b.Bruto(), caminho);
+    }
+    TMoeda Multiplicar(TMoeda a, TMoeda b, const std::string& caminho) const {
+        Limitar(static_cast<__int128>(a.Bruto()) * b.Bruto() / TMoeda::kEscala, caminho);
+        return a * b;
     }
     TMoeda ValorOpcional(pugi::xml_node pai, const char* nome, const std::string& caminho) const {
         return pai.child(nome) ? Valor(pai, nome, caminho) : TMoeda();
     }
-    const std::string& Prefixo() const { return prefixo_; }
+    // Número do caixa: três algarismos
+    void NumeroCaixa(pugi::xml_node ide) const {
+        std::string caixa = Texto(ide, "numeroCaixa", "ide/numeroCaixa");
+        if (caixa.size() != 3 || caixa.find_first_not_of("0123456789") != std::string::npos)
+            Recusar(codigo_, "ide/numeroCaixa deve ter 3 algarismos");
+    }
+    const std::string& Codigo() const { return codigo_; }
 
 private:
-    std::string prefixo_;
+    std::string codigo_;
 };
 
 std::string Dec(TMoeda v, int casas) {
@@ -53,12 +78,6 @@ std::string Dec(TMoeda v, int casas) {
 
 void Anexar(pugi::xml_node pai, const char* nome, const std::string& texto) {
     pai.append_child(nome).text().set(texto.c_str());
-}
-
-std::string Serializar(pugi::xml_node no) {
-    std::ostringstream s;
-    no.print(s, "", pugi::format_raw);
-    return s.str();
 }
 
 std::string Zeros(long valor, std::size_t largura) {
@@ -78,20 +97,29 @@ struct TTotais {
     TMoeda vICMS, vProd, vDesc, vPIS, vCOFINS, vPISST, vCOFINSST, vOutro, vISSQNBase, vISS;
 };
 
-TMoeda Produto(TMoeda q, TMoeda v, bool truncar) {
+// Quantidade x valor unitário em centavos (arredondado ou truncado), na escala da moeda
+__int128 Produto(TMoeda q, TMoeda v, bool truncar) {
     __int128 bruto = static_cast<__int128>(q.Bruto()) * v.Bruto();  // escala 10^8
     __int128 centavo = static_cast<__int128>(TMoeda::kEscala) * 100;
     __int128 centavos = truncar ? bruto / centavo : (bruto + centavo / 2) / centavo;
-    return TMoeda::DeCentavos(static_cast<int64_t>(centavos));
+    return centavos * 100;
+}
+
+// total x base / soma, arredondado, com a base entre 0 e a soma: fica na faixa do total
+TMoeda Proporcao(TMoeda total, TMoeda base, TMoeda soma) {
+    __int128 n = static_cast<__int128>(total.Bruto()) * base.Bruto();
+    __int128 q = n / soma.Bruto(), r = n % soma.Bruto();
+    if (2 * (r < 0 ? -r : r) >= soma.Bruto()) q += n < 0 ? -1 : 1;
+    return TMoeda::Bruto(static_cast<int64_t>(q));
 }
 
 // Rateia um valor do subtotal entre os itens, proporcional à base; o último leva a sobra
-void Ratear(std::vector<TItem>& itens, TMoeda total, TMoeda TItem::*campo) {
+void Ratear(std::vector<TItem>& itens, TMoeda total, TMoeda TItem::*campo, const TLeitura& l) {
     if (total == TMoeda() || itens.empty()) return;
     TMoeda soma, distribuido;
-    for (const TItem& i : itens) soma += i.Base();
+    for (const TItem& i : itens) soma = l.Somar(soma, i.Base(), "total/ICMSTot/vProd");
     for (std::size_t k = 0; k + 1 < itens.size(); ++k) {
-        TMoeda parte = soma == TMoeda() ? TMoeda() : (total * itens[k].Base() / soma).Arredondar(2);
+        TMoeda parte = soma == TMoeda() ? TMoeda() : Proporcao(total, itens[k].Base(), soma).Arredondar(2);
         itens[k].*campo = parte;
         distribuido += parte;
     }
@@ -121,10 +149,13 @@ void MontarProduto(pugi::xml_node prod, const TItem& item) {
 // PIS/COFINS de um grupo: base x alíquota ou quantidade x valor por unidade
 std::optional<TMoeda> ValorContribuicao(pugi::xml_node g, const std::string& sigla, const TLeitura& l) {
     const std::string aliquota = "p" + sigla;
+    const std::string valor = sigla + "/v" + sigla;
     if (g.child("vBC") && g.child(aliquota.c_str()))
-        return (l.Valor(g, "vBC", sigla + "/vBC") * l.Valor(g, aliquota.c_str(), sigla + "/" + aliquota)).Arredondar(2);
+        return l.Multiplicar(l.Valor(g, "vBC", sigla + "/vBC"), l.Valor(g, aliquota.c_str(), sigla + "/" + aliquota), valor)
+            .Arredondar(2);
     if (g.child("qBCProd") && g.child("vAliqProd"))
-        return (l.Valor(g, "qBCProd", sigla + "/qBCProd") * l.Valor(g, "vAliqProd", sigla + "/vAliqProd")).Arredondar(2);
+        return l.Multiplicar(l.Valor(g, "qBCProd", sigla + "/qBCProd"), l.Valor(g, "vAliqProd", sigla + "/vAliqProd"), valor)
+            .Arredondar(2);
     return std::nullopt;
 }
 
@@ -137,7 +168,7 @@ void CopiarComValor(pugi::xml_node destino, pugi::xml_node grupo, const std::str
 
 pugi::xml_node GrupoUnico(pugi::xml_node pai, const char* nome, const TLeitura& l) {
     pugi::xml_node g = l.Exigir(pai, nome, std::string("det/imposto/") + nome).first_child();
-    if (!g) Recusar(l.Prefixo() + "010", std::string("grupo ") + nome + " vazio");
+    if (!g) Recusar(l.Codigo(), std::string("grupo ") + nome + " vazio");
     return g;
 }
 
@@ -145,8 +176,9 @@ void MontarICMS(pugi::xml_node imposto, pugi::xml_node entrada, const TItem& ite
     pugi::xml_node grupo = GrupoUnico(entrada, "ICMS", l);
     std::optional<TMoeda> v;
     if (grupo.child("pICMS")) {
-        v = (item.VItem() * l.Valor(grupo, "pICMS", "ICMS/pICMS") / TMoeda::DeInteiro(100)).Arredondar(2);
-        t.vICMS += *v;
+        v = (l.Multiplicar(item.VItem(), l.Valor(grupo, "pICMS", "ICMS/pICMS"), "ICMS/vICMS") / TMoeda::DeInteiro(100))
+                .Arredondar(2);
+        t.vICMS = l.Somar(t.vICMS, *v, "total/ICMSTot/vICMS");
     }
     CopiarComValor(imposto.append_child("ICMS"), grupo, "vICMS", v);
 }
@@ -155,15 +187,16 @@ void MontarISSQN(pugi::xml_node imposto, pugi::xml_node issqn, const TItem& item
     pugi::xml_node novo = imposto.append_child("ISSQN");
     TMoeda deducao = l.ValorOpcional(issqn, "vDeducISSQN", "ISSQN/vDeducISSQN");
     TMoeda base = item.VItem() - deducao;
-    TMoeda v = (base * l.Valor(issqn, "vAliq", "ISSQN/vAliq") / TMoeda::DeInteiro(100)).Arredondar(2);
+    TMoeda v = (l.Multiplicar(base, l.Valor(issqn, "vAliq", "ISSQN/vAliq"), "ISSQN/vISSQN") / TMoeda::DeInteiro(100))
+                   .Arredondar(2);
     Anexar(novo, "vDeducISSQN", Dec(deducao, 2));
     Anexar(novo, "vBC", Dec(base, 2));
     novo.append_copy(issqn.child("vAliq"));
     Anexar(novo, "vISSQN", Dec(v, 2));
     for (const char* nome : {"cMunFG", "cListServ", "cServTribMun", "cNatOp", "indIncFisc"})
         if (issqn.child(nome)) novo.append_copy(issqn.child(nome));
-    t.vISSQNBase += base;
-    t.vISS += v;
+    t.vISSQNBase = l.Somar(t.vISSQNBase, base, "total/ISSQNtot/vBC");
+    t.vISS = l.Somar(t.vISS, v, "total/ISSQNtot/vISS");
 }
 
 struct TContribuicao {
@@ -184,16 +217,16 @@ void MontarImposto(pugi::xml_node imposto, const TItem& item, const TLeitura& l,
     if (entrada.child("vItem12741")) imposto.append_copy(entrada.child("vItem12741"));
     if (entrada.child("ICMS")) MontarICMS(imposto, entrada, item, l, t);
     else if (pugi::xml_node issqn = entrada.child("ISSQN")) MontarISSQN(imposto, issqn, item, l, t);
-    else Recusar(l.Prefixo() + "010", "elemento det/imposto/ICMS ausente");
+    else Recusar(l.Codigo(), "elemento det/imposto/ICMS ausente");
     for (const TContribuicao& c : kContribuicoes) {
         const std::string valor = std::string("v") + c.sigla;
         pugi::xml_node grupo = GrupoUnico(entrada, c.grupo, l);
         std::optional<TMoeda> v = ValorContribuicao(grupo, c.sigla, l);
-        if (v) t.*c.total += *v;
+        if (v) t.*c.total = l.Somar(t.*c.total, *v, "total/ICMSTot/" + valor);
         CopiarComValor(imposto.append_child(c.grupo), grupo, valor, v);
         if (pugi::xml_node st = entrada.child(c.st)) {
             std::optional<TMoeda> vst = ValorContribuicao(st, c.sigla, l);
-            if (vst) t.*c.totalST += *vst;
+            if (vst) t.*c.totalST = l.Somar(t.*c.totalST, *vst, "total/ICMSTot/" + valor + "ST");
             CopiarComValor(imposto, st, valor, vst);
         }
     }
@@ -207,13 +240,16 @@ std::vector<TItem> LerItens(pugi::xml_node inf, const TLeitura& l) {
         TItem item;
         item.det = det;
         bool truncar = std::string(prod.child_value("indRegra")) == "T";
-        item.vProd = Produto(l.Valor(prod, "qCom", "det/prod/qCom"), l.Valor(prod, "vUnCom", "det/prod/vUnCom"), truncar);
+        item.vProd = l.Limitar(
+            Produto(l.Valor(prod, "qCom", "det/prod/qCom"), l.Valor(prod, "vUnCom", "det/prod/vUnCom"), truncar),
+            "det/prod/vProd");
         item.vDesc = l.ValorOpcional(prod, "vDesc", "det/prod/vDesc");
         item.vOutro = l.ValorOpcional(prod, "vOutro", "det/prod/vOutro");
+        if (item.Base() < TMoeda()) Recusar(l.Codigo(), "det/prod/vDesc maior que o valor do item");
         itens.push_back(item);
     }
-    if (itens.empty()) Recusar(l.Prefixo() + "010", "elemento det ausente");
-    if (itens.size() > 500) Recusar(l.Prefixo() + "010", "mais de 500 itens");
+    if (itens.empty()) Recusar(l.Codigo(), "elemento det ausente");
+    if (itens.size() > 500) Recusar(l.Codigo(), "mais de 500 itens");
     return itens;
 }
 
@@ -294,9 +330,25 @@ void MontarEmitente(pugi::xml_node emit, pugi::xml_node entrada, const TEstadoSA
         if (entrada.child(nome)) emit.append_copy(entrada.child(nome));
 }
 
-// Assinatura do documento: resumo do infCFe e assinatura do SignedInfo
-void Assinar(pugi::xml_node raiz, pugi::xml_node inf, const std::string& id, const TChaveEmulador& chave) {
-    pugi::xml_node sig = raiz.append_child("Signature");
+std::string Documento(const pugi::xml_document& doc) {
+    std::ostringstream s;
+    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    doc.save(s, "", pugi::format_raw | pugi::format_no_declaration);
+    return s.str();
+}
+
+// Forma canônica do infCFe como um verificador a lê do documento escrito
+std::string InfCFeComoLido(const pugi::xml_document& doc) {
+    const std::string texto = Documento(doc);
+    pugi::xml_document lido;
+    lido.load_buffer(texto.data(), texto.size(), pugi::parse_default, pugi::encoding_utf8);
+    return Canonico(lido.first_child().child("infCFe"));
+}
+
+// Assinatura do documento: resumo da forma canônica do infCFe e assinatura da do SignedInfo
+void Assinar(pugi::xml_document& doc, const std::string& id, const TChaveEmulador& chave) {
+    const std::string resumo = Sha256Base64(InfCFeComoLido(doc));
+    pugi::xml_node sig = doc.first_child().append_child("Signature");
     sig.append_attribute("xmlns") = "http://www.w3.org/2000/09/xmldsig#";
     pugi::xml_node si = sig.append_child("SignedInfo");
     si.append_child("CanonicalizationMethod").append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
@@ -307,22 +359,22 @@ void Assinar(pugi::xml_node raiz, pugi::xml_node inf, const std::string& id, con
     tr.append_child("Transform").append_attribute("Algorithm") = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
     tr.append_child("Transform").append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
     ref.append_child("DigestMethod").append_attribute("Algorithm") = "http://www.w3.org/2001/04/xmlenc#sha256";
-    Anexar(ref, "DigestValue", Sha256Base64(Serializar(inf)));
-    Anexar(sig, "SignatureValue", chave.Assinar(Serializar(si)));
+    Anexar(ref, "DigestValue", resumo);
+    Anexar(sig, "SignatureValue", chave.Assinar(Canonico(si)));
     Anexar(sig.append_child("KeyInfo").append_child("X509Data"), "X509Certificate", chave.CertificadoBase64());
-}
-
-std::string Documento(const pugi::xml_document& doc) {
-    std::ostringstream s;
-    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    doc.save(s, "", pugi::format_raw | pugi::format_no_declaration);
-    return s.str();
 }
 
 pugi::xml_node CarregarRaiz(pugi::xml_document& doc, std::string_view dados, const char* raiz, const TLeitura& l) {
     if (!doc.load_buffer(dados.data(), dados.size(), pugi::parse_default, pugi::encoding_utf8))
-        Recusar(l.Prefixo() + "010", "XML mal formado");
+        Recusar(l.Codigo(), "XML mal formado");
     return l.Exigir(l.Exigir(doc, raiz, raiz), "infCFe", std::string(raiz) + "/infCFe");
+}
+
+bool VersaoAceita(const std::string& versao, const TEstadoSAT& e) {
+    auto v = LerReal(versao, '.');
+    if (!v) return false;
+    const std::vector<int> aceitas = VersoesAceitas(e);
+    return std::any_of(aceitas.begin(), aceitas.end(), [&](int a) { return std::abs(*v * 100 - a) < 1e-6; });
 }
 
 std::string Destinatario(pugi::xml_node dest) {
@@ -360,24 +412,28 @@ bool CNPJValido(std::string_view cnpj) {
 }
 
 TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissao& ctx, const std::string& prefixo) {
-    TLeitura l(prefixo);
+    TLeitura l(prefixo + "010");
     pugi::xml_document entrada;
     pugi::xml_node inf = CarregarRaiz(entrada, dadosVenda, "CFe", l);
-    pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
-    for (const char* nome : {"CNPJ", "signAC", "numeroCaixa"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
     const TEstadoSAT& e = ctx.estado;
-    if (e.assinaturaAC.empty()) throw TRecusa{prefixo + "003", "SAT n\xC3\xA3o vinculado ao AC"};
+    const std::string versao = inf.attribute("versaoDadosEnt").value();
+    if (!VersaoAceita(versao, e))
+        Recusar(l.Codigo(), "versaoDadosEnt \"" + versao + "\" n\xC3\xA3o suportada (aceitas: " + e.versoesDadosEnt + ")");
+    pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
+    for (const char* nome : {"CNPJ", "signAC"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
+    l.NumeroCaixa(ideEntrada);
+    if (e.assinaturaAC.empty()) throw TRecusa{prefixo + "003", "SAT n\xC3\xA3o vinculado ao AC", ""};
     if (ideEntrada.child_value("CNPJ") != e.cnpjSoftwareHouse || ideEntrada.child_value("signAC") != e.assinaturaAC)
-        throw TRecusa{prefixo + "004", "Vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere"};
+        throw TRecusa{prefixo + "004", "Vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere", ""};
     pugi::xml_node emitEntrada = l.Exigir(inf, "emit", "emit");
     for (const char* nome : {"CNPJ", "IE"}) l.Texto(emitEntrada, nome, std::string("emit/") + nome);
-    if (emitEntrada.child_value("CNPJ") != e.cnpjContribuinte) Recusar(prefixo + "010", "emit/CNPJ difere do CNPJ do contribuinte");
+    if (emitEntrada.child_value("CNPJ") != e.cnpjContribuinte) Recusar(l.Codigo(), "emit/CNPJ difere do CNPJ do contribuinte");
 
     std::vector<TItem> itens = LerItens(inf, l);
     pugi::xml_node totalEntrada = l.Exigir(inf, "total", "total");
     pugi::xml_node descAcr = totalEntrada.child("DescAcrEntr");
-    Ratear(itens, l.ValorOpcional(descAcr, "vDescSubtot", "DescAcrEntr/vDescSubtot"), &TItem::vRatDesc);
-    Ratear(itens, l.ValorOpcional(descAcr, "vAcresSubtot", "DescAcrEntr/vAcresSubtot"), &TItem::vRatAcr);
+    Ratear(itens, l.ValorOpcional(descAcr, "vDescSubtot", "DescAcrEntr/vDescSubtot"), &TItem::vRatDesc, l);
+    Ratear(itens, l.ValorOpcional(descAcr, "vAcresSubtot", "DescAcrEntr/vAcresSubtot"), &TItem::vRatAcr, l);
 
     pugi::xml_document saida;
     pugi::xml_node cfe = saida.append_child("CFe");
@@ -398,12 +454,12 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
         MontarImposto(det.append_child("imposto"), item, l, t);
         if (item.det.child("infAdProd")) det.append_copy(item.det.child("infAdProd"));
         issqn = issqn || item.det.child("imposto").child("ISSQN");
-        t.vProd += item.vProd;
-        t.vDesc += item.vDesc;
-        t.vOutro += item.vOutro;
+        t.vProd = l.Somar(t.vProd, item.vProd, "total/ICMSTot/vProd");
+        t.vDesc = l.Somar(t.vDesc, item.vDesc, "total/ICMSTot/vDesc");
+        t.vOutro = l.Somar(t.vOutro, item.vOutro, "total/ICMSTot/vOutro");
     }
     TMoeda vCFe;
-    for (const TItem& item : itens) vCFe += item.VItem();
+    for (const TItem& item : itens) vCFe = l.Somar(vCFe, item.VItem(), "total/vCFe");
     MontarTotal(novoInf.append_child("total"), totalEntrada, t, vCFe, issqn);
 
     pugi::xml_node pgtoEntrada = l.Exigir(inf, "pgto", "pgto");
@@ -411,11 +467,11 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
     TMoeda pago;
     for (pugi::xml_node mp : pgtoEntrada.children("MP")) {
         l.Texto(mp, "cMP", "pgto/MP/cMP");
-        pago += l.Valor(mp, "vMP", "pgto/MP/vMP");
+        pago = l.Somar(pago, l.Valor(mp, "vMP", "pgto/MP/vMP"), "pgto/MP/vMP");
         pgto.append_copy(mp);
     }
-    if (!pgtoEntrada.child("MP")) Recusar(prefixo + "010", "elemento pgto/MP ausente");
-    if (pago < vCFe) Recusar(prefixo + "010", "valor pago menor que o total do CF-e");
+    if (!pgtoEntrada.child("MP")) Recusar(l.Codigo(), "elemento pgto/MP ausente");
+    if (pago < vCFe) Recusar(l.Codigo(), "valor pago menor que o total do CF-e");
     Anexar(pgto, "vTroco", Dec(pago - vCFe, 2));
     pugi::xml_node adic = novoInf.append_child("infAdic");
     CopiarFilhos(adic, inf.child("infAdic"));
@@ -423,36 +479,37 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
     TIdentificacao id = Identificar(ctx, emitEntrada.child_value("CNPJ"));
     TDocumentoEmitido doc;
     doc.chave = id.chave;
+    doc.nCFe = id.nCFe;
     doc.vCFe = Dec(vCFe, 2);
     doc.destinatario = Destinatario(inf.child("dest"));
     doc.dataHora = ctx.agora;
     doc.assinaturaQRCODE = AssinaturaQR(ctx.chave, id.chave, ctx.agora, doc.vCFe, doc.destinatario);
-    std::string versao = inf.attribute("versaoDadosEnt").value();
-    if (versao.empty()) versao = "0.07";
     novoInf.append_attribute("Id") = ("CFe" + id.chave).c_str();
     novoInf.append_attribute("versao") = versao.c_str();
     novoInf.append_attribute("versaoDadosEnt") = versao.c_str();
     novoInf.append_attribute("versaoSB") = "010000";
     MontarIde(ide, id, ctx, ideEntrada, doc.assinaturaQRCODE);
-    Assinar(cfe, novoInf, "CFe" + id.chave, ctx.chave);
+    Assinar(saida, "CFe" + id.chave, ctx.chave);
     doc.xml = Documento(saida);
     return doc;
 }
 
 TDocumentoEmitido EmitirCancelamento(std::string_view dadosCancelamento, const TContextoEmissao& ctx) {
-    TLeitura l("07");
+    TLeitura l("07007");
     pugi::xml_document entrada;
     pugi::xml_node inf = CarregarRaiz(entrada, dadosCancelamento, "CFeCanc", l);
     const TEstadoSAT& e = ctx.estado;
-    if (std::string(inf.attribute("chCanc").value()) != "CFe" + e.ultimaChave) Recusar("07007", "chCanc difere da chave cancelada");
+    if (std::string(inf.attribute("chCanc").value()) != "CFe" + e.ultimaChave) Recusar(l.Codigo(), "chCanc difere da chave cancelada");
     pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
-    for (const char* nome : {"CNPJ", "signAC", "numeroCaixa"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
+    for (const char* nome : {"CNPJ", "signAC"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
+    l.NumeroCaixa(ideEntrada);
     if (ideEntrada.child_value("CNPJ") != e.cnpjSoftwareHouse || ideEntrada.child_value("signAC") != e.assinaturaAC)
-        Recusar("07007", "vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere");
+        Recusar(l.Codigo(), "vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere");
 
     TIdentificacao id = Identificar(ctx, e.cnpjContribuinte);
     TDocumentoEmitido doc;
     doc.chave = id.chave;
+    doc.nCFe = id.nCFe;
     doc.vCFe = e.ultimoVCFe;
     doc.destinatario = e.ultimoDestinatario;
     doc.dataHora = ctx.agora;
@@ -478,7 +535,7 @@ TDocumentoEmitido EmitirCancelamento(std::string_view dadosCancelamento, const T
     if (!e.ultimoDestinatario.empty()) Anexar(dest, e.ultimoDestinatario.size() == 14 ? "CNPJ" : "CPF", e.ultimoDestinatario);
     Anexar(novoInf.append_child("total"), "vCFe", e.ultimoVCFe);
     novoInf.append_child("infAdic");
-    Assinar(canc, novoInf, "CFe" + id.chave, ctx.chave);
+    Assinar(saida, "CFe" + id.chave, ctx.chave);
     doc.xml = Documento(saida);
     return doc;
 }

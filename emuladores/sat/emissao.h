@@ -13,11 +13,13 @@ namespace quir::emulador {
 struct TRecusa {
     std::string codigo;
     std::string mensagem;
+    std::string detalhe;  // o que está errado nos dados, quando é erro de validação
 };
 
 struct TDocumentoEmitido {
     std::string xml;               // documento completo em UTF-8
     std::string chave;             // 44 dígitos
+    std::string nCFe;              // número do documento, 6 dígitos
     std::string vCFe;              // "10.00"
     std::string destinatario;      // CNPJ ou CPF do consumidor, ou vazio
     std::string assinaturaQRCODE;

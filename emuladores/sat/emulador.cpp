@@ -2,9 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <random>
 
 #include "comum/datahora.h"
+#include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "emuladores/sat/assinatura.h"
 #include "emuladores/sat/emissao.h"
@@ -69,7 +71,49 @@ TRede LerRede(const std::string& xml) {
 const char* kSessaoInvalida = "N\xC3\xBAmero de sess\xC3\xA3o inv\xC3\xA1lido";
 const char* kCodigoInvalido = "C\xC3\xB3" "digo de ativa\xC3\xA7\xC3\xA3o inv\xC3\xA1lido";
 
+// Como cada função responde a erros fora da sua tabela, como nos equipamentos reais: só as de
+// 12 a 18 têm o código 097 de sessão inválida; as outras respondem o erro desconhecido (099)
+struct TFuncaoSAT {
+    const char* prefixo;
+    bool temSessaoInvalida;
+    const char* erroDesconhecido;
+};
+
+constexpr TFuncaoSAT kFuncoes[] = {
+    {"04", false, "Erro desconhecido na ativacao"},
+    {"06", false, "Erro desconhecido na emiss\xC3\xA3o"},
+    {"07", false, "Erro desconhecido na emiss\xC3\xA3o"},
+    {"12", true, "Erro desconhecido"}, {"13", true, "Erro desconhecido"}, {"14", true, "Erro desconhecido"},
+    {"15", true, "Erro desconhecido"}, {"16", true, "Erro desconhecido"}, {"17", true, "Erro desconhecido"},
+    {"18", true, "Erro desconhecido"},
+};
+
+// As funções fora da tabela (05, 08, 09, 10, 11) não têm o 097 e o seu erro é "Erro desconhecido"
+const TFuncaoSAT& FuncaoSAT(const std::string& prefixo) {
+    static constexpr TFuncaoSAT kOutra{"", false, "Erro desconhecido"};
+    auto f = std::find_if(std::begin(kFuncoes), std::end(kFuncoes), [&](const TFuncaoSAT& c) { return prefixo == c.prefixo; });
+    return f == std::end(kFuncoes) ? kOutra : *f;
+}
+
+bool SessaoValida(int sessao) { return sessao >= 0 && sessao <= 999999; }
+
+std::string SessaoInvalida(int sessao, const std::string& prefixo) {
+    return FuncaoSAT(prefixo).temSessaoInvalida ? Linha(sessao, prefixo + "097", kSessaoInvalida)
+                                                : ErroDesconhecido(sessao, prefixo);
+}
+
+// Versão do leiaute no status: a maior aceita, "00.07"
+std::string VersaoLeiaute(const TEstadoSAT& e) {
+    const std::vector<int> versoes = VersoesAceitas(e);
+    int maior = versoes.empty() ? 0 : *std::max_element(versoes.begin(), versoes.end());
+    return FormatarNumero("00.00", maior / 100.0, '.', ',');
+}
+
 }  // namespace
+
+std::string ErroDesconhecido(int sessao, const std::string& prefixo) {
+    return Linha(sessao, prefixo + "099", FuncaoSAT(prefixo).erroDesconhecido);
+}
 
 TEmuladorSAT::TEmuladorSAT(TPastaEstado pasta) : pasta_(std::move(pasta)), estado_(pasta_.Ler()) {}
 
@@ -79,7 +123,7 @@ std::string TEmuladorSAT::Codificar(const std::string& respostaUtf8) const {
 
 std::string TEmuladorSAT::Verificar(int sessao, const std::string& prefixo, const std::string& codigo, bool exigeAtivado,
                                     bool recusaBloqueado) const {
-    if (sessao < 0 || sessao > 999999) return Linha(sessao, prefixo + "097", kSessaoInvalida);
+    if (!SessaoValida(sessao)) return SessaoInvalida(sessao, prefixo);
     if (!estado_.ativado)
         return exigeAtivado ? Linha(sessao, prefixo + "002", "SAT ainda n\xC3\xA3o ativado") : Linha(sessao, prefixo + "001", kCodigoInvalido);
     if (Sha256Hex(codigo) != estado_.hashCodigoAtivacao) return Linha(sessao, prefixo + "001", kCodigoInvalido);
@@ -100,10 +144,10 @@ std::string TEmuladorSAT::Responder(const char* funcao, int sessao, const std::s
 std::string TEmuladorSAT::AtivarSAT(int sessao, int subComando, const std::string& codigo, const std::string& cnpj, int cUF) {
     estado_ = pasta_.Ler();
     std::string r;
-    if (sessao < 0 || sessao > 999999) r = Linha(sessao, "04098", kSessaoInvalida);
+    if (!SessaoValida(sessao) || subComando < 1 || subComando > 3) r = ErroDesconhecido(sessao, "04");
     else if (estado_.ativado) r = Linha(sessao, "04003", "SAT j\xC3\xA1 ativado");
     else if (!CNPJValido(cnpj)) r = Linha(sessao, "04002", "SEFAZ n\xC3\xA3o reconhece este SAT (CNPJ inv\xC3\xA1lido)");
-    else if (codigo.size() < 6 || codigo.size() > 32) r = Linha(sessao, "04099", "Erro desconhecido na ativacao");
+    else if (codigo.size() < 6 || codigo.size() > 32) r = ErroDesconhecido(sessao, "04");
     else {
         estado_.ativado = true;
         estado_.hashCodigoAtivacao = Sha256Hex(codigo);
@@ -217,8 +261,8 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
     std::string agora = AgoraCompacto();
     std::string campos[] = {
         estado_.numeroSerie, rede.tipoLan, rede.lanIP, "00:16:3e:5a:7c:01", rede.lanMask, rede.lanGW, rede.lanDNS1,
-        rede.lanDNS2, "CONECTADO", "ALTO", "4 GB", "260 MB", agora, "01.00.00", "00.07", ultima, std::string(44, '0'),
-        ultima, estado_.ultimaEmissao.empty() ? agora : estado_.ultimaEmissao,
+        rede.lanDNS2, "CONECTADO", "ALTO", "4 GB", "260 MB", agora, "01.00.00", VersaoLeiaute(estado_), ultima,
+        std::string(44, '0'), ultima, estado_.ultimaEmissao.empty() ? agora : estado_.ultimaEmissao,
         estado_.ultimaTransmissao.empty() ? agora : estado_.ultimaTransmissao, "20250101", "20300101",
         std::to_string(static_cast<int>(estado_.bloqueio))};
     r = std::to_string(sessao) + "|10000|Resposta com sucesso||";
@@ -283,9 +327,12 @@ std::string TEmuladorSAT::TesteFimAFim(int sessao, const std::string& codigo, co
     try {
         TChaveEmulador chave(pasta_.Pasta(), estado_.numeroSerie);
         TDocumentoEmitido doc = EmitirVenda(dados, {estado_, chave, AgoraCompacto(), 0, NumeroAleatorio(999999)}, "09");
-        r = std::to_string(sessao) + "|09000|Emitido com sucesso|||" + Base64(doc.xml) + "|" + doc.dataHora + "|CFe" + doc.chave;
+        r = std::to_string(sessao) + "|09000|Emitido com sucesso|||" + Base64(doc.xml) + "|" + doc.dataHora + "|" +
+            doc.nCFe + "|CFe" + doc.chave;
     } catch (const TRecusa& recusa) {
-        r = Linha(sessao, recusa.codigo == "09010" ? "09099" : recusa.codigo, recusa.mensagem);
+        // a tabela do teste fim a fim só tem o erro desconhecido para dados recusados
+        r = Linha(sessao, "09099", FuncaoSAT("09").erroDesconhecido + std::string(": ") +
+                                       (recusa.detalhe.empty() ? recusa.mensagem : recusa.detalhe));
     }
     return Responder("TesteFimAFim", sessao, r);
 }

@@ -7,6 +7,9 @@
 
 namespace quir::emulador {
 
+// Resposta de erro desconhecido da função (prefixo "04", "06"...), com a mensagem do equipamento real
+std::string ErroDesconhecido(int sessao, const std::string& prefixo);
+
 class TEmuladorSAT {
 public:
     explicit TEmuladorSAT(TPastaEstado pasta);

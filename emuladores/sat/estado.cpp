@@ -2,11 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
 #include "comum/datahora.h"
 #include "comum/ini.h"
+#include "comum/numeros.h"
+#include "comum/texto.h"
 #include "emuladores/sat/assinatura.h"
 
 namespace quir::emulador {
@@ -44,6 +47,7 @@ const TCampoTexto kTextos[] = {
     {"ultimoIE", &TEstadoSAT::ultimoIE},
     {"ultimoIM", &TEstadoSAT::ultimoIM},
     {"ultimaTransmissao", &TEstadoSAT::ultimaTransmissao},
+    {"versoesDadosEnt", &TEstadoSAT::versoesDadosEnt},
 };
 
 struct TCampoInteiro {
@@ -118,6 +122,13 @@ std::string TPastaEstado::LerArquivo(const std::string& nome) const {
 void TPastaEstado::Registrar(const std::string& origem, const std::string& nivel, const std::string& texto) const {
     std::ofstream(pasta_ / "log.txt", std::ios::binary | std::ios::app)
         << AgoraCompacto() << '|' << origem << '|' << nivel << '|' << texto << '\n';
+}
+
+std::vector<int> VersoesAceitas(const TEstadoSAT& estado) {
+    std::vector<int> versoes;
+    for (const std::string& texto : Dividir(estado.versoesDadosEnt, ';'))
+        if (auto v = LerReal(Aparar(texto), '.')) versoes.push_back(static_cast<int>(std::lround(*v * 100)));
+    return versoes;
 }
 
 std::string AgoraCompacto() { return FormatarDataHora("yyyymmddhhnnss", Agora()); }

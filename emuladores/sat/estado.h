@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quir::emulador {
 
@@ -22,6 +23,7 @@ struct TEstadoSAT {
     int proximoCFe = 1;
     int minutosCancelamento = 30;
     int paginaCodigoRespostas = 65001;  // 65001 (UTF-8) ou 1252
+    std::string versoesDadosEnt = "0.06;0.07";  // leiautes de entrada aceitos; o maior vai no status
     // Identificação do emitente usada no CF-e completo
     std::string xNome = "EMPRESA DE DEMONSTRACAO LTDA";
     std::string xFant = "DEMONSTRACAO";
@@ -64,6 +66,9 @@ public:
 private:
     std::filesystem::path pasta_;
 };
+
+// Versões de versoesDadosEnt em centésimos (0.07 é 7), as ilegíveis de fora
+std::vector<int> VersoesAceitas(const TEstadoSAT& estado);
 
 // Data e hora atuais no formato AAAAMMDDHHNNSS
 std::string AgoraCompacto();

@@ -31,7 +31,7 @@ const char* Executar(int sessao, const char* prefixo, Operacao operacao) {
         TEmuladorSAT emulador{TPastaEstado(TPastaEstado::Padrao())};
         resposta = emulador.Codificar(operacao(emulador));
     } catch (const std::exception&) {
-        resposta = std::to_string(sessao) + "|" + prefixo + "099|Erro desconhecido||";
+        resposta = quir::emulador::ErroDesconhecido(sessao, prefixo);
     }
     return resposta.c_str();
 }

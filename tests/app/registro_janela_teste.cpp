@@ -230,5 +230,42 @@ TEST_F(RegistroJanela, ChavesNaLeituraNoBotaoESimRecusado) {
     EXPECT_FALSE(Controle<QRadioButton>("rb_ChaveSim")->isChecked());
 }
 
+// Uma impressora de cada fabricante, com a identidade de fábrica do emulador e só o que a
+// demonstração grava no estado dele (dono e alíquotas), registrada no banco da demonstração:
+// o técnico marca o fabricante e lê a impressora
+TEST_F(RegistroJanela, CadaFabricanteEmuladoRegistraComAIdentidadeDeFabrica) {
+    const std::pair<const char*, std::string> fabricantes[] = {
+        {"rb_Bematech", "BE"}, {"rb_Daruma", "DA"}, {"rb_Elgin", "EL"}, {"rb_Sweda", "SW"}, {"rb_Epson", "EP"}};
+    for (const auto& [radio, codigo] : fabricantes) {
+        SCOPED_TRACE(codigo);
+        SetUp();
+        Impressora({{"CNPJ", kCNPJDemonstracao}, {"InscricaoEstadual", "0620012340081"}, {"UF", "MG"},
+                    {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+        Iniciar({"1"});
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        Sair("dbl_Empresa");
+        Controle<QRadioButton>(radio)->click();
+        // a primeira leitura de um fabricante procura o código nacional com o firmware da anterior
+        Clicar("btn_Atualizar_Dados_ECF");
+        Clicar("btn_Atualizar_Dados_ECF");
+        // a Sweda não informa o código: o técnico digita o da etiqueta da impressora
+        if (codigo == "SW") Controle<QLineEdit>("edt_CodigoNacional")->setText("123456");
+        const std::string serie = Texto("edt_Numero_Serie"), modelo = Texto("edt_Modelo");
+        const std::string codigoNacional = Texto("edt_CodigoNacional");
+        EXPECT_EQ(codigoNacional.size(), 6u);
+        operador.mensagens.clear();
+        Registrar();
+        ASSERT_FALSE(operador.mensagens.empty());
+        EXPECT_EQ(operador.mensagens.back(), kSucesso);
+        TResultado r = Consultar("SELECT IMP_FABRICANTE, IMP_MODELO, IMP_CODIGO_NACIONAL_ID FROM PDV_IMPFISCAL");
+        ASSERT_EQ(r.linhas.size(), 1u);
+        EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][0])), codigo);
+        EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][1])), modelo);
+        EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][2])), codigoNacional);
+        EXPECT_EQ(LinhaDecodificada("IMP_CODIGO"), std::vector<std::string>{serie});
+    }
+}
+
 }  // namespace
 }  // namespace quir::teste

@@ -62,6 +62,7 @@ TEST_F(TabelaCodigoNacional, EpsonPerguntaAImpressora) {
 // digitou por brancos e gravaria um código vazio)
 TEST_F(TabelaCodigoNacional, EpsonComCodigoEmBrancoFicaSemCodigo) {
     Fabricante("EP");
+    Impressora({{"CodigoNacional", ""}});
     dados.CodigoNacional = "151001";
     for (int codigoFalha : {0, 7}) {
         if (codigoFalha) Falhar("EPSON_Obter_Codigo_Nacional_ECF", codigoFalha);

@@ -170,7 +170,8 @@ TEST_F(Operacoes, ReducaoZMudaOsContadores) {
     for (const char* fabricante : kFabricantes) {
         SCOPED_TRACE(fabricante);
         Fabricante(fabricante);
-        Impressora({{"CRZ", "7"}, {"GrandeTotal", "100000"}, {"VendaBruta", "2550"}, {"ZPendente", "1"}});
+        // a impressora bloqueia até o dia seguinte depois de uma redução: cada uma fechou ontem
+        Impressora({{"CRZ", "7"}, {"GrandeTotal", "100000"}, {"VendaBruta", "2550"}, {"ZPendente", "1"}, {"DataUltimaZ", ""}});
         operador = {};
         operador.respostasPergunta = {true};
         EmiteReducaoZ(ecf);

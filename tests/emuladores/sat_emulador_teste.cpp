@@ -6,86 +6,21 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "comum/ini.h"
 #include "comum/texto.h"
 #include "emuladores/sat/emissao.h"
+#include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
+#include "tests/emuladores/emulador_sat.h"
 
 using namespace quir;
+using namespace quir::teste;
 
 namespace {
-
-using FnSessao = const char* (*)(int);
-using FnCodigo = const char* (*)(int, const char*);
-using FnCodigoTexto = const char* (*)(int, const char*, const char*);
-using FnCodigoDoisTextos = const char* (*)(int, const char*, const char*, const char*);
-using FnAtivar = const char* (*)(int, int, const char*, const char*, int);
-using FnSessaoConsultada = const char* (*)(int, const char*, int);
-using FnTrocar = const char* (*)(int, const char*, int, const char*, const char*);
-
-const char* kCNPJContribuinte = "08723218000186";
-const char* kCNPJSwHouse = "16716114000172";
-const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
-
-std::string Venda(const std::string& cnpjSwHouse = kCNPJSwHouse, const std::string& itens = "") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe versaoDadosEnt=\"0.07\"><ide><CNPJ>" + cnpjSwHouse +
-           "</CNPJ><signAC>" + kAssinatura + "</signAC><numeroCaixa>001</numeroCaixa></ide><emit><CNPJ>" +
-           kCNPJContribuinte + "</CNPJ><IE>149626224113</IE><cRegTribISSQN>1</cRegTribISSQN><indRatISSQN>N</indRatISSQN>"
-           "</emit><dest><CNPJ>11222333000181</CNPJ><xNome>CLIENTE TESTE</xNome></dest>" +
-           (itens.empty()
-                ? "<det nItem=\"1\"><prod><cProd>QUIR001</cProd><cEAN>6291041500213</cEAN><xProd>DESCRICAO DO PRODUTO "
-                  "TESTE 001</xProd><NCM>99</NCM><CFOP>5120</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>10.00</vUnCom>"
-                  "<indRegra>A</indRegra></prod><imposto><vItem12741>1.20</vItem12741><ICMS><ICMSSN102><Orig>0</Orig>"
-                  "<CSOSN>102</CSOSN></ICMSSN102></ICMS><PIS><PISOutr><CST>49</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS>"
-                  "</PISOutr></PIS><COFINS><COFINSOutr><CST>49</CST><vBC>0.00</vBC><pCOFINS>0.0000</pCOFINS></COFINSOutr>"
-                  "</COFINS></imposto><infAdProd>Informacoes adicionais</infAdProd></det>"
-                : itens) +
-           "<total/><pgto><MP><cMP>01</cMP><vMP>100.00</vMP></MP></pgto></infCFe></CFe>";
-}
-
-std::string Cancelamento(const std::string& chCanc) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc><infCFe chCanc=\"" + chCanc + "\"><ide><CNPJ>" +
-           std::string(kCNPJSwHouse) + "</CNPJ><signAC>" + kAssinatura +
-           "</signAC><numeroCaixa>001</numeroCaixa></ide><emit/><dest/><total/><infAdic/></infCFe></CFeCanc>";
-}
-
-std::string DeBase64(const std::string& s) { return QByteArray::fromBase64(QByteArray::fromStdString(s)).toStdString(); }
-
-// Carrega a biblioteca pelo caminho, como o componente SAT faz
-class EmuladorSAT : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("QUIR_SAT_EMULADOR", pasta.Caminho().c_str(), 1);
-        biblioteca.setFileName(QUIR_BIBLIOTECA_SAT);
-        ASSERT_TRUE(biblioteca.load()) << biblioteca.errorString().toStdString();
-    }
-    void TearDown() override { biblioteca.unload(); }
-
-    template <typename F>
-    F Funcao(const char* nome) {
-        auto f = reinterpret_cast<F>(biblioteca.resolve(nome));
-        EXPECT_NE(f, nullptr) << nome;
-        return f;
-    }
-    std::vector<std::string> Campos(const char* resposta) { return Dividir(resposta, '|'); }
-    std::string Codigo(const char* resposta) { return Campos(resposta).at(1); }
-
-    void Ativar() {
-        ASSERT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(1, 1, "12345678", kCNPJContribuinte, 35)), "04000");
-        ASSERT_EQ(Codigo(Funcao<FnCodigoDoisTextos>("AssociarAssinatura")(
-                      2, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
-                  "13000");
-    }
-    std::vector<std::string> Vender(int sessao, const std::string& venda = Venda()) {
-        return Campos(Funcao<FnCodigoTexto>("EnviarDadosVenda")(sessao, "12345678", venda.c_str()));
-    }
-
-    teste::TPastaTemporaria pasta;
-    QLibrary biblioteca;
-};
 
 TEST_F(EmuladorSAT, ExportaAsQuinzeFuncoes) {
     for (const char* nome : {"AtivarSAT", "AssociarAssinatura", "AtualizarSoftwareSAT", "BloquearSAT", "CancelarUltimaVenda",
@@ -217,6 +152,16 @@ TEST_F(EmuladorSAT, BloqueioDesbloqueio) {
     EXPECT_EQ(Vender(56)[1], "06000");
 }
 
+// Venda com n itens iguais ao da venda de teste, com a quantidade e o preço dados
+std::string VendaComItens(int n, const std::string& quantidadeEPreco) {
+    const std::string venda = Venda();
+    const std::size_t ini = venda.find("<det "), fim = venda.find("<total/>");
+    std::string item = TrocarTodos(venda.substr(ini, fim - ini), "<qCom>1.0000</qCom><vUnCom>10.00</vUnCom>", quantidadeEPreco);
+    std::string itens;
+    for (int i = 0; i < n; ++i) itens += item;
+    return venda.substr(0, ini) + itens + venda.substr(fim);
+}
+
 TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
     Ativar();
     struct {
@@ -234,6 +179,13 @@ TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
         {TrocarTodos(Venda(), "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>", ""), "06010", "ICMS"},
         {TrocarTodos(Venda(), kCNPJContribuinte, "11222333000181"), "06010", "emit/CNPJ"},
         {std::string("\xFF\xFE\x00<", 4), "06010", "XML mal formado"},
+        // valores além do leiaute (13 inteiros) não estouram as contas do equipamento
+        {TrocarTodos(TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>99999999999.9999</qCom>"), "<vUnCom>10.00</vUnCom>",
+                     "<vUnCom>99999999999.99</vUnCom>"),
+         "06010", "det/prod/vProd"},
+        {TrocarTodos(Venda(), "<vMP>100.00</vMP>", "<vMP>99999999999999.00</vMP>"), "06010", "pgto/MP/vMP"},
+        {TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>1.0000</qCom><vDesc>10.01</vDesc>"), "06010", "det/prod/vDesc"},
+        {VendaComItens(100, "<qCom>100.0000</qCom><vUnCom>99999999999.99</vUnCom>"), "06010", "total"},
     };
     int sessao = 60;
     for (const auto& c : casos) {
@@ -241,6 +193,131 @@ TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
         EXPECT_EQ(r.at(1), c.codigo) << c.venda;
         EXPECT_NE(r.at(2).find(c.trecho), std::string::npos) << r.at(2);
     }
+}
+
+// Entrada que um SAT real recusa: versão do leiaute que ele não suporta e número de caixa
+// fora de três algarismos, na venda e no teste fim a fim, com o código e a mensagem reais
+TEST_F(EmuladorSAT, VersaoENumeroDoCaixaForaDoPadraoSaoRecusados) {
+    Ativar();
+    const std::string versao = "versaoDadosEnt=\"0.07\"", caixa = "<numeroCaixa>001</numeroCaixa>";
+    const std::pair<std::string, std::string> trocas[] = {
+        {versao, "versaoDadosEnt=\"0.05\""}, {versao, "versaoDadosEnt=\"0.08\""},
+        {versao, "versaoDadosEnt=\"sete\""}, {" " + versao, ""},
+        {caixa, "<numeroCaixa>1</numeroCaixa>"}, {caixa, "<numeroCaixa>0001</numeroCaixa>"},
+        {caixa, "<numeroCaixa>01a</numeroCaixa>"}, {caixa, "<numeroCaixa> 01</numeroCaixa>"},
+    };
+    auto teste = Funcao<FnCodigoTexto>("TesteFimAFim");
+    int sessao = 100;
+    for (const auto& [de, para] : trocas) {
+        const std::string venda = TrocarTodos(Venda(), de, para);
+        ASSERT_NE(venda, Venda()) << de;
+        auto r = Vender(++sessao, venda);
+        EXPECT_EQ(r.at(1), "06010") << para;
+        EXPECT_TRUE(ComecaCom(r.at(2), MensagemReal("enviardadosvenda", "06010"))) << r.at(2);
+        auto t = Campos(teste(++sessao, "12345678", venda.c_str()));
+        EXPECT_EQ(t.at(1), "09099") << para;
+        EXPECT_TRUE(ComecaCom(t.at(2), MensagemReal("testefimafim", "09099"))) << t.at(2);
+    }
+    // as versões que o equipamento suporta passam
+    for (const char* aceita : {"0.06", "0.07"}) {
+        auto r = Vender(++sessao, TrocarTodos(Venda(), versao, std::string("versaoDadosEnt=\"") + aceita + "\""));
+        EXPECT_EQ(r.at(1), "06000") << aceita << " " << r.at(3);
+    }
+    auto venda = Vender(++sessao);
+    ASSERT_EQ(venda.at(1), "06000");
+    auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
+    auto canc = Campos(cancelar(++sessao, "12345678", venda[8].c_str(), TrocarTodos(Cancelamento(venda[8]), caixa,
+                                                                                     "<numeroCaixa>01</numeroCaixa>").c_str()));
+    EXPECT_EQ(canc.at(1), "07007");
+    EXPECT_TRUE(ComecaCom(canc.at(2), MensagemReal("cancelarultimavenda", "07007"))) << canc.at(2);
+}
+
+// As versões aceitas vêm do estado do equipamento, e a maior é a versão do leiaute no status
+TEST_F(EmuladorSAT, VersoesAceitasVemDoEstadoEAMaiorVaiNoStatus) {
+    Ativar();
+    auto status = Funcao<FnCodigo>("ConsultarStatusOperacional");
+    EXPECT_EQ(Campos(status(140, "12345678")).at(19), "00.07");
+    TArquivoIni estado(pasta / "estado.ini");
+    estado.GravarTexto("SAT", "versoesDadosEnt", "0.07;0.08");
+    estado.Salvar();
+    EXPECT_EQ(Campos(status(141, "12345678")).at(19), "00.08");
+    const std::string versao = "versaoDadosEnt=\"0.07\"";
+    EXPECT_EQ(Vender(142, TrocarTodos(Venda(), versao, "versaoDadosEnt=\"0.08\"")).at(1), "06000");
+    EXPECT_EQ(Vender(143, TrocarTodos(Venda(), versao, "versaoDadosEnt=\"0.06\"")).at(1), "06010");
+}
+
+// Ativação com subcomando fora de 1 a 3: o erro desconhecido da ativação, e o SAT continua
+// por ativar
+TEST_F(EmuladorSAT, AtivacaoRecusaSubcomandoForaDaFaixa) {
+    auto ativar = Funcao<FnAtivar>("AtivarSAT");
+    for (int subComando : {0, 4, -1}) {
+        auto r = Campos(ativar(1, subComando, "12345678", kCNPJContribuinte, 35));
+        EXPECT_EQ(r.at(1), "04099") << subComando;
+        EXPECT_EQ(r.at(2), MensagemReal("ativarsat", "04099"));
+    }
+    EXPECT_EQ(Codigo(ativar(2, 3, "12345678", kCNPJContribuinte, 35)), "04000");
+}
+
+// Sessão fora de 0 a 999999: "Número de sessão inválido" só nas funções cuja tabela real tem
+// o código 097; nas outras, o erro desconhecido da função (04098 é "SAT em processamento")
+TEST_F(EmuladorSAT, SessaoForaDaFaixaComOCodigoDoReal) {
+    Ativar();
+    const std::string venda = Venda();
+    const struct {
+        const char* pasta;
+        const char* codigo;
+        std::function<const char*(int)> chamar;
+    } casos[] = {
+        {"ativarsat", "04099", [&](int s) { return Funcao<FnAtivar>("AtivarSAT")(s, 1, "12345678", kCNPJContribuinte, 35); }},
+        {"comunicarcertificadoicpbrasil", "05099",
+         [&](int s) { return Funcao<FnCodigoTexto>("ComunicarCertificadoICPBRASIL")(s, "12345678", "x"); }},
+        {"enviardadosvenda", "06099",
+         [&](int s) { return Funcao<FnCodigoTexto>("EnviarDadosVenda")(s, "12345678", venda.c_str()); }},
+        {"cancelarultimavenda", "07099",
+         [&](int s) { return Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(s, "12345678", "CFe", "x"); }},
+        {"testefimafim", "09099", [&](int s) { return Funcao<FnCodigoTexto>("TesteFimAFim")(s, "12345678", venda.c_str()); }},
+        {"consultarstatusoperacional", "10099", [&](int s) { return Funcao<FnCodigo>("ConsultarStatusOperacional")(s, "12345678"); }},
+        {"consultarnumerosessao", "11099",
+         [&](int s) { return Funcao<FnSessaoConsultada>("ConsultarNumeroSessao")(s, "12345678", 1); }},
+        {"configurarinterfacederede", "12097",
+         [&](int s) { return Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(s, "12345678", "<config/>"); }},
+        {"associarassinatura", "13097",
+         [&](int s) { return Funcao<FnCodigoDoisTextos>("AssociarAssinatura")(s, "12345678", "x", "x"); }},
+        {"atualizarsoftwaresat", "14097", [&](int s) { return Funcao<FnCodigo>("AtualizarSoftwareSAT")(s, "12345678"); }},
+        {"extrairlogs", "15097", [&](int s) { return Funcao<FnCodigo>("ExtrairLogs")(s, "12345678"); }},
+        {"bloquearsat", "16097", [&](int s) { return Funcao<FnCodigo>("BloquearSAT")(s, "12345678"); }},
+        {"desbloquearsat", "17097", [&](int s) { return Funcao<FnCodigo>("DesbloquearSAT")(s, "12345678"); }},
+        {"trocarcodigodeativacao", "18097",
+         [&](int s) { return Funcao<FnTrocar>("TrocarCodigoDeAtivacao")(s, "12345678", 1, "novo1234", "novo1234"); }},
+    };
+    for (const auto& c : casos) {
+        for (int sessao : {-1, 1000000}) {
+            auto r = Campos(c.chamar(sessao));
+            EXPECT_EQ(r.at(1), c.codigo) << c.pasta << " " << sessao;
+            EXPECT_EQ(r.at(2), MensagemReal(c.pasta, c.codigo)) << c.pasta;
+        }
+    }
+    // nada mudou: o código de ativação é o mesmo e o SAT vende
+    EXPECT_EQ(Vender(130).at(1), "06000");
+}
+
+// A venda de teste responde com os nove campos da resposta real, com o número do documento
+// (o nCFe do CF-e de teste) antes da chave
+TEST_F(EmuladorSAT, TesteFimAFimRespondeComOsCamposDoReal) {
+    Ativar();
+    const std::vector<std::string> real = Dividir(Aparar(LerDadoReal("testefimafim/respostas-de-sucesso.txt")), '|');
+    auto r = Campos(Funcao<FnCodigoTexto>("TesteFimAFim")(120, "12345678", Venda().c_str()));
+    ASSERT_EQ(r.at(1), "09000") << r.at(2);
+    ASSERT_EQ(r.size(), real.size());
+    EXPECT_EQ(r[2], real[2]);
+    EXPECT_EQ(r[6].size(), 14u);
+    pugi::xml_document cfe;
+    std::string xml = DeBase64(r[5]);
+    ASSERT_TRUE(cfe.load_string(xml.c_str()));
+    pugi::xml_node inf = cfe.child("CFe").child("infCFe");
+    EXPECT_EQ(r[7], inf.child("ide").child_value("nCFe"));
+    EXPECT_EQ(r[7], real[7]);
+    EXPECT_EQ(r[8], inf.attribute("Id").value());
 }
 
 TEST_F(EmuladorSAT, ImpostosERateioCalculados) {
@@ -288,7 +365,7 @@ TEST_F(EmuladorSAT, PonteirosNulosENumerosEstranhosNaoDerrubam) {
     EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("EnviarDadosVenda")(2, "12345678", nullptr)), "06010");
     EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("EnviarDadosVenda")(3, nullptr, nullptr)), "06001");
     EXPECT_EQ(Codigo(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(4, "12345678", nullptr, nullptr)), "07002");
-    EXPECT_EQ(Codigo(Funcao<FnCodigo>("ConsultarStatusOperacional")(-5, "12345678")), "10097");
+    EXPECT_EQ(Codigo(Funcao<FnCodigo>("ConsultarStatusOperacional")(-5, "12345678")), "10099");
     EXPECT_EQ(Codigo(Funcao<FnSessaoConsultada>("ConsultarNumeroSessao")(6, "12345678", -1)), "11003");
     EXPECT_EQ(Codigo(Funcao<FnTrocar>("TrocarCodigoDeAtivacao")(7, "12345678", 99, nullptr, nullptr)), "18099");
     EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(8, "12345678", "<config>")), "12002");
