@@ -7,19 +7,9 @@
 #include "app/texto_qt.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
-#include "comum/texto.h"
 #include "ui_valida_senha_suporte.h"
 
 namespace quir {
-
-bool CredencialValida(std::string_view digitado, std::string_view prefixo, TDataHora hoje) {
-    if (prefixo.size() != 3) return false;
-    const std::string texto = MaiusculasAnsi(digitado);
-    const std::string esperadoPrefixo = MaiusculasAnsi(prefixo);
-    if (texto.compare(0, 3, esperadoPrefixo) != 0) return false;
-    const TPartesDataHora d = Decodificar(hoje);
-    return texto == esperadoPrefixo + std::to_string(d.dia + d.mes + d.ano);
-}
 
 Tfrm_Valida_Senha_Suporte::Tfrm_Valida_Senha_Suporte(TOperador& operador, std::function<TDataHora()> hoje,
                                                      QWidget* pai)

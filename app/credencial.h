@@ -1,10 +1,10 @@
 #pragma once
-// Credencial de suporte do dia: prefixo de três letras + (dia + mês + ano) de hoje.
+// Janela da credencial de suporte do dia (a conferência fica em comum/credencial.h).
 #include <QDialog>
 #include <functional>
 #include <memory>
-#include <string_view>
 
+#include "comum/credencial.h"
 #include "comum/datahora.h"
 #include "comum/operador.h"
 
@@ -13,10 +13,6 @@ class Tfrm_Valida_Senha_Suporte;
 }
 
 namespace quir {
-
-// O texto digitado (sem aparar, maiúsculas e minúsculas iguais) é a credencial do dia `hoje`?
-// Um prefixo configurado que não tenha três caracteres nunca valida.
-bool CredencialValida(std::string_view digitado, std::string_view prefixo, TDataHora hoje);
 
 class Tfrm_Valida_Senha_Suporte : public QDialog {
     Q_OBJECT
