@@ -18,13 +18,9 @@
 #include <fstream>
 #include <memory>
 
-#include "app/foco.h"
-#include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
 #include "comum/caminhos.h"
-#include "comum/erros.h"
 #include "comum/instalacao.h"
-#include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "printing/device.h"
@@ -199,20 +195,9 @@ TFabricanteSAT TPaginaSATJanela::Fabricante() const {
 }
 
 void TPaginaSATJanela::LigarEventos() {
-    sat_.OnGetcodigoDeAtivacao = [this](std::string& chave) {
-        CodigoAtivacao = Texto(ui_.edt_CodigoAtivacao);
-        if (Aparar(CodigoAtivacao).empty())
-            operador_.Mensagem("O Código de Ativação deve ser informado."_cp);
-        else
-            chave = CodigoAtivacao;
-    };
-    sat_.OnGetsignAC = [this](std::string& chave) {
-        AssinaturaSwH = Texto(ui_.edt_SwHAssinatura);
-        if (AssinaturaSwH.empty())
-            operador_.Mensagem("A Assinatura da Sw. House deve ser informada");
-        else
-            chave = AssinaturaSwH;
-    };
+    sat::LigarChavesSAT(
+        sat_, operador_, [this] { return Texto(ui_.edt_CodigoAtivacao); },
+        [this] { return Texto(ui_.edt_SwHAssinatura); }, CodigoAtivacao, AssinaturaSwH);
     sat_.OnGravarLog = [this](const std::string& linha, bool&) {
         ui_.mLog->appendPlainText(ParaQString(linha));
         AtualizarBarra();
@@ -247,10 +232,9 @@ void TPaginaSATJanela::AtualizarBarra() {
 void TPaginaSATJanela::PreencherListas() {
     const sat::TValoresPaginaSAT valores = Coletar();
     ui_.cb_ModeloSAT->clear();
-    for (const char* nome : {"satNenhum", "satDinamico_cdecl", "satDinamico_stdcall", "mfe_Integrador_XML"})
-        ui_.cb_ModeloSAT->addItem(nome);
+    for (const char* nome : sat::NomesModeloSAT) ui_.cb_ModeloSAT->addItem(nome);
     ui_.cb_Ambiente->clear();
-    ui_.cb_Ambiente->addItems({"taProducao", "taHomologacao"});
+    for (const char* nome : sat::NomesAmbienteSAT) ui_.cb_Ambiente->addItem(nome);
     ui_.cb_Ambiente->setCurrentIndex(0);
     ui_.cbxModeloPosPrinter->clear();
     for (int i = 0; i < kModelosImpressora; ++i)
@@ -374,44 +358,11 @@ void TPaginaSATJanela::btn_InicializarClick() {
     ui_.btn_Inicializar->setText(sat_.Inicializado() ? "DesInicializar" : "Inicializar");
 }
 
-bool TPaginaSATJanela::Validar(bool vazio, QWidget* pagina, QWidget* campo, const char* mensagem) {
-    if (!vazio) return true;
-    if (pagina) ui_.pc_SAT->setCurrentWidget(pagina);
-    if (campo) FocaControle(campo, false);
-    operador_.Mensagem(Utf8ParaCp1252(mensagem));
-    return false;
-}
-
-void TPaginaSATJanela::btn_AtivarClick() {
-    if (!Validar(Aparar(Texto(ui_.edt_EmitCNPJ)).empty(), ui_.tsDadosEmit, ui_.edt_EmitCNPJ,
-                 "O CNPJ do Estabelecimento deve ser informado ( Corvex )"))
-        return;
-    if (!Validar(Aparar(Texto(ui_.edt_EmitCodigoUF)).empty(), ui_.tsDadosEmit, ui_.edt_EmitCodigoUF,
-                 "O Código da UF do Estabelecimento deve ser informado ( Corvex )."))
-        return;
-    try {
-        const auto uf = LerInteiro(Texto(ui_.edt_EmitCodigoUF));
-        if (!uf || *uf < INT32_MIN || *uf > INT32_MAX)
-            throw EErroConversao("'" + Texto(ui_.edt_EmitCodigoUF) + "' não é um valor inteiro válido"_cp);
-        sat_.AtivarSAT(1, Texto(ui_.edt_EmitCNPJ), static_cast<int>(*uf));
-    } catch (const std::exception& erro) {
-        operador_.Mensagem(erro.what());
-    }
-}
+void TPaginaSATJanela::btn_AtivarClick() { sat::AtivarPainelSAT(sat_, operador_, Coletar(), TelaSAT()); }
 
 void TPaginaSATJanela::btn_AssociarAssinaturaClick() {
-    if (!Validar(principal_.dbl_Estabelecimento->currentText().isEmpty(), nullptr, principal_.dbl_Estabelecimento,
-                 "O Estabelecimetno deve ser informado"))
-        return;
-    if (!Validar(Texto(ui_.edt_EmitCNPJ).empty(), ui_.tsDadosEmit, nullptr, "O CNPJ do Emitente deve ser informado"))
-        return;
-    if (!Validar(Texto(ui_.edt_SwHCNPJ).empty(), ui_.tsDadosSwHouse, nullptr,
-                 "O CNPJ da Sw. House deve ser informado"))
-        return;
-    if (!Validar(Texto(ui_.edt_SwHAssinatura).empty(), ui_.tsDadosSwHouse, nullptr,
-                 "A Assinatura Sw.House deve ser informada"))
-        return;
-    sat_.AssociarAssinatura(Texto(ui_.edt_SwHCNPJ) + Texto(ui_.edt_EmitCNPJ), Texto(ui_.edt_SwHAssinatura));
+    sat::AssociarAssinaturaPainelSAT(sat_, operador_, Coletar(), !principal_.dbl_Estabelecimento->currentText().isEmpty(),
+                                     TelaSAT());
 }
 
 void TPaginaSATJanela::btn_ComunicarCertificadoClick() {
@@ -421,19 +372,14 @@ void TPaginaSATJanela::btn_ComunicarCertificadoClick() {
 
 void TPaginaSATJanela::btn_ConsutlarStatusClick() {
     NumeroSerieSAT.clear();
-    std::exception_ptr falha;
-    try {
-        sat_.ConsultarStatusOperacional();
-    } catch (...) {
-        falha = std::current_exception();
-    }
-    for (const std::string& linha : sat::LinhasStatusSAT(sat_.Status)) ui_.mLog->appendPlainText(ParaQString(linha));
-    if (falha) std::rethrow_exception(falha);
-    NumeroSerieSAT = sat_.Status.NSERIE;
+    const sat::TStatusPainelSAT status = sat::ConsultarStatusPainelSAT(sat_, ui_.se_NumeroCaixa->value());
+    for (const std::string& linha : status.linhas) ui_.mLog->appendPlainText(ParaQString(linha));
+    if (status.falha) std::rethrow_exception(status.falha);
+    NumeroSerieSAT = status.numeroSerie;
     ui_.edt_Numero_SerieSAT->setText(ParaQString(NumeroSerieSAT));
     ui_.edt_VersaoBD_SAT->setText(ParaQString(std::string(kVersaoBD)));
-    ui_.cb_Ambiente->setCurrentIndex(sat::EhSerieHomologacao(NumeroSerieSAT) ? 1 : 0);
-    CodigoCaixa = ZerosEsquerda(ui_.se_NumeroCaixa->value(), 4);
+    ui_.cb_Ambiente->setCurrentIndex(status.ambiente == taHomologacao ? 1 : 0);
+    CodigoCaixa = status.codigoCaixa;
     if (PreencherRede) PreencherRede();
 }
 

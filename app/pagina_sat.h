@@ -75,6 +75,8 @@ public:
     void MostrarXML(QPlainTextEdit& visualizador, const char* nomeArquivo, const std::string& xml);
 
     sat::TQuirSAT& SAT() { return sat_; }
+    // Valores das páginas como os controles mostram agora
+    sat::TValoresPaginaSAT Valores() const { return Coletar(); }
     sat::TFabricanteSAT Fabricante() const;
 
     // Textos da janela compartilhados com o registro
@@ -94,7 +96,6 @@ private:
     void ModeloSATEscolhido(int indice);
     sat::TValoresPaginaSAT Coletar() const;
     void Mostrar(const sat::TValoresPaginaSAT& valores);
-    bool Validar(bool vazio, QWidget* pagina, QWidget* campo, const char* mensagem);
     std::filesystem::path ArquivoPdvIni() const;
     // Registro e dados do emitente (registro_sat_janela.cpp)
     void PreencherEmitente();

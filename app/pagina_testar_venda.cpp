@@ -8,35 +8,23 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <algorithm>
 
 #include "app/pagina_sat.h"
 #include "app/texto_qt.h"
 #include "app/visualizar_extrato.h"
-#include "cfe/venda_teste.h"
-#include "comum/paginacodigo.h"
 #include "comum/texto.h"
-#include "printing/tipos_impressora.h"
+#include "printing/extrato_pagina_sat.h"
+#include "sat/paginas_sat.h"
 #include "ui_pagina_sat.h"
 
 namespace quir {
 namespace {
-
-constexpr int kEspacoLinhasMaximo = 255;  // o espaço entre linhas vai num byte
 
 // Texto de um memo de XML: em UTF-8 quando ele mesmo declara, senão no código do sistema
 std::string TextoXML(const QPlainTextEdit& memo) {
     const QString texto = memo.toPlainText();
     if (texto.left(50).toLower().contains("encoding=\"utf-8\"")) return texto.toUtf8().toStdString();
     return DeQString(texto);
-}
-
-// Valor da posição escolhida na lista; lista sem escolha é erro com a mensagem dada
-template <typename T>
-T Posicao(const QComboBox& lista, std::optional<T> (*porIndice)(int64_t), std::string_view mensagem) {
-    const auto valor = porIndice(lista.currentIndex());
-    if (!valor) throw EPosPrinterException(std::string(mensagem));
-    return *valor;
 }
 
 }  // namespace
@@ -49,15 +37,9 @@ TPaginaTestarVenda::TPaginaTestarVenda(Ui::TPaginaSAT& pagina, TPaginaSATJanela&
       paginaSAT_(paginaSAT),
       sat_(paginaSAT.SAT()),
       operador_(operador) {
-    posPrinter_.SetModelo(TQuirPosPrinterModelo::ppEscBematech);
-    posPrinter_.SetPaginaDeCodigo(TQuirPosPaginaCodigo::pcUTF8);
-    posPrinter_.LinhasEntreCupons = 10;
+    PadroesExtratoSAT(posPrinter_, extrato_);
     // Guarda o que vai à porta para a visualização, sem impedir o envio
     posPrinter_.OnEnviarStringDevice = [this](const std::string& bytes, bool&) { enviados_ += bytes; };
-    extrato_.PosPrinter = &posPrinter_;
-    extrato_.Mask_qCom = "0.0000";
-    extrato_.Mask_vUnCom = "0.000";
-    extrato_.MostrarPreview = true;
     if (ui_.cbUsarEscPos->isChecked()) extrato_.SetQuirSAT(&sat_);
     connect(ui_.cbUsarEscPos, &QRadioButton::toggled, this,
             [this](bool marcado) { extrato_.SetQuirSAT(marcado ? &sat_ : nullptr); });
@@ -89,13 +71,8 @@ void TPaginaTestarVenda::LigarBotoes() {
 void TPaginaTestarVenda::btn_GerarVendaClick() {
     if (paginaSAT_.PreencherDadosEmitente) paginaSAT_.PreencherDadosEmitente();
     ui_.pc_Logs->setCurrentWidget(ui_.tsXMLGerado);
-    sat_.CFe.IdentarXML = ui_.cb_FormatXML->isChecked();
-    sat_.CFe.TamanhoIdentacao = 3;
     ui_.mVendaEnviar->clear();
-    paginaSAT_.AplicarConfiguracaoSAT();
-    sat_.PrepararCFe();
-    cfe::PreencherVendaTeste(sat_.CFe, ui_.se_NumeroCaixa->value());
-    const std::string xml = sat_.CFe.MontarXML(true);
+    const std::string xml = sat::GerarVendaTesteSAT(sat_, paginaSAT_.Valores());
     ui_.mVendaEnviar->setPlainText(QString::fromUtf8(xml.data(), static_cast<qsizetype>(xml.size())));
     ui_.mLog->appendPlainText("Venda Gerada");
 }
@@ -111,19 +88,7 @@ void TPaginaTestarVenda::btn_EnviarVendaClick() {
 
 // Impressora da janela com o que está na página "Impressão "
 void TPaginaTestarVenda::PrepararExtrato() {
-    if (sat_.Extrato != &extrato_) return;
-    posPrinter_.Desativar();
-    posPrinter_.SetModelo(
-        Posicao(*ui_.cbxModeloPosPrinter, ModeloPorIndice, "Modelo da impressora não escolhido"_cp));
-    posPrinter_.SetPaginaDeCodigo(
-        Posicao(*ui_.cbxPagCodigo, PaginaCodigoPorIndice, "Página de código da impressora não escolhida"_cp));
-    posPrinter_.SetPorta(DeQString(ui_.cbxPorta->currentText()));
-    posPrinter_.SetColunasFonteNormal(ui_.seColunas->value());
-    posPrinter_.LinhasEntreCupons = ui_.seLinhasPular->value();
-    posPrinter_.SetEspacoEntreLinhas(static_cast<uint8_t>(std::min(ui_.seEspLinhas->value(), kEspacoLinhasMaximo)));
-    extrato_.ImprimeQRCode = true;
-    extrato_.ImprimeEmUmaLinha = ui_.cbImprimir1Linha->isChecked();
-    extrato_.SetNumCopias(ui_.cb_Imprimir2Vias->isChecked() ? 2 : 1);
+    if (sat_.Extrato == &extrato_) ConfigurarExtratoSAT(posPrinter_, extrato_, paginaSAT_.Valores());
 }
 
 void TPaginaTestarVenda::Imprimir(void (sat::TQuirSAT::*impressao)()) {
@@ -147,9 +112,7 @@ void TPaginaTestarVenda::btn_ImprimirExtratoCancelamentoClick() {
 void TPaginaTestarVenda::btn_GerarCancelamentoClick() {
     const auto arquivo = operador_.AbrirArquivo("Abrir", "Arquivo XML (*.xml)");
     if (!arquivo) return;
-    sat_.CFe.CarregarArquivo(*arquivo);
-    sat_.PrepararCFeCanc();
-    ui_.mCancelamentoEnviar->setPlainText(ParaQString(sat_.CFeCanc.MontarXML(true)));
+    ui_.mCancelamentoEnviar->setPlainText(ParaQString(sat::GerarCancelamentoSAT(sat_, *arquivo)));
     ui_.edChaveCancelamento->setText(ParaQString(sat_.CFeCanc.infCFe.chCanc));
     ui_.pc_Logs->setCurrentWidget(ui_.tsXMLCancelamento);
 }

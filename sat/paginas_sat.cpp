@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "app/texto/utilitarios.h"
+#include "cfe/venda_teste.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -11,6 +13,38 @@
 #include "sat/erro.h"
 
 namespace quir::sat {
+namespace {
+
+// Primeira verificação reprovada mostrada; falso quando alguma reprovou
+bool Conferir(std::initializer_list<std::pair<bool, TFalhaPagina>> verificacoes, TOperador& operador,
+              const TTelaSAT& tela) {
+    for (const auto& [reprovada, falha] : verificacoes) {
+        if (!reprovada) continue;
+        MostrarFalhaPagina(falha, operador, tela);
+        return false;
+    }
+    return true;
+}
+
+int InteiroDaUF(const std::string& texto) {
+    const auto uf = LerInteiro(texto);
+    if (!uf || *uf < INT32_MIN || *uf > INT32_MAX)
+        throw EErroConversao("'" + texto + "' não é um valor inteiro válido"_cp);
+    return static_cast<int>(*uf);
+}
+
+}  // namespace
+
+void MostrarFalhaPagina(const TFalhaPagina& f, TOperador& operador, const TTelaSAT& tela) {
+    auto posiciona = [&] {
+        if (f.pagina && tela.MostraPagina) tela.MostraPagina(f.pagina);
+        if (f.controle && tela.FocaControle) tela.FocaControle(f.controle);
+    };
+    if (!f.paginaDepois) posiciona();
+    operador.Mensagem(f.mensagem);
+    if (f.paginaDepois) posiciona();
+}
+
 std::string DataHoraStatus(TDataHora dh) {
     if (SoHora(dh).dias == 0) return DataCurta(dh);
     return DataCurta(dh) + " " + FormatarDataHora("hh:nn:ss", dh);
@@ -87,6 +121,83 @@ std::string LerCertificadoSAT(const std::filesystem::path& arquivo) {
         texto += linha + "\r\n";
     }
     return texto;
+}
+
+void LigarChavesSAT(TQuirSAT& sat, TOperador& operador, std::function<std::string()> codigo,
+                    std::function<std::string()> assinatura, std::string& codigoPedido, std::string& assinaturaPedida) {
+    sat.OnGetcodigoDeAtivacao = [&operador, codigo = std::move(codigo), &codigoPedido](std::string& chave) {
+        codigoPedido = codigo();
+        if (Aparar(codigoPedido).empty())
+            operador.Mensagem("O Código de Ativação deve ser informado."_cp);
+        else
+            chave = codigoPedido;
+    };
+    sat.OnGetsignAC = [&operador, assinatura = std::move(assinatura), &assinaturaPedida](std::string& chave) {
+        assinaturaPedida = assinatura();
+        if (assinaturaPedida.empty())
+            operador.Mensagem("A Assinatura da Sw. House deve ser informada");
+        else
+            chave = assinaturaPedida;
+    };
+}
+
+TStatusPainelSAT ConsultarStatusPainelSAT(TQuirSAT& sat, int numeroCaixa) {
+    TStatusPainelSAT r;
+    try {
+        sat.ConsultarStatusOperacional();
+    } catch (...) {
+        r.falha = std::current_exception();
+    }
+    r.linhas = LinhasStatusSAT(sat.Status);
+    if (r.falha) return r;
+    r.numeroSerie = sat.Status.NSERIE;
+    r.ambiente = EhSerieHomologacao(r.numeroSerie) ? taHomologacao : taProducao;
+    r.codigoCaixa = ZerosEsquerda(numeroCaixa, 4);
+    return r;
+}
+
+bool AtivarPainelSAT(TQuirSAT& sat, TOperador& operador, const TValoresPaginaSAT& v, const TTelaSAT& tela) {
+    if (!Conferir({{Aparar(v.emitCNPJ).empty(),
+                    {kPaginaEmitente, "edt_EmitCNPJ", "O CNPJ do Estabelecimento deve ser informado ( Corvex )"}},
+                   {Aparar(v.codigoUF).empty(),
+                    {kPaginaEmitente, "edt_EmitCodigoUF",
+                     "O Código da UF do Estabelecimento deve ser informado ( Corvex )."_cp}}},
+                  operador, tela))
+        return false;
+    try {
+        sat.AtivarSAT(1, v.emitCNPJ, InteiroDaUF(v.codigoUF));
+    } catch (const std::exception& erro) {
+        operador.Mensagem(erro.what());
+        return false;
+    }
+    return true;
+}
+
+bool AssociarAssinaturaPainelSAT(TQuirSAT& sat, TOperador& operador, const TValoresPaginaSAT& v,
+                                 bool comEstabelecimento, const TTelaSAT& tela) {
+    if (!Conferir({{!comEstabelecimento, {nullptr, "dbl_Estabelecimento", "O Estabelecimetno deve ser informado"}},
+                   {v.emitCNPJ.empty(), {kPaginaEmitente, nullptr, "O CNPJ do Emitente deve ser informado"}},
+                   {v.swhCNPJ.empty(), {kPaginaSwHouse, nullptr, "O CNPJ da Sw. House deve ser informado"}},
+                   {v.swhAssinatura.empty(), {kPaginaSwHouse, nullptr, "A Assinatura Sw.House deve ser informada"}}},
+                  operador, tela))
+        return false;
+    sat.AssociarAssinatura(v.swhCNPJ + v.emitCNPJ, v.swhAssinatura);
+    return true;
+}
+
+std::string GerarVendaTesteSAT(TQuirSAT& sat, const TValoresPaginaSAT& v) {
+    sat.CFe.IdentarXML = v.formatarXML;
+    sat.CFe.TamanhoIdentacao = 3;
+    AplicarConfiguracaoSAT(v, sat);
+    sat.PrepararCFe();
+    cfe::PreencherVendaTeste(sat.CFe, v.numeroCaixa);
+    return sat.CFe.MontarXML(true);
+}
+
+std::string GerarCancelamentoSAT(TQuirSAT& sat, const std::string& arquivoVenda) {
+    sat.CFe.CarregarArquivo(arquivoVenda);
+    sat.PrepararCFeCanc();
+    return sat.CFeCanc.MontarXML(true);
 }
 
 }  // namespace quir::sat

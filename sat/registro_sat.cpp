@@ -9,32 +9,9 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "db/arquivos_dados.h"
-#include "sat/paginas_sat.h"
 
 namespace quir::sat {
 namespace {
-
-constexpr const char* kPaginaSAT = "tsDadosSAT";
-constexpr const char* kPaginaEmitente = "tsDadosEmit";
-constexpr const char* kPaginaSwHouse = "tsDadosSwHouse";
-
-// Verificação reprovada. `paginaDepois`: a mensagem vem antes da página e do foco.
-struct TFalha {
-    const char* pagina;
-    const char* controle;
-    std::string mensagem;
-    bool paginaDepois = false;
-};
-
-void MostraFalha(const TFalha& f, TOperador& operador, const TTelaSAT& tela) {
-    auto posiciona = [&] {
-        if (f.pagina && tela.MostraPagina) tela.MostraPagina(f.pagina);
-        if (f.controle && tela.FocaControle) tela.FocaControle(f.controle);
-    };
-    if (!f.paginaDepois) posiciona();
-    operador.Mensagem(f.mensagem);
-    if (f.paginaDepois) posiciona();
-}
 
 bool Vazio(const std::string& texto) { return Aparar(texto).empty(); }
 
@@ -57,7 +34,7 @@ bool IdentidadeProducao(TValoresPaginaSAT& v, const TOrigemEmitente& origem, TOp
     v.swhCNPJ = inst.shCNPJ;
     if (!Vazio(v.swhAssinatura) && Aparar(v.swhAssinatura) == Aparar(inst.assinaturaTeste)) v.swhAssinatura.clear();
     if (!origem.estabelecimento) {
-        MostraFalha({nullptr, "dbl_Estabelecimento", "O Estabelecimento deve ser informado."}, operador, tela);
+        MostrarFalhaPagina({nullptr, "dbl_Estabelecimento", "O Estabelecimento deve ser informado."}, operador, tela);
         return false;
     }
     v.emitCNPJ = origem.estabelecimento->cnpj;
@@ -90,8 +67,8 @@ void RegimesDoEstabelecimento(TValoresPaginaSAT& v, const std::optional<TEstabel
 }
 
 // Passo 5: configurações da página "Dados do SAT CFe"
-std::optional<TFalha> VerificaConfiguracoes(const TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
-    const std::pair<const std::string*, TFalha> campos[] = {
+std::optional<TFalhaPagina> VerificaConfiguracoes(const TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
+    const std::pair<const std::string*, TFalhaPagina> campos[] = {
         {&t.textoAmbiente, {kPaginaSAT, "cb_Ambiente", "O Ambiente deve ser informado", true}},
         {&t.textoModelo, {kPaginaSAT, "cb_ModeloSAT", "O Modelo do SAT deve ser informado", true}},
         {&v.codigoAtivacao,
@@ -113,8 +90,8 @@ std::optional<TFalha> VerificaConfiguracoes(const TValoresPaginaSAT& v, const TT
 }
 
 // Passos 7 e 8: emitente e software house
-std::optional<TFalha> VerificaEmitente(const TValoresPaginaSAT& v) {
-    const std::pair<bool, TFalha> condicoes[] = {
+std::optional<TFalhaPagina> VerificaEmitente(const TValoresPaginaSAT& v) {
+    const std::pair<bool, TFalhaPagina> condicoes[] = {
         {Vazio(v.emitCNPJ), {kPaginaEmitente, "edt_EmitCNPJ", "O CNPJ do Estabelecimento deve ser informado"}},
         {Vazio(v.emitIE),
          {kPaginaEmitente, "edt_EmitIE", "A Inscrição Estadual do Estabelecimento deve ser informado"_cp}},
@@ -137,14 +114,14 @@ std::optional<TFalha> VerificaEmitente(const TValoresPaginaSAT& v) {
 }
 
 // Passos 1 a 8; o preenchimento do emitente roda na saída da lista e antes de cada grupo
-std::optional<TFalha> Verifica(TDM& dm, TOperador& operador, TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
+std::optional<TFalhaPagina> Verifica(TDM& dm, TOperador& operador, TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
     const auto preencher = [&] { PreencherDadosEmitente(v, t.origem, operador, t.tela); };
-    if (dm.CodigoEmpresa.empty()) return TFalha{nullptr, "dbl_Empresa", "A Empresa deve ser informada"};
+    if (dm.CodigoEmpresa.empty()) return TFalhaPagina{nullptr, "dbl_Empresa", "A Empresa deve ser informada"};
     dm.CodigoEmpresa = t.empresa ? std::to_string(*t.empresa) : std::string();
     dm.SairEstabelecimento(t.estabelecimento);
     preencher();
     if (dm.CodigoEstabelecimento.empty())
-        return TFalha{nullptr, "dbl_Estabelecimento", "O Estabelecimento deve ser informado"};
+        return TFalhaPagina{nullptr, "dbl_Estabelecimento", "O Estabelecimento deve ser informado"};
     preencher();
     if (auto falha = VerificaConfiguracoes(v, t)) return falha;
     preencher();
@@ -235,7 +212,7 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
 TResultadoRegistroSAT RegistrarSAT(TDM& dm, TOperador& operador, TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
     TResultadoRegistroSAT resultado;
     if (auto falha = Verifica(dm, operador, v, t)) {
-        MostraFalha(*falha, operador, t.tela);
+        MostrarFalhaPagina(*falha, operador, t.tela);
         return resultado;
     }
     resultado.codigoAtivacao = v.codigoAtivacao;

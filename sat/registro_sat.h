@@ -9,6 +9,7 @@
 
 #include "comum/operador.h"
 #include "db/dm.h"
+#include "sat/paginas_sat.h"
 #include "sat/pdv_ini_sat.h"
 
 namespace quir::sat {
@@ -19,12 +20,6 @@ struct TOrigemEmitente {
     std::optional<TTipoAmbiente> ambiente;         // nada sem ambiente escolhido
     TFabricanteSAT fabricante = TFabricanteSAT::Nenhum;
     std::optional<TEstabelecimento> estabelecimento;  // a linha mostrada na lista; nada sem texto
-};
-
-// Chamadas da janela: foco num controle e página à frente, pelos nomes dos controles
-struct TTelaSAT {
-    std::function<void(const std::string& controle)> FocaControle;
-    std::function<void(const std::string& pagina)> MostraPagina;
 };
 
 // PreencherDadosEmitente: muda em `v` os campos do emitente, da software house, o código de
