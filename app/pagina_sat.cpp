@@ -25,6 +25,7 @@
 #include "comum/texto.h"
 #include "printing/device.h"
 #include "printing/tipos_impressora.h"
+#include "sat/conselhos_sat.h"
 #include "sat/paginas_sat.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_sat.h"
@@ -214,14 +215,22 @@ void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
         operador_.Mensagem(erro.what());
 }
 
-// O componente registra a resposta antes de analisá-la: a barra é refeita ao fim de cada ação
+// O componente registra a resposta antes de analisá-la: a barra e o conselho de uma resposta
+// nova que falhou vêm ao fim de cada ação
 void TPaginaSATJanela::Executar(const std::function<void()>& acao) {
+    const std::string respostaAntes = sat_.Resposta.RetornoStr;
     try {
         acao();
     } catch (const std::exception& erro) {
         MostrarErro(erro);
     }
+    if (sat_.Resposta.RetornoStr != respostaAntes) MostrarConselho();
     AtualizarBarra();
+}
+
+void TPaginaSATJanela::MostrarConselho() {
+    if (const auto linha = sat::LinhaConselhoSAT(sat_.Resposta.codigoDeRetorno))
+        ui_.mLog->appendPlainText(ParaQString(*linha));
 }
 
 void TPaginaSATJanela::AtualizarBarra() {

@@ -92,6 +92,8 @@ private:
     void LigarFabricantes();
     void LigarEventos();
     void AtualizarBarra();
+    // Conselho da última resposta, quando ela falhou com um código conhecido
+    void MostrarConselho();
     void FabricanteSATClick(sat::TFabricanteSAT fabricante);
     void ModeloSATEscolhido(int indice);
     sat::TValoresPaginaSAT Coletar() const;

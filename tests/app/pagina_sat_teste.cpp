@@ -260,5 +260,17 @@ TEST_F(PaginaSAT, LimparEsvaziaOsRegistros) {
     EXPECT_TRUE(std::filesystem::exists(pasta / "recebido-temp.xml"));
 }
 
+TEST_F(PaginaSAT, RespostaQueFalhouTrazNoLogOQueConferir) {
+    Inicializar();
+    Clicar(Sat().btn_Desbloquear);  // ainda sem ativação: código de ativação inválido
+    ASSERT_EQ(Retorno(), 17001);
+    const QStringList linhas = Sat().mLog->toPlainText().split('\n');
+    EXPECT_TRUE(linhas.last().startsWith("   Conferir (17001): Confira o CodigoAtivacao da seção [SAT] do PDV.INI"))
+        << linhas.last().toStdString();
+    EXPECT_TRUE(linhas[linhas.size() - 2].contains("|17001|")) << "logo depois da resposta";
+    Ativar();
+    EXPECT_EQ(Sat().mLog->toPlainText().count("Conferir ("), 1) << "sucesso não traz conselho";
+}
+
 }  // namespace
 }  // namespace quir::teste
