@@ -195,6 +195,10 @@ std::vector<TRegistroImpFiscal> TDM::RegistrosImpFiscal(std::string_view codigoE
         parametros));
 }
 
+std::vector<TRegistroImpFiscal> TDM::TodosRegistrosImpFiscal() {
+    return LerRegistros(banco_.Consultar(std::string("SELECT * FROM PDV_IMPFISCAL") + kOrdemImpFiscal));
+}
+
 std::vector<TRegistroImpFiscal> TDM::RegistrosExportacao(std::string_view codigoEmpresa, std::string_view codigoEstab) {
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return {};

@@ -110,6 +110,8 @@ public:
     // Registros de PDV_IMPFISCAL de uma empresa, estabelecimento e caixa, na ordem da tabela
     std::vector<TRegistroImpFiscal> RegistrosImpFiscal(std::string_view codigoEmpresa, std::string_view codigoEstab,
                                                        std::string_view codigoCaixa);
+    // Todos os registros de PDV_IMPFISCAL, na ordem da tabela
+    std::vector<TRegistroImpFiscal> TodosRegistrosImpFiscal();
     // Registros de uma empresa e estabelecimento, com as colunas da exportação
     std::vector<TRegistroImpFiscal> RegistrosExportacao(std::string_view codigoEmpresa, std::string_view codigoEstab);
     // Exclusões e inclusão; cada uma confirma a transação mantendo o contexto

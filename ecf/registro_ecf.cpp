@@ -1,6 +1,7 @@
 #include "ecf/registro_ecf.h"
 
 #include <array>
+#include <vector>
 
 #include "app/texto/utilitarios.h"
 #include "comum/datahora.h"
@@ -171,6 +172,33 @@ struct TColunaRegistro {
     bool codificada;
 };
 
+// Colunas de PreencheRegistroECF, em ordem, com o valor ainda sem aparar
+std::vector<TColunaRegistro> ColunasRegistroECF(const TDadosECF& dados, const TTelaRegistroECF& tela) {
+    const TInstalacao& inst = Instalacao();
+    return {
+        {"IMP_FABRICANTE", dados.Fabricante, false},
+        {"IMP_MODELO", tela.Modelo, false},
+        {"IMP_CODIGO_NACIONAL_ID", tela.CodigoNacional, false},
+        {"IMP_CHAVE_PUBLICA", tela.Chaves.publica, false},
+        {"IMP_CHAVE_PRIVADA", tela.Chaves.privada, false},
+        {"IMP_EXPOENTE", std::string(kExpoente), false},
+        {"IMP_NR_MD5", tela.NumeroMD5, true},
+        {"IMP_NR_LAUDO", inst.numeroLaudo, true},
+        {"IMP_NOME_TXT", "relacaoMD-5.TXT", true},
+        {"IMP_NOME_BEMATECH", "BemaFI32.dll", true},
+        {"IMP_NOME_DARUMA", "DarumaFramework.dll", true},
+        {"IMP_NOME_ELGIN", "Elgin.dll", true},
+        {"IMP_NOME_SWEDA", "CONVECF.dll", true},
+        {"IMP_NOME_EPSON", "InterfaceEpson.dll", true},
+        {"IMP_VLR_GT_PAF", TextoMoeda(dados.GrandeTotal + dados.AcrescimoGT), true},
+        {"IMP_VLR_VENDA_BRUTA", TextoMoeda(dados.VendaBruta), true},
+        {"IMP_CRO", dados.CRO, true},
+        {"IMP_CRZ", dados.CRZ, true},
+        {"IMP_EXPORTOU_BD_CENTRALIZADO", "N", false},
+        {"IMP_VERSAO_BD", std::string(kVersaoBD), false},
+    };
+}
+
 }  // namespace
 
 std::span<const TFabricanteECF> FabricantesECF() { return kFabricantes; }
@@ -194,35 +222,21 @@ TCamposPAF CamposPAFIniciais() {
 }
 
 void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela) {
-    const TInstalacao& inst = Instalacao();
-    const TColunaRegistro colunas[] = {
-        {"IMP_FABRICANTE", dados.Fabricante, false},
-        {"IMP_MODELO", tela.Modelo, false},
-        {"IMP_CODIGO_NACIONAL_ID", tela.CodigoNacional, false},
-        {"IMP_CHAVE_PUBLICA", tela.Chaves.publica, false},
-        {"IMP_CHAVE_PRIVADA", tela.Chaves.privada, false},
-        {"IMP_EXPOENTE", std::string(kExpoente), false},
-        {"IMP_NR_MD5", tela.NumeroMD5, true},
-        {"IMP_NR_LAUDO", inst.numeroLaudo, true},
-        {"IMP_NOME_TXT", "relacaoMD-5.TXT", true},
-        {"IMP_NOME_BEMATECH", "BemaFI32.dll", true},
-        {"IMP_NOME_DARUMA", "DarumaFramework.dll", true},
-        {"IMP_NOME_ELGIN", "Elgin.dll", true},
-        {"IMP_NOME_SWEDA", "CONVECF.dll", true},
-        {"IMP_NOME_EPSON", "InterfaceEpson.dll", true},
-        {"IMP_VLR_GT_PAF", TextoMoeda(dados.GrandeTotal + dados.AcrescimoGT), true},
-        {"IMP_VLR_VENDA_BRUTA", TextoMoeda(dados.VendaBruta), true},
-        {"IMP_CRO", dados.CRO, true},
-        {"IMP_CRZ", dados.CRZ, true},
-        {"IMP_EXPORTOU_BD_CENTRALIZADO", "N", false},
-        {"IMP_VERSAO_BD", std::string(kVersaoBD), false},
-    };
-    for (const TColunaRegistro& c : colunas) {
+    for (const TColunaRegistro& c : ColunasRegistroECF(dados, tela)) {
         std::string valor = Aparar(c.valor);
         registro.Definir(c.coluna, c.codificada ? CodificaTexto("S", valor) : valor);
     }
     for (const TColunaSoftwareHouse& c : ColunasSoftwareHouse())
         registro.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor)));
+}
+
+bool ColunaCodificadaECF(std::string_view coluna) {
+    if (coluna == "IMP_CODIGO") return true;
+    for (const TColunaRegistro& c : ColunasRegistroECF({}, {}))
+        if (c.codificada && c.coluna == coluna) return true;
+    for (const TColunaSoftwareHouse& c : ColunasSoftwareHouse())
+        if (c.coluna == coluna) return true;
+    return false;
 }
 
 TTelaAposRegistro TelaAposRegistro(const TDadosECF& dados) {

@@ -85,6 +85,8 @@ TResultadoRegistro RegistrarECF(TDM& dm, TImpressoraFiscal& ecf, TOperador& oper
 // Colunas do registro que não são chave
 void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela);
 TTelaAposRegistro TelaAposRegistro(const TDadosECF& dados);
+// Coluna que o registro da impressora grava codificada (o código, números e dados da software house)
+bool ColunaCodificadaECF(std::string_view coluna);
 
 // btn_ExcluirIFClick: todas as impressoras (e equipamentos SAT) cadastradas
 void ExcluirTodasIF(TDM& dm, TOperador& operador);

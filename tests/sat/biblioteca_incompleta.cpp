@@ -1,8 +1,18 @@
 // Biblioteca de SAT de teste a que falta TrocarCodigoDeAtivacao: as outras quatorze existem.
+// Com QUIR_SAT_MUDO as quinze existem e nenhuma responde: cada uma fica parada dez minutos, como
+// um equipamento travado no meio do comando.
+#include <chrono>
+#include <thread>
+
 #define EXPORTA extern "C" __attribute__((visibility("default")))
 
 namespace {
-const char* Resposta() { return "0|08000|SAT em opera\xC3\xA7\xC3\xA3o||"; }
+const char* Resposta() {
+#ifdef QUIR_SAT_MUDO
+    std::this_thread::sleep_for(std::chrono::minutes(10));
+#endif
+    return "0|08000|SAT em opera\xC3\xA7\xC3\xA3o||";
+}
 }  // namespace
 
 EXPORTA const char* AssociarAssinatura(int, const char*, const char*, const char*) { return Resposta(); }
@@ -19,3 +29,6 @@ EXPORTA const char* DesbloquearSAT(int, const char*) { return Resposta(); }
 EXPORTA const char* EnviarDadosVenda(int, const char*, const char*) { return Resposta(); }
 EXPORTA const char* ExtrairLogs(int, const char*) { return Resposta(); }
 EXPORTA const char* TesteFimAFim(int, const char*, const char*) { return Resposta(); }
+#ifdef QUIR_SAT_MUDO
+EXPORTA const char* TrocarCodigoDeAtivacao(int, const char*, int, const char*, const char*) { return Resposta(); }
+#endif

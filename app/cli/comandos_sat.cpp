@@ -1,0 +1,391 @@
+// Comandos do SAT: os botões do painel, o registro, a venda de teste e o cancelamento, pelas
+// mesmas rotinas da janela, sobre o "PDV.INI" da estação lido como a janela lê
+#include <algorithm>
+#include <filesystem>
+
+#include "app/cli/comandos.h"
+#include "app/cli/estacao.h"
+#include "app/cli/falha.h"
+#include "comum/caminhos.h"
+#include "comum/instalacao.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+#include "printing/extrato_pagina_sat.h"
+#include "sat/conselhos_sat.h"
+#include "sat/erro.h"
+#include "sat/paginas_sat.h"
+#include "sat/rede_ini.h"
+#include "sat/registro_sat.h"
+
+namespace quir::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using sat::TFabricanteSAT;
+
+fs::path ArquivoPdvIni() { return PastaPrograma() / "PDV.INI"; }
+
+// --fabricante do SAT; sem ela, o rádio Bematech que a janela já abre marcado
+TFabricanteSAT FabricanteSAT(const std::optional<std::string>& nome) {
+    if (!nome) return TFabricanteSAT::Bematech;
+    const std::string n = MaiusculasAnsi(Aparar(*nome));
+    if (n == "BEMATECH" || n == "BE") return TFabricanteSAT::Bematech;
+    if (n == "DARUMA" || n == "DA") return TFabricanteSAT::Daruma;
+    throw EFalhaComando(TCodigoSaida::Argumentos, "fabricante de SAT desconhecido: " + *nome + " (bematech ou daruma)");
+}
+
+// Linha do status ("NSERIE.........: 900009237") como campo do resultado
+void CampoStatus(QJsonObject& status, const std::string& linha) {
+    const auto separador = linha.find(": ");
+    if (separador == std::string::npos) return;
+    std::string rotulo = linha.substr(0, separador);
+    rotulo.erase(rotulo.find_last_not_of('.') + 1);
+    status.insert(QString::fromStdString(rotulo), Json(linha.substr(separador + 2)));
+}
+
+// Venda gravada mais recente da pasta de vendas (os testes fim a fim ficam de fora)
+std::optional<fs::path> UltimaVendaGravada(const fs::path& pasta) {
+    std::optional<fs::path> ultima;
+    fs::file_time_type quando{};
+    std::error_code erro;
+    for (auto it = fs::recursive_directory_iterator(pasta, erro); !erro && it != fs::recursive_directory_iterator();
+         it.increment(erro)) {
+        const std::string nome = it->path().filename().string();
+        if (!it->is_regular_file() || !ComecaCom(nome, "AD") || !TerminaCom(nome, ".xml") ||
+            TerminaCom(nome, "-teste.xml"))
+            continue;
+        const auto momento = it->last_write_time();
+        if (!ultima || momento > quando || (momento == quando && it->path() > *ultima)) {
+            ultima = it->path();
+            quando = momento;
+        }
+    }
+    return ultima;
+}
+
+// Arquivo dado na linha de comando; inexistente, EFalhaComando(Argumentos)
+const std::string& ArquivoExistente(const std::string& arquivo) {
+    std::error_code erro;
+    if (!fs::is_regular_file(arquivo, erro))
+        throw EFalhaComando(TCodigoSaida::Argumentos, "Arquivo não encontrado: "_cp + arquivo);
+    return arquivo;
+}
+
+// Documento devolvido pelo equipamento: a chave e o arquivo gravado
+void MostrarDocumento(TContexto& c, const std::string& tipo, const std::string& chave, const std::string& arquivo) {
+    c.saida.Resultado().insert("chave", Json(chave));
+    c.saida.Resultado().insert("arquivo", Json(arquivo));
+    c.saida.Texto(tipo + " " + chave + " gravado em " + arquivo);
+}
+
+struct TSessaoSAT {
+    explicit TSessaoSAT(TContexto& c);
+
+    // "&Inicializar" com a configuração lida
+    void Inicializar();
+    // "&Consultar Número de Série": série, ambiente e código do caixa, como na janela
+    void ConsultarStatus();
+    // O que o técnico faz na janela antes de ativar, vincular, vender ou registrar: inicializa,
+    // consulta o status, escolhe empresa e estabelecimento e preenche os dados do emitente
+    void PrepararEmitente();
+    // A resposta no resultado; outro código encerra o comando como recusado, com o conselho
+    void Responder(int esperado);
+    // Extrato na impressora de cupom do "PDV.INI", com progresso
+    void Imprimir(void (sat::TQuirSAT::*impressao)());
+    // Houve comando ao equipamento desde a contagem dada
+    bool EnviouComando(int comandosAntes) const { return comandos > comandosAntes; }
+    sat::TOrigemEmitente Origem() const;
+    sat::TTelaRegistroSAT TelaRegistro() const;
+
+    TContexto& c;
+    sat::TValoresPaginaSAT v;
+    TFabricanteSAT fabricante;
+    std::string numeroSerie, codigoAtivacao, assinatura, codigoCaixa;
+    TDM dm;
+    std::optional<TEstacaoBanco> banco;
+    TQuirPosPrinter impressora;
+    TQuirSATExtratoESCPOS extrato;
+    sat::TQuirSAT sat;  // depois do extrato: avisa o extrato ao ser destruído
+    int comandos = 0;   // comandos enviados ao equipamento
+};
+
+TSessaoSAT::TSessaoSAT(TContexto& contexto) : c(contexto), fabricante(FabricanteSAT(contexto.argumentos.fabricante)) {
+    v.modoSAT = true;
+    v.codigoAtivacao = Instalacao().codigoAtivacaoBematech;
+    sat::LerPdvIniSAT(ArquivoPdvIni(), v, fabricante);
+    if (c.argumentos.fabricante) {
+        v.nomeDLL = sat::NomeDLLFabricanteSAT(fabricante);
+        dm.DadosECF.Fabricante = fabricante == TFabricanteSAT::Daruma ? "DA" : "BE";
+    }
+    sat.Rede = sat::RedeDoIni(v.rede);
+    sat::LigarChavesSAT(
+        sat, c.operador, [this] { return v.codigoAtivacao; }, [this] { return v.swhAssinatura; }, codigoAtivacao,
+        assinatura);
+    sat.OnGravarLog = [this](const std::string& linha, bool&) {
+        if (ComecaCom(linha, "NumeroSessao:") && linha.find(" - Comando:") != std::string::npos) ++comandos;
+        c.saida.Log(linha);
+    };
+    sat.OnConsultarSAT = [](std::string&) {};
+    sat.OnConsultaStatusOperacional = [](std::string&) {};
+    PadroesExtratoSAT(impressora, extrato);
+    extrato.SetQuirSAT(&sat);
+}
+
+void TSessaoSAT::Inicializar() {
+    sat::AplicarConfiguracaoSAT(v, sat);
+    sat.Inicializar();
+}
+
+void TSessaoSAT::ConsultarStatus() {
+    numeroSerie.clear();
+    const sat::TStatusPainelSAT status = sat::ConsultarStatusPainelSAT(sat, v.numeroCaixa);
+    QJsonObject campos;
+    for (const std::string& linha : status.linhas) {
+        c.saida.Texto(linha);
+        CampoStatus(campos, linha);
+    }
+    c.saida.Resultado().insert("status", campos);
+    if (status.falha) std::rethrow_exception(status.falha);
+    numeroSerie = status.numeroSerie;
+    v.ambiente = status.ambiente;
+    codigoCaixa = status.codigoCaixa;
+    c.saida.Resultado().insert("numeroSerie", Json(numeroSerie));
+    c.saida.Resultado().insert("ambiente", sat::NomesAmbienteSAT[v.ambiente == taHomologacao ? 1 : 0]);
+}
+
+sat::TOrigemEmitente TSessaoSAT::Origem() const {
+    return {numeroSerie, v.ambiente, fabricante, banco ? banco->estabelecimento : std::nullopt};
+}
+
+void TSessaoSAT::PrepararEmitente() {
+    Inicializar();
+    ConsultarStatus();
+    banco = AbrirBanco(dm, c.operador, kModoSAT, {c.argumentos.empresa, c.argumentos.estabelecimento});
+    sat::PreencherDadosEmitente(v, Origem(), c.operador, {});
+}
+
+void TSessaoSAT::Responder(int esperado) {
+    const auto& r = sat.Resposta;
+    QJsonObject& resultado = c.saida.Resultado();
+    resultado.insert("numeroSessao", r.numeroSessao);
+    resultado.insert("codigoDeRetorno", r.codigoDeRetorno);
+    resultado.insert("mensagemRetorno", Json(r.mensagemRetorno));
+    const std::string resposta = sat::CodigoSATComZeros(r.codigoDeRetorno) + " - " + r.mensagemRetorno;
+    if (r.codigoDeRetorno == esperado) {
+        c.saida.Texto("Resposta do SAT: " + resposta);
+        return;
+    }
+    if (r.RetornoStr.empty()) throw EFalhaComando(TCodigoSaida::SemResposta, "O SAT não respondeu ao comando."_cp);
+    if (const auto conselho = sat::ConselhoSAT(r.codigoDeRetorno)) resultado.insert("conferir", Json(conselho->conferir));
+    if (const auto linha = sat::LinhaConselhoSAT(r.codigoDeRetorno)) c.saida.Log(*linha);
+    throw EFalhaComando(TCodigoSaida::Recusado, "O SAT recusou: " + resposta);
+}
+
+void TSessaoSAT::Imprimir(void (sat::TQuirSAT::*impressao)()) {
+    ConfigurarExtratoSAT(impressora, extrato, v);
+    c.operador.RotuloEspera = "Imprimindo o extrato em " + v.impressoraPorta;
+    {
+        const TCursorEspera espera(c.operador);
+        (sat.*impressao)();
+        impressora.Desativar();
+    }
+    c.saida.Resultado().insert("impressora", Json(v.impressoraPorta));
+    c.saida.Texto("Extrato impresso em " + v.impressoraPorta);
+}
+
+sat::TTelaRegistroSAT TSessaoSAT::TelaRegistro() const {
+    sat::TTelaRegistroSAT t;
+    t.origem = Origem();
+    t.empresa = banco->empresa;
+    if (banco->estabelecimento) t.estabelecimento = banco->estabelecimento->codigo;
+    t.textoEmpresa = banco->textoEmpresa;
+    t.textoEstabelecimento = banco->TextoEstabelecimento();
+    t.textoAmbiente = sat::NomesAmbienteSAT[v.ambiente == taHomologacao ? 1 : 0];
+    t.textoModelo = sat::NomesModeloSAT[static_cast<std::size_t>(v.modelo)];
+    t.textoNumeroCaixa = std::to_string(v.numeroCaixa);
+    t.textoPaginaCodigo = std::to_string(v.paginaDeCodigo);
+    t.codigoCaixa = codigoCaixa;
+    t.pdvIni = ArquivoPdvIni();
+    return t;
+}
+
+// ---- Comandos ----
+
+void Status(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    s.ConsultarStatus();
+    s.Responder(10000);
+}
+
+template <std::string (sat::TQuirSAT::*Comando)(), int Esperado>
+void ComandoSimples(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    (s.sat.*Comando)();
+    s.Responder(Esperado);
+}
+
+void Ativar(TContexto& c) {
+    TSessaoSAT s(c);
+    s.PrepararEmitente();
+    if (!sat::AtivarPainelSAT(s.sat, c.operador, s.v, {})) throw EFalhaComando(TCodigoSaida::NaoConcluido, "");
+    s.Responder(4000);
+}
+
+void Associar(TContexto& c) {
+    TSessaoSAT s(c);
+    s.PrepararEmitente();
+    if (!sat::AssociarAssinaturaPainelSAT(s.sat, c.operador, s.v, s.banco->estabelecimento.has_value(), {}))
+        throw EFalhaComando(TCodigoSaida::NaoConcluido, "");
+    s.Responder(13000);
+}
+
+// "&Consultar Número Sessão"; um erro antes de qualquer comando é do número informado
+void Sessao(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    c.operador.Respostas.entradas.push_back(c.parametros.at(0));
+    const int antes = s.comandos;
+    try {
+        sat::ConsultarNumeroSessaoSAT(c.operador, s.sat);
+    } catch (const sat::EQuirSATErro& erro) {
+        if (!s.EnviouComando(antes)) throw EFalhaComando(TCodigoSaida::Argumentos, erro.what());
+        throw;
+    }
+    const int codigo = s.sat.Resposta.codigoDeRetorno;
+    if (codigo == 6000) c.saida.Resultado().insert("arquivo", Json(s.sat.CFe.NomeArquivoAtual));
+    if (codigo == 7000) c.saida.Resultado().insert("arquivo", Json(s.sat.CFeCanc.NomeArquivoAtual));
+    // A resposta é a da sessão consultada; só os erros da própria consulta (11xxx) e a falta de
+    // resposta recusam
+    constexpr int kRecusa = -1;
+    s.Responder(codigo / 1000 == 11 || codigo == 0 ? kRecusa : codigo);
+}
+
+void Logs(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    const fs::path arquivo = PastaPrograma() / s.v.arqLog;
+    sat::ExtrairLogsSAT(s.sat, arquivo);
+    s.Responder(15000);
+    c.saida.Resultado().insert("arquivo", QString::fromStdString(arquivo.string()));
+    c.saida.Texto("Log do equipamento gravado em "_cp + Utf8ParaCp1252(arquivo.string()));
+}
+
+void TrocarCodigo(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    const TArgumentos& a = c.argumentos;
+    for (const std::string& resposta : {a.codigoAtual.value_or(s.v.codigoAtivacao), a.tipoCodigo.value_or("1")})
+        c.operador.Respostas.entradas.push_back(resposta);
+    if (a.codigoNovo) c.operador.Respostas.entradas.push_back(*a.codigoNovo);
+    const int antes = s.comandos;
+    const auto novo = sat::TrocarCodigoAtivacaoSAT(c.operador, s.sat, s.v.codigoAtivacao);
+    if (!s.EnviouComando(antes)) throw EFalhaComando(TCodigoSaida::NaoConcluido, "Troca do código cancelada."_cp);
+    if (novo) {
+        s.v.codigoAtivacao = *novo;
+        c.saida.Log("Código de Ativação trocado com sucesso"_cp);
+        sat::GravarPdvIniSAT(ArquivoPdvIni(), s.v);
+    }
+    s.Responder(sat::RetornoCodigoTrocado);
+}
+
+void RedeLer(TContexto& c) {
+    TSessaoSAT s(c);
+    const std::string xml = sat::MascararRede(s.sat.Rede.ObterXML());
+    c.saida.Resultado().insert("xml", Json(xml));
+    c.saida.Texto(xml);
+}
+
+void RedeConfigurar(TContexto& c) {
+    TSessaoSAT s(c);
+    if (!c.parametros.empty()) s.sat.Rede.CarregarArquivo(ArquivoExistente(c.parametros[0]));
+    s.Inicializar();
+    s.sat.ConfigurarInterfaceDeRede();
+    s.Responder(12000);
+}
+
+// Venda de teste gerada como "&Gerar XML de Venda" (com o preenchimento do emitente antes)
+std::string GerarVenda(TSessaoSAT& s) {
+    sat::PreencherDadosEmitente(s.v, s.Origem(), s.c.operador, {});
+    const std::string xml = sat::GerarVendaTesteSAT(s.sat, s.v);
+    s.c.saida.Log("Venda Gerada");
+    return xml;
+}
+
+void FimAFim(TContexto& c) {
+    TSessaoSAT s(c);
+    s.PrepararEmitente();
+    s.sat.TesteFimAFim(GerarVenda(s));
+    s.Responder(9000);
+    c.saida.Resultado().insert("chave", Json(s.sat.CFe.infCFe.ID));
+}
+
+void VendaTeste(TContexto& c) {
+    TSessaoSAT s(c);
+    s.PrepararEmitente();
+    s.sat.EnviarDadosVenda(GerarVenda(s));
+    s.Responder(6000);
+    MostrarDocumento(c, "CF-e", s.sat.CFe.infCFe.ID, s.sat.CFe.NomeArquivoAtual);
+    if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
+}
+
+void Cancelar(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    const fs::path pastaVendas = s.sat.ConfigArquivos.PastaCFeVenda();
+    const auto venda = c.parametros.empty() ? UltimaVendaGravada(pastaVendas)
+                                            : std::optional<fs::path>(c.parametros[0]);
+    if (!venda)
+        throw EFalhaComando(TCodigoSaida::Argumentos, "Nenhuma venda gravada em "_cp +
+                                                          Utf8ParaCp1252(pastaVendas.string()) +
+                                                          ": informe o XML da venda a cancelar.");
+    const std::string pedido = sat::GerarCancelamentoSAT(s.sat, ArquivoExistente(venda->string()));
+    s.sat.CancelarUltimaVenda(s.sat.CFeCanc.infCFe.chCanc, pedido);
+    s.Responder(7000);
+    c.saida.Resultado().insert("venda", QString::fromStdString(venda->string()));
+    MostrarDocumento(c, "Cancelamento", s.sat.CFeCanc.infCFe.ID, s.sat.CFeCanc.NomeArquivoAtual);
+    if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoCancelamento);
+}
+
+void Registrar(TContexto& c) {
+    TSessaoSAT s(c);
+    s.PrepararEmitente();
+    const sat::TResultadoRegistroSAT r = sat::RegistrarSAT(s.dm, c.operador, s.v, s.TelaRegistro());
+    if (!r.registrado) throw EFalhaComando(TCodigoSaida::NaoConcluido, "");
+    FecharComoAJanela(s.dm, c.operador, [&s] { sat::GravarPdvIniSAT(ArquivoPdvIni(), s.v); });
+    QJsonObject& resultado = c.saida.Resultado();
+    resultado.insert("registrado", true);
+    resultado.insert("empresa", Json(s.dm.CodigoEmpresa));
+    resultado.insert("estabelecimento", Json(s.dm.CodigoEstabelecimento));
+    resultado.insert("caixa", Json(s.codigoCaixa));
+}
+
+constexpr TComando kComandos[] = {
+    {"sat status", "", 0, 0, false, true, Status, "status operacional (\"Consultar Número de Série\")"},
+    {"sat consultar", "", 0, 0, false, true, ComandoSimples<&sat::TQuirSAT::ConsultarSAT, 8000>, "ConsultarSAT"},
+    {"sat sessao", "N", 1, 1, false, true, Sessao, "consulta a sessão N (grava a venda ou o cancelamento dela)"},
+    {"sat logs", "", 0, 0, false, true, Logs, "extrai o log do equipamento para o arquivo de log da seção [SAT]"},
+    {"sat rede ler", "", 0, 0, false, true, RedeLer, "mostra o XML de rede da seção [Rede] (senhas como ******)"},
+    {"sat ativar", "", 0, 0, true, true, Ativar, "ativa o SAT com o CNPJ e a UF do estabelecimento"},
+    {"sat associar", "", 0, 0, true, true, Associar, "vincula a assinatura da software house"},
+    {"sat bloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::BloquearSAT, 16000>, "BloquearSAT"},
+    {"sat desbloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::DesbloquearSAT, 17000>,
+     "DesbloquearSAT"},
+    {"sat trocar-codigo", "", 0, 0, true, true, TrocarCodigo,
+     "troca o código de ativação (--codigo-atual, --tipo-codigo, --codigo-novo); grava o PDV.INI"},
+    {"sat rede configurar", "[ARQ]", 0, 1, true, true, RedeConfigurar,
+     "envia a rede do arquivo XML ARQ ou, sem ele, a da seção [Rede]"},
+    {"sat fim-a-fim", "", 0, 0, true, true, FimAFim, "teste fim a fim com a venda de teste"},
+    {"sat venda-teste", "", 0, 0, true, true, VendaTeste,
+     "gera e envia a venda de teste; --imprimir imprime o extrato"},
+    {"sat cancelar", "[ARQ]", 0, 1, true, true, Cancelar,
+     "cancela a venda do XML ARQ ou, sem ele, a última gravada; --imprimir imprime o extrato"},
+    {"sat registrar", "", 0, 0, true, true, Registrar, "registra o SAT em PDV_IMPFISCAL (\"Registrar SAT\")"},
+};
+
+}  // namespace
+
+std::span<const TComando> ComandosSAT() { return kComandos; }
+
+}  // namespace quir::cli

@@ -1,0 +1,13 @@
+// registro-impressoras-fiscais-cli: as rotinas da janela na linha de comando, para o técnico que
+// chega ao caixa por ssh e para scripts
+#include <QCoreApplication>
+#include <iostream>
+
+#include "app/cli/executar.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication aplicacao(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Registro das Impressoras Fiscais"));
+    const std::vector<std::string> argumentos(argv + 1, argv + argc);
+    return quir::cli::Executar(argumentos, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Saída de um comando: para pessoas, o que o operador veria sai na hora, uma linha por vez; com
+// --json, tudo vai num documento só no fim (mensagens, perguntas, log do componente, resultado).
+// Textos recebidos em CP1252.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/cli/falha.h"
+
+namespace quir::cli {
+
+// Texto do sistema como valor JSON
+QString Json(const std::string& cp1252);
+
+class TSaidaComando {
+public:
+    TSaidaComando(std::ostream& saida, std::ostream& erros, bool json);
+
+    bool EmJson() const { return json_; }
+    void Comando(const std::string& comando) { comando_ = comando; }
+
+    // O que o operador viu numa caixa de mensagem
+    void Mensagem(const std::string& texto);
+    // Pergunta e a resposta dada; `mostrada`: o técnico já a viu no terminal
+    void Pergunta(const std::string& texto, bool resposta, bool mostrada);
+    // Linha do log do componente SAT (o mesmo do "Log de Comandos" da janela)
+    void Log(const std::string& linha);
+    // Linha de resultado para pessoas (não entra no JSON: o resultado vai em Resultado())
+    void Texto(const std::string& linha);
+    // Campos do resultado do comando, no documento JSON
+    QJsonObject& Resultado() { return resultado_; }
+
+    // Última mensagem mostrada (vazio sem nenhuma) e quantas foram
+    std::string UltimaMensagem() const;
+    std::size_t QuantidadeMensagens() const;
+    // Fim do comando: o erro (vazio no sucesso) vai para a saída de erros ou para o documento
+    void Concluir(TCodigoSaida codigo, const std::string& erro);
+
+private:
+    void Escrever(const std::string& texto);
+
+    std::ostream& saida_;
+    std::ostream& erros_;
+    bool json_;
+    std::string comando_;
+    std::vector<std::string> mensagens_;
+    QJsonArray mensagensJson_, perguntas_, log_;
+    QJsonObject resultado_;
+    mutable std::mutex trava_;  // o prazo esgotado conclui de outra linha de execução
+};
+
+}  // namespace quir::cli

@@ -1,0 +1,93 @@
+// O caminho inteiro de um SAT novo pela linha de comando, contra o SAT emulado, a impressora
+// ESC/POS emulada e um banco embutido: status, ativação, vinculação, registro, venda de teste com
+// o extrato, cancelamento e as linhas registradas, com a saída --json lida por um leitor JSON.
+#include <QJsonArray>
+
+#include "printing/extrato.h"
+#include "tests/cli/estacao_cli.h"
+#include "tests/printing/emulador_impressora.h"
+
+namespace quir::teste {
+namespace {
+
+bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
+
+class CaminhoSAT : public TesteCLI {
+protected:
+    // Roda e exige o código do equipamento na resposta
+    QJsonObject Comando(const QStringList& argumentos, int retorno) {
+        const TExecucao r = Rodar(QStringList{"--json"} + argumentos);
+        EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+        EXPECT_TRUE(r.json.value("sucesso").toBool()) << r.saida;
+        EXPECT_EQ(r.Resultado().value("codigoDeRetorno").toInt(), retorno) << r.saida;
+        return r.Resultado();
+    }
+};
+
+TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
+    TEmulador impressora("escpos");
+    ASSERT_FALSE(impressora.Porta().empty());
+    PdvIni("PosPrinter", "Porta", impressora.Porta());
+    PdvIni("SAT", "Ambiente", "1");  // o status escolhe o ambiente pela série
+
+    const QJsonObject status = Comando({"sat", "status"}, 10000);
+    EXPECT_EQ(status.value("status").toObject().value("NSERIE").toString(), "900009237");
+    EXPECT_EQ(status.value("ambiente").toString(), "taHomologacao");
+
+    Comando({Credencial(), "sat", "ativar"}, 4000);
+    Comando({Credencial(), "sat", "associar"}, 13000);
+
+    // Mantém os arquivos de dados do PDV e confirma o registro
+    const TExecucao registro = Rodar({"--json", Credencial(), "--respostas", "n,s", "sat", "registrar"});
+    ASSERT_EQ(registro.codigo, 0) << registro.saida << registro.erros;
+    const QJsonArray perguntas = registro.json.value("perguntas").toArray();
+    ASSERT_EQ(perguntas.size(), 2);
+    EXPECT_TRUE(perguntas[0].toObject().value("pergunta").toString().startsWith("Confirma a Exclusão dos CDS"));
+    EXPECT_FALSE(perguntas[0].toObject().value("resposta").toBool());
+    EXPECT_TRUE(registro.json.value("mensagens").toArray().contains("SAT Registrada com Sucesso."));
+    const auto linhas = LinhasRegistradas();
+    ASSERT_EQ(linhas.size(), 1u);
+    const std::map<std::string, std::string> esperado = {
+        {"IMP_CODIGO", "900009237"},      {"IMP_SAT", "S"},          {"IMP_AMBIENTE", "2"},
+        {"IMP_FABRICANTE", "BE"},         {"IMP_CODIGO_EMPRESA", "1"}, {"IMP_CODIGO_ESTAB", "01"},
+        {"IMP_CODIGO_CAIXA", "0001"},
+        {"IMP_MODELO", "satDinamico_stdcall"},
+    };
+    for (const auto& [coluna, valor] : esperado) EXPECT_EQ(linhas[0].at(coluna), valor) << coluna;
+    // O fechamento da janela: arquivos de exportação e o PDV.INI com a identidade de homologação
+    for (const char* arquivo : {"ImpFisc.cds", "ImpFisc.bac", "ImpFisc.XML"})
+        EXPECT_TRUE(std::filesystem::exists(Pdv() / "Bd" / arquivo)) << arquivo;
+    EXPECT_EQ(TArquivoIni(Pdv() / "PDV.INI").LerTexto("Emit", "CNPJ", ""), "82373077000171");
+
+    const QJsonObject venda = Comando({Credencial(), "--imprimir", "sat", "venda-teste"}, 6000);
+    const std::string chave = venda.value("chave").toString().toStdString();
+    ASSERT_EQ(chave.size(), 44u);
+    const std::filesystem::path arquivoVenda = venda.value("arquivo").toString().toStdString();
+    ASSERT_TRUE(std::filesystem::exists(arquivoVenda));
+    cfe::TCFe cfe;
+    cfe.CarregarArquivo(arquivoVenda.string());
+    const std::string extrato = impressora.Recebido(1);
+    EXPECT_TRUE(Contem(extrato, "CLIENTE TESTE"));
+    EXPECT_TRUE(Contem(extrato, TQuirSATExtratoClass::CalcularConteudoQRCode(
+                                    chave, cfe.ide.DataHoraEmissao, cfe.Total.vCFe, cfe.Dest.CNPJCPF,
+                                    cfe.ide.assinaturaQRCODE)))
+        << "QR Code do extrato";
+
+    // Sem arquivo, a última venda gravada
+    const QJsonObject cancelamento = Comando({Credencial(), "sat", "cancelar"}, 7000);
+    EXPECT_EQ(cancelamento.value("venda").toString().toStdString(), arquivoVenda.string());
+    EXPECT_TRUE(std::filesystem::exists(cancelamento.value("arquivo").toString().toStdString()));
+
+    // As linhas como a janela mostra: a software house decodificada, o código de ativação escondido
+    const TExecucao registros = Rodar({"--json", "registros"});
+    ASSERT_EQ(registros.codigo, 0) << registros.saida;
+    const QJsonArray lidas = registros.Resultado().value("registros").toArray();
+    ASSERT_EQ(lidas.size(), 1);
+    const QJsonObject colunas = lidas[0].toObject().value("colunas").toObject();
+    EXPECT_EQ(colunas.value("IMP_CODIGO").toString(), "900009237");
+    EXPECT_EQ(colunas.value("IMP_CNPJ_QUIR").toString().toStdString(), Instalacao().shCNPJ);
+    EXPECT_EQ(colunas.value("IMP_CODIGO_ATIVACAO").toString(), "******");
+}
+
+}  // namespace
+}  // namespace quir::teste
