@@ -3,8 +3,8 @@
 set(QUIR_PREFIXO opt/registro-impressoras-fiscais)
 set(QUIR_PACOTE_DIR ${PROJECT_SOURCE_DIR}/tools/pacote)
 
-install(TARGETS RegistroImpressorasFiscais criar_banco_demo emulador_impressora imprimir-extrato
-  RUNTIME DESTINATION ${QUIR_PREFIXO}/bin)
+install(TARGETS RegistroImpressorasFiscais registro-impressoras-fiscais-cli criar_banco_demo emulador_impressora
+  imprimir-extrato RUNTIME DESTINATION ${QUIR_PREFIXO}/bin)
 install(TARGETS BEMAFI32 DarumaFramework Elgin CONVECF InterfaceEpson sign_bema sat_emulador
   LIBRARY DESTINATION ${QUIR_PREFIXO}/lib/emuladores)
 install(PROGRAMS ${QUIR_PACOTE_DIR}/registro-impressoras-fiscais-demo DESTINATION ${QUIR_PREFIXO}/bin)
@@ -14,11 +14,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${QUIR_PREFIXO}/share/
 install(FILES ${QUIR_PACOTE_DIR}/registro-impressoras-fiscais.desktop DESTINATION usr/share/applications)
 install(FILES ${QUIR_PACOTE_DIR}/registro-impressoras-fiscais.svg DESTINATION usr/share/icons/hicolor/scalable/apps)
 
-# Atalho no PATH para o lançador da demonstração
+# Atalhos no PATH para o lançador da demonstração e para a linha de comando
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/pacote)
-file(CREATE_LINK /${QUIR_PREFIXO}/bin/registro-impressoras-fiscais-demo
-  ${PROJECT_BINARY_DIR}/pacote/registro-impressoras-fiscais-demo SYMBOLIC)
-install(FILES ${PROJECT_BINARY_DIR}/pacote/registro-impressoras-fiscais-demo DESTINATION usr/bin)
+foreach(atalho registro-impressoras-fiscais-demo registro-impressoras-fiscais-cli)
+  file(CREATE_LINK /${QUIR_PREFIXO}/bin/${atalho} ${PROJECT_BINARY_DIR}/pacote/${atalho} SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/pacote/${atalho} DESTINATION usr/bin)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME registro-impressoras-fiscais)

@@ -3,10 +3,10 @@
 # Usado por tools/demo.sh (árvore de compilação) e pelo lançador instalado pelo pacote.
 # Pode ser rodado de novo: o banco, o "PDV.INI" e o estado dos equipamentos emulados são
 # mantidos; o programa e as bibliotecas são atualizados.
-# Uso: preparar-demo.sh DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA
+# Uso: preparar-demo.sh DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA [LINHA_DE_COMANDO]
 set -euo pipefail
-if [ $# -ne 6 ]; then
-  echo "uso: $0 DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA" >&2
+if [ $# -lt 6 ] || [ $# -gt 7 ]; then
+  echo "uso: $0 DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA [LINHA_DE_COMANDO]" >&2
   exit 2
 fi
 DEMO=$(realpath -m "$1")
@@ -15,14 +15,19 @@ ORIGEM_ECF=$3
 ORIGEM_SAT=$4
 CRIAR_BANCO=$5
 EMULADOR_IMPRESSORA=$6
+ORIGEM_LINHA_DE_COMANDO=${7:-}
 
 UNIDADE_C=$DEMO/C
 PROGRAMA=$UNIDADE_C/Quir/Pdv            # C:\Quir\Pdv: pasta do programa e das bibliotecas
 PORTA_IMPRESSORA=${QUIR_PORTA_IMPRESSORA:-19100}   # impressora ESC/POS emulada em 127.0.0.1
 mkdir -p "$PROGRAMA/Bd"
 
-# O executável é copiado: a pasta do programa (Instalacao.ini, PDV.INI) é a do arquivo em uso
+# O executável é copiado: a pasta do programa (Instalacao.ini, PDV.INI) é a do arquivo em uso;
+# a linha de comando também, para ler a mesma pasta e as mesmas impressoras emuladas
 install -m 755 "$ORIGEM_PROGRAMA" "$PROGRAMA/RegistroImpressorasFiscais"
+if [ -n "$ORIGEM_LINHA_DE_COMANDO" ]; then
+  install -m 755 "$ORIGEM_LINHA_DE_COMANDO" "$PROGRAMA/registro-impressoras-fiscais-cli"
+fi
 
 # Bibliotecas emuladas nos caminhos da seção [Bibliotecas] (X.dll é procurada como libX.so)
 for biblioteca in BEMAFI32 DarumaFramework Elgin CONVECF InterfaceEpson sign_bema; do

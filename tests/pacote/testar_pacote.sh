@@ -25,8 +25,8 @@ for pacote in libqt6widgets6 libqt6sql6 libqt6sql6-ibase libqt6serialport6 libqt
 done
 
 dpkg -x "$DEB" "$TMP/raiz"
-for arquivo in bin/RegistroImpressorasFiscais bin/registro-impressoras-fiscais-demo bin/criar_banco_demo \
-  bin/emulador_impressora bin/imprimir-extrato share/preparar-demo.sh share/doc/manual.md \
+for arquivo in bin/RegistroImpressorasFiscais bin/registro-impressoras-fiscais-cli bin/registro-impressoras-fiscais-demo \
+  bin/criar_banco_demo bin/emulador_impressora bin/imprimir-extrato share/preparar-demo.sh share/doc/manual.md \
   lib/emuladores/libBEMAFI32.so lib/emuladores/libDarumaFramework.so lib/emuladores/libElgin.so \
   lib/emuladores/libCONVECF.so lib/emuladores/libInterfaceEpson.so lib/emuladores/libsign_bema.so \
   lib/emuladores/libbemasat.so; do
@@ -36,8 +36,17 @@ for arquivo in usr/share/applications/registro-impressoras-fiscais.desktop \
   usr/share/icons/hicolor/scalable/apps/registro-impressoras-fiscais.svg; do
   [ -f "$TMP/raiz/$arquivo" ] || falha "$arquivo não está no pacote"
 done
-[ "$(readlink "$TMP/raiz/usr/bin/registro-impressoras-fiscais-demo")" = \
-  /opt/registro-impressoras-fiscais/bin/registro-impressoras-fiscais-demo ] || falha "atalho em /usr/bin errado"
+for atalho in registro-impressoras-fiscais-demo registro-impressoras-fiscais-cli; do
+  [ "$(readlink "$TMP/raiz/usr/bin/$atalho")" = /opt/registro-impressoras-fiscais/bin/$atalho ] ||
+    falha "atalho $atalho em /usr/bin errado"
+done
+# A linha de comando não liga o Qt Widgets e explica um código sem estação
+! ldd "$PREFIXO/bin/registro-impressoras-fiscais-cli" | grep -q libQt6Widgets ||
+  falha "a linha de comando liga o Qt Widgets"
+"$PREFIXO/bin/registro-impressoras-fiscais-cli" --help >"$TMP/ajuda.txt" &&
+  grep -q '^Uso: registro-impressoras-fiscais-cli' "$TMP/ajuda.txt" || falha "a linha de comando não mostra a ajuda"
+"$PREFIXO/bin/registro-impressoras-fiscais-cli" explicar 06004 >"$TMP/explicar.txt" &&
+  grep -q 'Vinculação do AC não confere' "$TMP/explicar.txt" || falha "a linha de comando não explica o código 06004"
 
 # Nenhum binário instalado depende da pasta de compilação nem de biblioteca que falte
 for elf in "$PREFIXO"/bin/* "$PREFIXO"/lib/emuladores/*.so; do
@@ -62,8 +71,21 @@ export HOME=$TMP/casa
 unset XDG_DATA_HOME
 QUIR_SEM_IMPRESSORA=1 timeout 300 "$PREFIXO/bin/registro-impressoras-fiscais-demo" --preparar
 PDV=$HOME/.local/share/registro-impressoras-fiscais/demo/C/Quir/Pdv
-for arquivo in RegistroImpressorasFiscais Instalacao.ini PDV.INI Bd/PDV.FDB libbemasat.so libBEMAFI32.so; do
+for arquivo in RegistroImpressorasFiscais registro-impressoras-fiscais-cli Instalacao.ini PDV.INI Bd/PDV.FDB \
+  libbemasat.so libBEMAFI32.so; do
   [ -f "$PDV/$arquivo" ] || falha "a demonstração não tem $arquivo"
 done
 abrir_ate_pergunta "$PDV/RegistroImpressorasFiscais"
+
+# A linha de comando da demonstração (a pasta do PDV é a dela) e a instalada, com --pasta: o SAT
+# e a impressora fiscal emulados respondem e o banco é lido
+for CLI in "$PDV/registro-impressoras-fiscais-cli" "$PREFIXO/bin/registro-impressoras-fiscais-cli --pasta $PDV"; do
+  $CLI --prazo 120 --json sat status >"$TMP/status.json" ||
+    { cat "$TMP/status.json"; falha "$CLI sat status na demonstração falhou"; }
+  grep -q '"codigoDeRetorno": 10000' "$TMP/status.json" || falha "$CLI sat status não devolveu 10000"
+  $CLI --prazo 120 --json registros >"$TMP/registros.json" ||
+    { cat "$TMP/registros.json"; falha "$CLI registros na demonstração falhou"; }
+done
+"$PDV/registro-impressoras-fiscais-cli" --prazo 120 --json ecf ler >"$TMP/ecf.json" ||
+  { cat "$TMP/ecf.json"; falha "ecf ler na demonstração falhou"; }
 echo "Pacote $(basename "$DEB") conferido."
