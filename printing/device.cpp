@@ -295,13 +295,24 @@ void TQuirDevice::EnviarQIODevice(std::string_view dados) {
     EnviarEmPartes(dados, [&](std::string_view parte) -> int64_t {
         int64_t escritos = canal->write(parte.data(), static_cast<qint64>(parte.size()));
         if (escritos <= 0) return 0;
-        // Espera a saída dos bytes; porta que não escoa no tempo é erro (nada de espera sem fim)
-        QDeadlineTimer prazo(std::max(TimeOutMilissegundos(), 1));
-        while (canal->bytesToWrite() > 0)
-            if (!canal->waitForBytesWritten(static_cast<int>(prazo.remainingTime())) && canal->bytesToWrite() > 0)
-                Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
+        EsperarEscoar(*canal);
         return escritos;
     });
+}
+
+// Espera a saída dos bytes pendentes. O prazo vale para a porta parada: cada avanço o renova,
+// então um texto longo numa linha lenta sai inteiro; porta que não aceita nada no prazo é erro
+void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
+    const int prazoMs = std::max(TimeOutMilissegundos(), 1);
+    QDeadlineTimer prazo(prazoMs);
+    qint64 pendentes = canal.bytesToWrite();
+    while (pendentes > 0) {
+        canal.waitForBytesWritten(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 0)));
+        const qint64 agora = canal.bytesToWrite();
+        if (agora < pendentes) prazo.setRemainingTime(prazoMs);
+        else if (prazo.hasExpired()) Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
+        pendentes = agora;
+    }
 }
 
 void TQuirDevice::EnviarArquivo(std::string_view dados) {

@@ -1,5 +1,7 @@
 // imprimir-extrato: imprime o extrato de venda, resumido ou de cancelamento a partir dos
 // arquivos XML do CF-e e do CFe-Canc, numa porta com o modelo de impressora escolhido.
+#include <QCoreApplication>
+
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -136,6 +138,8 @@ int Executar(const TOpcoes& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As portas serial e TCP do Qt precisam do objeto de aplicação
+    QCoreApplication aplicacao(argc, argv);
     bool ajuda = false;
     const auto opcoes = LerOpcoes(argc, argv, ajuda);
     if (ajuda) {

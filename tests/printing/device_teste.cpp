@@ -347,6 +347,19 @@ TEST(DeviceSerial, PseudoTerminal) {
     d.Desativar();
 }
 
+// Impressora serial que parou de ler: o envio falha no prazo da porta, sem esperar para sempre
+TEST(DeviceSerial, PortaQueParouDeAceitarFalhaNoPrazo) {
+    TPseudoTerminal pty;
+    ASSERT_FALSE(pty.escravo.empty());
+    TQuirDevice d;
+    d.SetPorta(pty.escravo);
+    d.SetTimeOut(1);
+    d.Ativar();
+    EXPECT_EQ(MensagemDe([&] { d.EnviaString(std::string(1 << 20, 'x')); }),
+              "Erro ao enviar dados para a porta: " + pty.escravo);
+    d.Desativar();
+}
+
 // ---- Fila de impressão (CUPS) ----
 
 TEST(DeviceSpooler, ImpressoraPadraoEInexistente) {
