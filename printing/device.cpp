@@ -165,12 +165,21 @@ void TQuirDevice::Ativar() {
         case TQuirDeviceType::dtTCP: AtivarTCP(); break;
         case TQuirDeviceType::dtRawPrinter: NomeImpressora(); break;
         case TQuirDeviceType::dtHook:
+            ExigirGancho();
             if (HookAtivar) HookAtivar(porta_, ParamsString());
             break;
         case TQuirDeviceType::dtFile:
         case TQuirDeviceType::dtParallel: AtivarArquivo(); break;
     }
     ativo_ = true;
+}
+
+// Porta de gancho só entrega com quem envie os dados; sem ele o extrato sumiria em silêncio
+void TQuirDevice::ExigirGancho() const {
+    if (!HookEnviaString)
+        Erro(TrocarMarca("A porta %s não entrega os dados nesta instalação (porta USB ou DLL do Windows). No Linux "
+                         "use o dispositivo da impressora USB (/dev/usb/lp0) ou a fila do CUPS (RAW:nome-da-fila)."_cp,
+                         porta_));
 }
 
 void TQuirDevice::AtivarSerial() {
@@ -260,7 +269,8 @@ void TQuirDevice::EnviaString(std::string_view dados) {
         case TQuirDeviceType::dtTCP: EnviarQIODevice(dados); break;
         case TQuirDeviceType::dtRawPrinter: EnviarSpooler(dados); break;
         case TQuirDeviceType::dtHook:
-            if (HookEnviaString) HookEnviaString(std::string(dados));
+            ExigirGancho();
+            HookEnviaString(std::string(dados));
             break;
         case TQuirDeviceType::dtFile:
         case TQuirDeviceType::dtParallel: EnviarArquivo(dados); break;

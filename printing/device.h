@@ -107,6 +107,7 @@ public:
 
 private:
     [[noreturn]] void Erro(const std::string& mensagem) const;
+    void ExigirGancho() const;
     void AtivarSerial();
     void AtivarTCP();
     void AtivarArquivo();

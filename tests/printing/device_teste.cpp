@@ -233,6 +233,22 @@ TEST(Device, Gancho) {
     EXPECT_EQ(desativado, "USB");
 }
 
+// Porta de gancho (nomes USB... e DLL... do Windows) sem quem entregue os dados: erro ao ativar
+// e ao enviar, nunca um envio descartado em silêncio
+TEST(Device, GanchoSemTratadorEErro) {
+    for (const char* porta : {"USB001", "usb", "DLL", "DLL:Bematech"}) {
+        TQuirDevice d;
+        d.SetPorta(porta);
+        const std::string esperado = TrocarTodos(
+            "A porta %s não entrega os dados nesta instalação (porta USB ou DLL do Windows). No Linux use o "
+            "dispositivo da impressora USB (/dev/usb/lp0) ou a fila do CUPS (RAW:nome-da-fila)."_cp,
+            "%s", porta);
+        EXPECT_EQ(MensagemDe([&] { d.Ativar(); }), esperado) << porta;
+        EXPECT_FALSE(d.Ativo());
+        EXPECT_EQ(MensagemDe([&] { d.EnviaString("extrato"); }), esperado) << porta;
+    }
+}
+
 // ---- TCP ----
 
 struct TServidorTCP {

@@ -72,4 +72,17 @@ TEST(ImprimirExtratoSerial, ExtratoDe400ItensInteiroA9600Baud) {
     EXPECT_TRUE(recebido == esperado);
 }
 
+// Porta que não pode entregar o extrato: erro em português e saída 2, nada dado como impresso
+TEST(ImprimirExtrato, PortaQueNaoEntregaEErro) {
+    const QString venda = Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml"));
+    for (const char* porta : {"USB001", "DLL", "usb002"}) {
+        const TExecucao r = Executar({"--cfe", venda, "--porta", porta});
+        EXPECT_EQ(r.saida, 2) << porta << ": " << r.mensagens;
+        EXPECT_NE(r.mensagens.find("imprimir-extrato: A porta " + std::string(porta) + " não entrega os dados"),
+                  std::string::npos)
+            << r.mensagens;
+        EXPECT_NE(r.mensagens.find("/dev/usb/lp0"), std::string::npos) << r.mensagens;
+    }
+}
+
 }  // namespace
