@@ -2,9 +2,17 @@
 // emulada), documentos ruins e as opções do balcão.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
@@ -82,6 +90,90 @@ TEST(ImprimirExtrato, PortaQueNaoEntregaEErro) {
                   std::string::npos)
             << r.mensagens;
         EXPECT_NE(r.mensagens.find("/dev/usb/lp0"), std::string::npos) << r.mensagens;
+    }
+}
+
+// O que o técnico precisa no balcão: linhas antes do corte e a linha serial da impressora
+TEST(ImprimirExtrato, LinhasAntesDoCorte) {
+    const QString venda = Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml"));
+    const std::string corte("\x1dV\0\n", 4);  // corte total da Epson e o fim da linha
+    for (int linhas : {0, 4}) {
+        teste::TPastaTemporaria pasta;
+        const TExecucao r =
+            Executar({"--cfe", venda, "--linhas", QString::number(linhas), "--porta", Q(pasta / "saida.txt")});
+        ASSERT_EQ(r.saida, 0) << r.mensagens;
+        std::string avanco;
+        for (int i = 0; i < linhas; ++i) avanco += " \n";
+        const std::string saida = pasta.Ler("saida.txt");
+        const std::string zera = "\x1b@\x1b" "2\x1bt\x02\n";  // </zera> da Epson com a página 850
+        EXPECT_EQ(saida.substr(saida.size() - std::min(saida.size(), zera.size() + avanco.size() + corte.size())),
+                  zera + avanco + corte)
+            << linhas;
+    }
+}
+
+// Impressora serial que ainda não leu nada: o programa fica preso no envio com a porta aberta e
+// configurada; o teste confere a configuração do terminal e então deixa o extrato sair
+TEST(ImprimirExtrato, VelocidadeParidadeEFluxoDaPortaSerial) {
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("venda.xml", CFeComItens(400));  // maior que o que o pseudoterminal guarda
+    const int mestre = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(mestre, 0);
+    ASSERT_EQ(grantpt(mestre) | unlockpt(mestre), 0);
+    const std::string escravo = ptsname(mestre);
+    const int fd = open(escravo.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    QProcess processo;
+    processo.start(kPrograma, {"--cfe", Q(pasta / "venda.xml"), "--porta", QString::fromStdString(escravo), "--baud",
+                               "19200", "--paridade", "O", "--fluxo", "rts"});
+    termios t{};
+    QDeadlineTimer prazo(5000);
+    // O controle de fluxo é o último aplicado
+    while (!prazo.hasExpired() && (tcgetattr(fd, &t) != 0 || !(t.c_cflag & CRTSCTS)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+    // O pseudoterminal do Linux recusa a paridade par e o DTR e não guarda o bit "com paridade";
+    // da ímpar fica o bit PARODD
+    EXPECT_TRUE(t.c_cflag & PARODD);
+    char buf[4096];
+    while (processo.state() != QProcess::NotRunning) {
+        pollfd p{mestre, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0 && read(mestre, buf, sizeof buf) <= 0) break;
+        processo.waitForFinished(0);
+    }
+    processo.waitForFinished(5000);
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    EXPECT_EQ(processo.readAllStandardError().toStdString(), "");
+    close(fd);
+    close(mestre);
+}
+
+TEST(ImprimirExtrato, AjudaNomeiaOFabricanteDeCadaModelo) {
+    const TExecucao r = Executar({"--help"});
+    ASSERT_EQ(r.saida, 0);
+    for (const char* trecho : {"0 Texto", "1 EscPosEpson (Epson", "2 EscBematech (Bematech", "3 EscDaruma (Daruma",
+                               "4 EscVox (Elgin", "5 EscDiebold (Diebold", "6 EscEpsonP2 (Epson", "--linhas",
+                               "--baud", "--paridade", "--fluxo", "/dev/usb/lp0", "RAW:"})
+        EXPECT_NE(r.mensagens.find(trecho), std::string::npos) << trecho;
+}
+
+TEST(ImprimirExtrato, OpcoesSeriaisInvalidas) {
+    const QString venda = Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml"));
+    struct Caso {
+        QStringList argumentos;
+        const char* trecho;
+    } casos[] = {
+        {{"--baud", "10"}, "argumento inválido: --baud"},
+        {{"--baud", "x"}, "argumento inválido: --baud"},
+        {{"--paridade", "X"}, "argumento inválido: --paridade"},
+        {{"--fluxo", "sim"}, "argumento inválido: --fluxo"},
+        {{"--linhas", "-1"}, "argumento inválido: --linhas"},
+    };
+    for (const Caso& c : casos) {
+        const TExecucao r = Executar(QStringList{"--cfe", venda} + c.argumentos);
+        EXPECT_EQ(r.saida, 1) << r.mensagens;
+        EXPECT_NE(r.mensagens.find(c.trecho), std::string::npos) << r.mensagens;
     }
 }
 
