@@ -1,5 +1,6 @@
 #include "cfe/rede.h"
 
+#include "cfe/conferencia.h"
 #include "cfe/literal.h"
 #include "cfe/xml_util.h"
 
@@ -14,6 +15,7 @@ std::string TRede::ObterXML() const {
 }
 
 void TRede::InterpretarXML(const std::string& texto) {
+    cfe::ConferirTamanhoDocumento(texto.size());
     TRedeR leitor(*this);
     leitor.Leitor.DefinirArquivo(texto);
     leitor.LerDocumento();

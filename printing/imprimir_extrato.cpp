@@ -3,15 +3,14 @@
 #include <QCoreApplication>
 
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "cfe/cfe.h"
 #include "cfe/cfecanc.h"
+#include "cfe/conferencia.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -161,10 +160,14 @@ std::optional<TOpcoes> LerOpcoes(int argc, char** argv) {
     return o;
 }
 
-std::string LerArquivo(const std::string& nome) {
-    std::ifstream f(nome, std::ios::binary);
-    if (!f) throw std::runtime_error("não foi possível abrir "_cp + nome);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+// Documento do arquivo, conferido inteiro antes de ser lido; a mensagem de erro nomeia o arquivo
+template <typename D>
+void CarregarDocumento(D& documento, const std::string& arquivo, cfe::TTipoDocumento tipo) {
+    try {
+        documento.InterpretarXML(cfe::LerDocumentoCompleto(arquivo, tipo));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(arquivo + ": " + e.what());
+    }
 }
 
 void ConfigurarImpressora(TQuirPosPrinter& impressora, const TOpcoes& o, TQuirPosPrinterModelo modelo,
@@ -191,8 +194,8 @@ int Executar(const TOpcoes& o) {
     cfe::TCFe venda;
     cfecanc::TCFeCanc cancelamento;
     try {
-        venda.InterpretarXML(LerArquivo(o.cfe));
-        if (!o.canc.empty()) cancelamento.InterpretarXML(LerArquivo(o.canc));
+        CarregarDocumento(venda, o.cfe, cfe::TTipoDocumento::CFe);
+        if (!o.canc.empty()) CarregarDocumento(cancelamento, o.canc, cfe::TTipoDocumento::CFeCanc);
     } catch (const std::exception& e) {
         Erro(e.what());
         return 1;

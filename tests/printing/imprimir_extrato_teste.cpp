@@ -7,10 +7,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -175,6 +177,60 @@ TEST(ImprimirExtrato, OpcoesSeriaisInvalidas) {
         EXPECT_EQ(r.saida, 1) << r.mensagens;
         EXPECT_NE(r.mensagens.find(c.trecho), std::string::npos) << r.mensagens;
     }
+}
+
+// Documento que não é o CF-e (ou CFe-Canc) autorizado inteiro: recusado com a razão e saída 1,
+// sem nada ir para a impressora
+TEST(ImprimirExtrato, DocumentoQueNaoEhCFeCompletoERecusado) {
+    teste::TPastaTemporaria pasta;
+    const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
+    const std::string canc = teste::LerDadoReal("cancelarultimavenda/cfecanc-autorizado.xml");
+    const std::string resposta = "123456|06000|0000|Emitido com sucesso + conteudo notas.|||";
+    struct Caso {
+        const char* cfe;
+        const char* cancelamento;
+        std::string mensagem;
+    } casos[] = {
+        {"canc.xml", nullptr, "canc.xml: O documento não é um CF-e: o elemento raiz é <CFeCanc>"},
+        {"resposta.txt", nullptr, "resposta.txt: O documento não é um CF-e: não há um elemento <CFe>"},
+        {"cortado.xml", nullptr, "cortado.xml: O CF-e está incompleto: falta a tag de fechamento </numeroCaixa>"},
+        {"venda.xml", "venda.xml", "venda.xml: O documento não é um CFe-Canc: o elemento raiz é <CFe>"},
+        {"venda.xml", "pedido.xml", "pedido.xml: O CFe-Canc não tem a chave de acesso (atributo Id de infCFe)"},
+    };
+    pasta.Gravar("venda.xml", venda);
+    pasta.Gravar("canc.xml", canc);
+    pasta.Gravar("resposta.txt", resposta);
+    pasta.Gravar("cortado.xml", venda.substr(0, 900));
+    pasta.Gravar("pedido.xml", teste::LerDadoReal("cancelarultimavenda/cfecanc.xml"));
+    for (const Caso& c : casos) {
+        QStringList args{"--cfe", Q(pasta / c.cfe), "--porta", Q(pasta / "saida.txt")};
+        if (c.cancelamento) args << "--canc" << Q(pasta / c.cancelamento);
+        const TExecucao r = Executar(args);
+        EXPECT_EQ(r.saida, 1) << c.mensagem;
+        EXPECT_NE(r.mensagens.find("imprimir-extrato: " + (pasta / "").string() + c.mensagem), std::string::npos)
+            << r.mensagens;
+        EXPECT_FALSE(std::filesystem::exists(pasta / "saida.txt")) << c.mensagem;
+    }
+}
+
+// Documento gigante: recusado pelo tamanho antes de ser lido, com a memória do programa pequena
+TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
+    teste::TPastaTemporaria pasta;
+    const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
+    const std::size_t grande = std::size_t{50} << 20;
+    const auto nome = venda.find("<xNome>") + 7;
+    pasta.Gravar("menores.xml", std::string(grande, '<'));
+    pasta.Gravar("xnome.xml", venda.substr(0, nome) + std::string(grande, 'A') + venda.substr(nome));
+    for (const char* arquivo : {"menores.xml", "xnome.xml"}) {
+        const TExecucao r = Executar({"--cfe", Q(pasta / arquivo), "--porta", Q(pasta / "saida.txt")});
+        EXPECT_EQ(r.saida, 1) << arquivo;
+        EXPECT_NE(r.mensagens.find(": Documento com "), std::string::npos) << r.mensagens;
+        EXPECT_NE(r.mensagens.find("não foi lido"), std::string::npos) << r.mensagens;
+        EXPECT_FALSE(std::filesystem::exists(pasta / "saida.txt")) << arquivo;
+    }
+    rusage uso{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &uso), 0);
+    EXPECT_LT(uso.ru_maxrss, 200 * 1024) << "KB no maior processo filho";
 }
 
 }  // namespace
