@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <chrono>
 #include <thread>
@@ -311,7 +312,8 @@ void TQuirDevice::EnviarQIODevice(std::string_view dados) {
 }
 
 // Espera a saída dos bytes pendentes. O prazo vale para a porta parada: cada avanço o renova,
-// então um texto longo numa linha lenta sai inteiro; porta que não aceita nada no prazo é erro
+// somado ao tempo que os bytes aceitos levam na linha serial (a porta só aceita mais quando eles
+// saem), então um texto longo numa linha lenta sai inteiro; porta que não aceita nada no prazo é erro
 void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
     const int prazoMs = std::max(TimeOutMilissegundos(), 1);
     QDeadlineTimer prazo(prazoMs);
@@ -319,10 +321,18 @@ void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
     while (pendentes > 0) {
         canal.waitForBytesWritten(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 0)));
         const qint64 agora = canal.bytesToWrite();
-        if (agora < pendentes) prazo.setRemainingTime(prazoMs);
+        if (agora < pendentes) prazo.setRemainingTime(prazoMs + TempoNaLinhaMs(pendentes - agora));
         else if (prazo.hasExpired()) Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
         pendentes = agora;
     }
+}
+
+// Tempo que os bytes levam numa linha serial com a configuração da porta (0 nas outras portas)
+int64_t TQuirDevice::TempoNaLinhaMs(int64_t bytes) const {
+    if (tipo_ != TQuirDeviceType::dtSerial) return 0;
+    static const double paradas[] = {1, 1.5, 2};
+    const double bitsPorByte = 1 + data_ + (parity_ == TQuirSerialParity::pNone ? 0 : 1) + paradas[static_cast<int>(stop_)];
+    return static_cast<int64_t>(std::ceil(static_cast<double>(bytes) * bitsPorByte * 1000 / baud_));
 }
 
 void TQuirDevice::EnviarArquivo(std::string_view dados) {

@@ -370,6 +370,7 @@ TEST(DeviceSerial, PortaQueParouDeAceitarFalhaNoPrazo) {
     TQuirDevice d;
     d.SetPorta(pty.escravo);
     d.SetTimeOut(1);
+    d.SetBaud(921600);  // o que o terminal aceitou sai rápido: o prazo é quase só o da porta parada
     d.Ativar();
     EXPECT_EQ(MensagemDe([&] { d.EnviaString(std::string(1 << 20, 'x')); }),
               "Erro ao enviar dados para a porta: " + pty.escravo);
