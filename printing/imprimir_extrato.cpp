@@ -170,6 +170,21 @@ void CarregarDocumento(D& documento, const std::string& arquivo, cfe::TTipoDocum
     }
 }
 
+// Nomes da ajuda: "EscVox", "cp1252"
+std::string NomeDoModelo(TQuirPosPrinterModelo m) { return NomeModelo(m) + 2; }
+std::string NomeDaPagina(TQuirPosPaginaCodigo p) {
+    static const char* const nomes[] = {"nenhuma", "cp437", "cp850", "cp852", "cp860", "UTF-8", "cp1252"};
+    return nomes[static_cast<int>(p)];
+}
+
+// O modelo sem comando para a página escolhida imprime noutra: o técnico fica sabendo
+void AvisarPagina(TQuirPosPrinter& impressora) {
+    const TQuirPosPaginaCodigo escolhida = impressora.PaginaDeCodigo(), efetiva = impressora.PaginaEfetiva();
+    if (escolhida == efetiva) return;
+    Erro("aviso: o modelo " + NomeDoModelo(impressora.Modelo()) + " não tem comando para a página "_cp +
+         NomeDaPagina(escolhida) + "; o extrato sai na página "_cp + NomeDaPagina(efetiva));
+}
+
 void ConfigurarImpressora(TQuirPosPrinter& impressora, const TOpcoes& o, TQuirPosPrinterModelo modelo,
                           TQuirPosPaginaCodigo pagina) {
     impressora.SetModelo(modelo);
@@ -182,6 +197,7 @@ void ConfigurarImpressora(TQuirPosPrinter& impressora, const TOpcoes& o, TQuirPo
     porta.SetBaud(static_cast<int>(o.baud));
     porta.SetParity(o.paridade);
     porta.SetHandShake(o.fluxo);
+    AvisarPagina(impressora);
 }
 
 int Executar(const TOpcoes& o) {

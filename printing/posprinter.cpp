@@ -246,9 +246,10 @@ void TQuirPosPrinter::Imprimir(const std::string& texto, bool pulaLinha, bool de
 }
 
 std::string TQuirPosPrinter::CodificarPaginaDeCodigo(const std::string& texto) const {
-    if (paginaDeCodigo_ == TQuirPosPaginaCodigo::pcNone) return SemAcentos(texto);
-    if (paginaDeCodigo_ == TQuirPosPaginaCodigo::pc1252) return texto;
-    return ConverterPagina(texto, TPagina::cp1252, PaginaDe(paginaDeCodigo_));
+    const TQuirPosPaginaCodigo pagina = PaginaEfetiva();
+    if (pagina == TQuirPosPaginaCodigo::pcNone) return SemAcentos(texto);
+    if (pagina == TQuirPosPaginaCodigo::pc1252) return texto;
+    return ConverterPagina(texto, TPagina::cp1252, PaginaDe(pagina));
 }
 
 void TQuirPosPrinter::EnviarStringDevice(std::string texto) {

@@ -233,4 +233,29 @@ TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     EXPECT_LT(uso.ru_maxrss, 200 * 1024) << "KB no maior processo filho";
 }
 
+// Página sem comando no modelo: o extrato sai numa página que a impressora tem, com aviso
+TEST(ImprimirExtrato, PaginaSemComandoNoModeloAvisaEUsaA850) {
+    const QString venda = Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml"));
+    struct Caso {
+        const char* modelo;
+        const char* pagina;
+        std::string aviso;  // vazio: a página escolhida serve
+        std::string comando;
+    } casos[] = {
+        {"2", "6", "imprimir-extrato: aviso: o modelo EscBematech não tem comando para a página cp1252; o extrato sai "
+                   "na página cp850", "\x1bt\x02"},
+        {"1", "5", "imprimir-extrato: aviso: o modelo EscPosEpson não tem comando para a página UTF-8; o extrato sai "
+                   "na página cp850", "\x1bt\x02"},
+        {"2", "5", "", "\x1bt\x08"},
+    };
+    for (const Caso& c : casos) {
+        teste::TPastaTemporaria pasta;
+        const TExecucao r =
+            Executar({"--cfe", venda, "--modelo", c.modelo, "--pagina", c.pagina, "--porta", Q(pasta / "saida.txt")});
+        EXPECT_EQ(r.saida, 0) << r.mensagens;
+        EXPECT_EQ(r.mensagens, c.aviso.empty() ? "" : c.aviso + "\n");
+        EXPECT_NE(pasta.Ler("saida.txt").find(c.comando), std::string::npos) << c.modelo << " " << c.pagina;
+    }
+}
+
 }  // namespace
