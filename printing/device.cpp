@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "comum/caminhos.h"
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -139,7 +140,7 @@ void TQuirDevice::Erro(const std::string& mensagem) const {
 
 void TQuirDevice::GravarLog(std::string_view texto) const {
     if (arqLog_.empty()) return;
-    AcrescentarLog(arqLog_, "-- " + HoraLog() + " " + std::string(texto));
+    AcrescentarLog(arqLog_, "-- " + HoraLog() + " " + OcultarSegredos(std::string(texto)));
 }
 
 bool TQuirDevice::EhBidirecional() const {

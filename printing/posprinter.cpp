@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "comum/datahora.h"
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -143,7 +144,7 @@ int TQuirPosPrinter::ColunasAtuais() const {
 
 void TQuirPosPrinter::GravarLog(const std::string& texto, bool traduz, bool comHora) const {
     if (ArqLOG.empty() && !OnGravarLog) return;
-    std::string linha = traduz ? TextoLegivel(texto) : texto;
+    std::string linha = OcultarSegredos(traduz ? TextoLegivel(texto) : texto);
     if (OnGravarLog) {
         bool tratado = false;
         OnGravarLog(linha, tratado);

@@ -8,6 +8,7 @@
 
 #include "cfe/xml_util.h"
 #include "comum/caminhos.h"
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -25,7 +26,7 @@ std::string Formatar(const std::string& modelo, long valor) {
     return TrocarTodos(modelo, "%d", std::to_string(valor));
 }
 
-std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : "******"; }
+std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : kSegredoOculto; }
 
 bool TemDeclaracao(const std::string& xml) {
     std::size_t ini = xml.find("<?");
@@ -92,7 +93,8 @@ std::string TQuirSAT::CodigoDeAtivacao() {
     return chave;
 }
 
-void TQuirSAT::GravarLog(const std::string& linha) {
+void TQuirSAT::GravarLog(const std::string& texto) {
+    const std::string linha = OcultarSegredos(texto);
     bool tratado = false;
     if (OnGravarLog) OnGravarLog(linha, tratado);
     if (tratado || ArqLOG.empty()) return;
@@ -449,13 +451,25 @@ double TQuirSAT::VerificarVersaoSAT(double minima) {
     return v;
 }
 
+namespace {
+
+// Posição de "<nome>" ou "</nome>" a partir de desde, sem diferença de caixa no nome (como o leitor)
+std::size_t AcharTagSemCaixa(const std::string& xml, const std::string& tag, std::size_t desde) {
+    for (std::size_t p = xml.find('<', desde); p != std::string::npos; p = xml.find('<', p + 1))
+        if (IguaisSemCaixa(std::string_view(xml).substr(p, tag.size()), tag)) return p;
+    return std::string::npos;
+}
+
+}  // namespace
+
 std::string MascararRede(std::string xml) {
-    for (const char* tag : {"codigo", "senha", "proxy_senha"}) {
-        const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
-        for (std::size_t ini = xml.find(abre); ini != std::string::npos; ini = xml.find(abre, ini + 1)) {
-            std::size_t conteudo = ini + abre.size(), fim = xml.find(fecha, conteudo);
-            if (fim == std::string::npos) break;
-            xml.replace(conteudo, fim - conteudo, "******");
+    for (const char* nome : {"codigo", "senha", "proxy_senha"}) {
+        const std::string abre = std::string("<") + nome + ">", fecha = std::string("</") + nome + ">";
+        for (std::size_t ini = AcharTagSemCaixa(xml, abre, 0); ini != std::string::npos;
+             ini = AcharTagSemCaixa(xml, abre, ini + 1)) {
+            const std::size_t conteudo = ini + abre.size();
+            const std::size_t fim = std::min(AcharTagSemCaixa(xml, fecha, conteudo), xml.size());
+            xml.replace(conteudo, fim - conteudo, kSegredoOculto);
         }
     }
     return xml;

@@ -20,6 +20,7 @@
 namespace quir::sat {
 
 // Segredos do XML de rede nunca vão ao log nem à tela: conteúdo de <codigo>, <senha> e <proxy_senha>
+// em qualquer caixa (o leitor aceita todas); sem o fechamento, até o fim do texto
 std::string MascararRede(std::string xml);
 
 enum TQuirSATModelo : int { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
@@ -112,7 +113,8 @@ public:
 
     // Usados pela ligação com a biblioteca
     std::string CodigoDeAtivacao();
-    void GravarLog(const std::string& linha);
+    // Valores secretos da instalação nunca chegam ao log
+    void GravarLog(const std::string& texto);
 
 private:
     template <typename Chamada>

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "comum/caminhos.h"
+#include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "sat/erro.h"
@@ -383,6 +384,43 @@ TEST(ComponenteSATArquivos, ConfiguracaoDePastasEDatas) {
     EXPECT_EQ(cfg.PaginaDeCodigo(), 65001);
     cfg.EhUTF8(false);
     EXPECT_EQ(cfg.PaginaDeCodigo(), 0);
+}
+
+// O mascaramento da rede cobre toda grafia que o leitor aceita (a caixa do nome não importa)
+TEST(MascararRede, TodaGrafiaQueOLeitorAceita) {
+    const std::string o = kSegredoOculto;
+    const std::pair<std::string, std::string> casos[] = {
+        {"<codigo>a</codigo>", "<codigo>" + o + "</codigo>"},
+        {"<CODIGO>SEGREDO</CODIGO>", "<CODIGO>" + o + "</CODIGO>"},
+        {"<Senha>x</sEnHa>", "<Senha>" + o + "</sEnHa>"},
+        {"<PROXY_SENHA>y</proxy_senha><proxy_senha>z</PROXY_SENHA>",
+         "<PROXY_SENHA>" + o + "</proxy_senha><proxy_senha>" + o + "</PROXY_SENHA>"},
+        {"<codigo>sem fim", "<codigo>" + o},
+        {"<codigos>fica</codigos><usuario>fica</usuario>", "<codigos>fica</codigos><usuario>fica</usuario>"},
+    };
+    for (const auto& [xml, esperado] : casos) EXPECT_EQ(MascararRede(xml), esperado) << xml;
+    // o que o leitor lê de cada grafia é o que some
+    TRede r;
+    r.InterpretarXML("<config><CODIGO>SEGREDO</CODIGO><Senha>x</sEnHa></config>");
+    EXPECT_EQ(r.codigo, "SEGREDO");
+    EXPECT_EQ(r.senha, "x");
+}
+
+// Valores secretos da instalação nunca chegam ao log do SAT (nem às mensagens que ele mostra)
+TEST(ComponenteSATLog, SegredosDaInstalacaoEscondidos) {
+    TInstalacao inst = InstalacaoPadrao();
+    inst.codigoAtivacaoDaruma = "daruma4321";
+    DefinirInstalacao(inst);
+    TQuirSAT sat;
+    std::vector<std::string> linhas;
+    sat.OnGravarLog = [&](const std::string& linha, bool& tratado) {
+        linhas.push_back(linha);
+        tratado = true;
+    };
+    sat.GravarLog("EQuirSATErro - codigo daruma4321 recusado");
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0], std::string("EQuirSATErro - codigo ") + kSegredoOculto + " recusado");
+    DefinirInstalacao(InstalacaoPadrao());
 }
 
 }  // namespace
