@@ -133,7 +133,8 @@ private:
     void Fechamento(std::string_view nome) {
         if (abertos_.empty()) ForaDaRaiz();
         if (nome != abertos_.back())
-            Recusar("O " + nome_ + " está malformado: </" + std::string(nome) + "> onde se esperava </" + Aberto() + ">");
+            Recusar("O " + nome_ + " está malformado: </" + std::string(nome) + "> onde se esperava </" + Aberto() +
+                    ">");
         abertos_.pop_back();
     }
 
@@ -154,7 +155,8 @@ private:
     }
 
     void ConferirChaves() const {
-        ConferirChave("Id", "A chave de acesso do " + nome_, "O " + nome_ + " não tem a chave de acesso (atributo Id de infCFe)");
+        ConferirChave("Id", "A chave de acesso do " + nome_,
+                      "O " + nome_ + " não tem a chave de acesso (atributo Id de infCFe)");
         if (tipo_ == TTipoDocumento::CFeCanc)
             ConferirChave("chCanc", "A chave do CF-e cancelado (chCanc) do " + nome_,
                           "O " + nome_ + " não tem a chave do CF-e cancelado (atributo chCanc de infCFe)");

@@ -332,7 +332,8 @@ void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
 int64_t TQuirDevice::TempoNaLinhaMs(int64_t bytes) const {
     if (tipo_ != TQuirDeviceType::dtSerial) return 0;
     static const double paradas[] = {1, 1.5, 2};
-    const double bitsPorByte = 1 + data_ + (parity_ == TQuirSerialParity::pNone ? 0 : 1) + paradas[static_cast<int>(stop_)];
+    const double bitsPorByte =
+        1 + data_ + (parity_ == TQuirSerialParity::pNone ? 0 : 1) + paradas[static_cast<int>(stop_)];
     return static_cast<int64_t>(std::ceil(static_cast<double>(bytes) * bitsPorByte * 1000 / baud_));
 }
 

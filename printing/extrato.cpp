@@ -373,7 +373,8 @@ void TQuirSATExtratoESCPOS::DadosEntrega() {
     if (std::all_of(std::begin(partes), std::end(partes), [](const std::string& s) { return s.empty(); })) return;
     linhas_.push_back("</fn></linha_simples>");
     linhas_.push_back("DADOS PARA ENTREGA");
-    linhas_.push_back("<c>" + Literal(partes[0] + " " + partes[1] + " " + partes[2] + " " + partes[3] + " " + partes[4]));
+    linhas_.push_back("<c>" +
+                      Literal(partes[0] + " " + partes[1] + " " + partes[2] + " " + partes[3] + " " + partes[4]));
     linhas_.push_back(Literal(cfe_->Dest.xNome));
 }
 

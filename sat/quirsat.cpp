@@ -384,10 +384,12 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
     }
     std::string arquivo;
     if (d.salvar) {
-        const std::string chave = erro.empty() ? SomenteDigitos(documento.infCFe.ID) : "";
-        const bool porChave = ChaveAcessoValida(chave);
-        const std::string pasta = CalcPath(d.pasta, porChave ? documento.Emit.CNPJ : "", porChave ? documento.ide.dEmi() : Hoje());
-        arquivo = NomeLivre(pasta, d.prefixo + (porChave ? chave : "-sessao" + Sessao6(numeroSessao_)), d.sufixo, xml);
+        // Documento conferido e lido tem a chave de 44 dígitos; o que não foi lido usa a sessão
+        const bool lido = erro.empty();
+        const std::string pasta =
+            CalcPath(d.pasta, lido ? documento.Emit.CNPJ : "", lido ? documento.ide.dEmi() : Hoje());
+        const std::string nome = lido ? SomenteDigitos(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
+        arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
         if (!std::filesystem::exists(arquivo)) GravarTextoEmArquivo(arquivo, xml);
         documento.NomeArquivoAtual = arquivo;
         GravarLog(d.rotulo + arquivo);
