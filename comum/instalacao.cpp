@@ -1,11 +1,14 @@
 #include "comum/instalacao.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 #include "comum/caminhos.h"
 #include "comum/ini.h"
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 
 namespace quir {
 namespace {
@@ -100,5 +103,16 @@ const TInstalacao& Instalacao() {
 }
 
 void DefinirInstalacao(const TInstalacao& instalacao) { Atual() = instalacao; }
+
+std::string OcultarSegredos(std::string texto) {
+    constexpr std::size_t kMinimo = 4;
+    std::vector<const std::string*> segredos;
+    for (const TChaveInstalacao& c : kChaves)
+        if (c.secreta && (Instalacao().*c.campo).size() >= kMinimo) segredos.push_back(&(Instalacao().*c.campo));
+    // Os mais longos antes: um segredo dentro de outro não deixa pedaço à mostra
+    std::sort(segredos.begin(), segredos.end(), [](auto* a, auto* b) { return a->size() > b->size(); });
+    for (const std::string* s : segredos) texto = TrocarTodos(texto, *s, kSegredoOculto);
+    return texto;
+}
 
 }  // namespace quir

@@ -490,5 +490,29 @@ TEST_F(RegistroSATJanela, LerEGerarXMLDeRede) {
     EXPECT_FALSE(Rede().edRedeProxyIP->isEnabled());
 }
 
+// A segurança "WPA-ENTERPRISE" do arquivo real do SAT aparece no painel e volta ao arquivo
+// gravado pelo painel como o equipamento a escreveu
+TEST_F(RegistroSATJanela, SegurancaDoArquivoDeRedeVoltaComoOEquipamentoEscreve) {
+    Abrir();
+    ConsultarStatus();
+    Ativar();
+    operador.respostasArquivo = {teste::CaminhoDadoReal("configurarinterfacederede/conf-rede.xml").string()};
+    Clicar(Rede().BitBtn2);
+    EXPECT_EQ(Rede().cbxRedeSeg->currentText(), "WPAENTERPRISE");
+    const auto arquivo = pasta / "Rede.xml";
+    auto gravado = [&] {
+        std::ifstream f(arquivo, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    };
+    operador.respostasArquivo = {arquivo.string()};
+    Clicar(Rede().BitBtn3);
+    EXPECT_NE(gravado().find("<seg>WPA-ENTERPRISE</seg>"), std::string::npos) << gravado();
+    // outra segurança escolhida no painel vai com o código da tabela
+    Rede().cbxRedeSeg->setCurrentIndex(static_cast<int>(segWEP));
+    operador.respostasArquivo = {arquivo.string()};
+    Clicar(Rede().BitBtn3);
+    EXPECT_NE(gravado().find("<seg>WEP</seg>"), std::string::npos) << gravado();
+}
+
 }  // namespace
 }  // namespace quir::teste

@@ -104,3 +104,29 @@ TEST(Instalacao, PadroesEArquivo) {
     EXPECT_EQ(lida.RaizUnidade('E'), "/mnt/e");
     EXPECT_EQ(padrao.RaizUnidade('C'), "/");
 }
+
+namespace quir {
+namespace {
+
+// A marca de segredo das chaves da instalação decide o que os logs escondem: todo valor secreto
+// em uso some do texto, os demais ficam (valores de menos de quatro caracteres, como o prefixo
+// da credencial, ficariam em qualquer palavra e não são trocados)
+TEST(Instalacao, SegredosMarcadosSomemDoTexto) {
+    TInstalacao inst = InstalacaoPadrao();
+    inst.codigoAtivacaoBematech = "ativa9876";
+    inst.senhaSYSDBA = "chaveDoBanco";
+    inst.usuarioValidacao = "TECNICO";  // não é secreta
+    DefinirInstalacao(inst);
+    EXPECT_EQ(OcultarSegredos("codigo ativa9876, banco chaveDoBanco, usuario TECNICO"),
+              std::string("codigo ") + kSegredoOculto + ", banco " + kSegredoOculto + ", usuario TECNICO");
+    EXPECT_EQ(OcultarSegredos("nada secreto, laudo QRB0042014"), "nada secreto, laudo QRB0042014");
+    for (const TChaveInstalacao& c : ChavesInstalacao()) {
+        const std::string& valor = inst.*(c.campo);
+        if (valor.size() < 4) continue;
+        EXPECT_EQ(OcultarSegredos("[" + valor + "]").find(valor) == std::string::npos, c.secreta) << c.chave;
+    }
+    DefinirInstalacao(InstalacaoPadrao());
+}
+
+}  // namespace
+}  // namespace quir
