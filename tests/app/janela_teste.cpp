@@ -344,6 +344,8 @@ TEST_F(Janela, ErroNoFechamentoMostraOTextoENovaTentativaTerminaOQueFaltou) {
         janela->GravarPdvIni = [&] { ++secoesSAT; };
         Iniciar({"2"});
         janela->show();
+        Sair("dbl_Empresa");
+        Sair("dbl_Estabelecimento");
         std::filesystem::remove_all(pasta / c.obstaculo);
         std::filesystem::create_directories(pasta / c.obstaculo / "x");
         EXPECT_FALSE(janela->close());
