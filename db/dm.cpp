@@ -253,6 +253,17 @@ void TDM::SubstituirImpFiscal(const std::optional<std::string>& antigo, const TR
     banco_.Confirmar();
 }
 
+bool TDM::ExisteSATRegistrado() {
+    return !banco_.Consultar("SELECT FIRST 1 IMP_CODIGO FROM PDV_IMPFISCAL WHERE IMP_SAT = 'S'").linhas.empty();
+}
+
+void TDM::AtualizarCodigoAtivacaoSAT(std::string_view serie, std::string_view codigo) {
+    const std::array<TValor, 2> parametros = {std::string(codigo), std::string(serie)};
+    ExecutarConfirmando(
+        "UPDATE PDV_IMPFISCAL SET IMP_CODIGO_ATIVACAO = ? WHERE IMP_SAT = 'S' AND TRIM(IMP_CODIGO) = " QUIR_TEXTO,
+        parametros);
+}
+
 std::optional<TChavesAssinatura> TDM::ChavesGravadas() {
     const std::array<TValor, 1> parametros = {std::string()};
     TResultado r = banco_.Consultar(

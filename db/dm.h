@@ -128,6 +128,11 @@ public:
     // qualquer falha desfaz tudo, a linha antiga continua e o erro sobe
     void SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo);
 
+    // Há alguma linha de SAT em PDV_IMPFISCAL?
+    bool ExisteSATRegistrado();
+    // Novo código de ativação nas linhas do SAT de número de série `serie` (confirma)
+    void AtualizarCodigoAtivacaoSAT(std::string_view serie, std::string_view codigo);
+
     // Par de chaves do primeiro registro com chave pública; nullopt se nenhum tiver
     std::optional<TChavesAssinatura> ChavesGravadas();
     // Grava o par em todos os registros
