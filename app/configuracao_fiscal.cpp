@@ -205,6 +205,7 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::IniciaBanco() {
         Encerrar();
         return false;
     }
+    if (BancoConectado) BancoConectado();
     PreencheEmpresas(inicio->empresas, inicio->empresaInicial);
     PreencheEstabelecimentos(inicio->estabelecimentos, inicio->estabelecimentoInicial);
     return true;
@@ -304,6 +305,10 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::FechaSessao(TOperador& quem, bool final)
     const bool gravado = dm_.EncerrarSessao(quem, GravarPdvIni, final);
     sessaoEncerrada_ = gravado || final;
     return gravado;
+}
+
+bool Tfrm_ConfiguracaoImpressoraFiscal::EncerrarPorFora(TOperador& registro) {
+    return encerrado_ || FechaSessao(registro, true);
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::ExecutaMostrandoErro(const std::function<void()>& acao) {

@@ -46,6 +46,7 @@ public:
     std::function<void()> EstabelecimentoEscolhido;  // saída da lista: dados do emitente do SAT
     // Seções do SAT e da impressora, no fechamento (só as que a execução leu); lança com o erro
     std::function<void()> GravarPdvIni;
+    std::function<void()> BancoConectado;   // logo depois de conectar o banco
 
     // Data de compilação mostrada na legenda (com um branco na frente)
     std::string DataVersao;
@@ -54,6 +55,10 @@ public:
     void FormShow();
     // O programa terminou sem fechar a janela (modo cancelado não conta: esse fecha)
     bool Encerrado() const { return encerrado_; }
+    // Fim pedido de fora (sinal do sistema, tela perdida): a sequência de fechamento roda uma vez,
+    // como tentativa final e sem perguntar nada; o que não pôde ser gravado vai para `registro`.
+    // Verdadeiro quando tudo foi gravado.
+    bool EncerrarPorFora(TOperador& registro);
     // Desabilita os dados fixos do PAF-ECF
     void BloqueiaDadosPAF();
 
