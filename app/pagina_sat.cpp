@@ -30,6 +30,7 @@
 #include "printing/device.h"
 #include "printing/tipos_impressora.h"
 #include "sat/paginas_sat.h"
+#include "sat/resposta.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_sat.h"
 
@@ -359,6 +360,7 @@ void TPaginaSATJanela::btn_LerClick() {
     if (RedeLida) RedeLida(v.rede);
     CodigoAtivacao = v.codigoAtivacao;
     AssinaturaSwH = v.swhAssinatura;
+    pdvIniLido_ = true;
 }
 
 void TPaginaSATJanela::btn_SalvarClick() { sat::GravarPdvIniSAT(ArquivoPdvIni(), Coletar()); }
@@ -433,7 +435,6 @@ void TPaginaSATJanela::btn_ConsutlarStatusClick() {
     ui_.edt_Numero_SerieSAT->setText(ParaQString(NumeroSerieSAT));
     ui_.edt_VersaoBD_SAT->setText(ParaQString(std::string(kVersaoBD)));
     ui_.cb_Ambiente->setCurrentIndex(sat::EhSerieHomologacao(NumeroSerieSAT) ? 1 : 0);
-    CodigoCaixa = ZerosEsquerda(ui_.se_NumeroCaixa->value(), 4);
     if (PreencherRede) PreencherRede();
 }
 
@@ -444,7 +445,28 @@ void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
     if (!novo) return;
     ui_.edt_CodigoAtivacao->setText(ParaQString(*novo));
     ui_.mLog->appendPlainText(ParaQString("Código de Ativação trocado com sucesso"_cp));
+    AtualizarCodigoRegistrado(*novo);
     btn_SalvarClick();
+}
+
+// O SAT registrado no banco passa a ter o código novo, como o PDV.INI. Sem a série da última
+// consulta de status, ela vem de uma consulta feita já com o código novo (só quando há SAT
+// registrado). O que não pôde ser atualizado é dito ao operador.
+void TPaginaSATJanela::AtualizarCodigoRegistrado(const std::string& codigo) {
+    try {
+        if (!dm_.ExisteSATRegistrado()) return;
+        std::string serie = Aparar(NumeroSerieSAT);
+        if (serie.empty()) {
+            sat_.ConsultarStatusOperacional();
+            if (sat_.Resposta.codigoDeRetorno == retornoSAT::StatusOperacional) serie = Aparar(sat_.Status.NSERIE);
+        }
+        if (serie.empty()) throw std::runtime_error("o número de série do SAT não pôde ser consultado."_cp);
+        dm_.AtualizarCodigoAtivacaoSAT(serie, codigo);
+    } catch (const std::exception& erro) {
+        operador_.Mensagem("O Código de Ativação foi trocado no SAT e no PDV.INI, mas não no registro do SAT no "
+                           "banco de dados (registre o SAT de novo):\r\n"_cp +
+                           erro.what());
+    }
 }
 
 void TPaginaSATJanela::btn_ExcluirLogsClick() {

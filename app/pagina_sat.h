@@ -52,6 +52,8 @@ public:
     void AplicarConfiguracaoSAT();
     void btn_LerClick();
     void btn_SalvarClick();
+    // As seções do "PDV.INI" foram lidas nesta execução (só então o fechamento as grava)
+    bool PdvIniLido() const { return pdvIniLido_; }
 
     void btn_InicializarClick();
     void btn_AtivarClick();
@@ -81,7 +83,6 @@ public:
     std::string NumeroSerieSAT;
     std::string CodigoAtivacao;
     std::string AssinaturaSwH;
-    std::string CodigoCaixa;
     std::string NomeFabricante;
 
 private:
@@ -91,6 +92,7 @@ private:
     void LigarEventos();
     void AtualizarBarra();
     void FabricanteSATClick(sat::TFabricanteSAT fabricante);
+    void AtualizarCodigoRegistrado(const std::string& codigo);
     void ModeloSATEscolhido(int indice);
     sat::TValoresPaginaSAT Coletar() const;
     void Mostrar(const sat::TValoresPaginaSAT& valores);
@@ -111,6 +113,7 @@ private:
     sat::TQuirSAT sat_;
     // Valores da impressora e da rede como lidos por último (os da impressora são os padrões da leitura)
     sat::TValoresPaginaSAT guardados_;
+    bool pdvIniLido_ = false;
 };
 
 }  // namespace quir

@@ -61,6 +61,8 @@ const TChaveInstalacao kChaves[] = {
     {"Bibliotecas", "Chaves", "C:\\Quir\\Pdv\\sign_bema.dll", &I::bibliotecaChaves, "Biblioteca de geração de chaves", false},
     {"Relancamento", "Marcador", "", &I::marcadorRelancamento,
      "Arquivo cuja existência pede a execução a partir da pasta temporária (vazio: nunca)", false},
+    {"Arquivos", "GrupoPDV", "", &I::grupoPDV,
+     "Grupo que também lê os arquivos com segredos que o programa cria (PDV.INI, ImpFisc); vazio: só o dono", false},
 };
 
 std::optional<TInstalacao>& Atual() {

@@ -46,6 +46,8 @@ struct TInstalacao {
     std::string bibliotecaChaves;
     // [Relancamento]
     std::string marcadorRelancamento;
+    // [Arquivos]
+    std::string grupoPDV;
     // [Unidades]: letra -> pasta local
     std::map<char, std::string> unidades;
 

@@ -41,7 +41,7 @@ bool Vazio(const std::string& texto) { return Aparar(texto).empty(); }
 void AplicaPadroesFabricante(TValoresPaginaSAT& v, TFabricanteSAT fabricante) {
     if (fabricante == TFabricanteSAT::Nenhum) return;
     const TPadroesFabricanteSAT p = PadroesFabricanteSAT(fabricante);
-    v.codigoAtivacao = p.codigoAtivacao;
+    if (CodigoAtivacaoDeHomologacao(v.codigoAtivacao)) v.codigoAtivacao = p.codigoAtivacao;
     if (p.nomeDLL) v.nomeDLL = *p.nomeDLL;
     v.emitCNPJ = p.emitCNPJ;
     v.emitIE = p.emitIE;
@@ -158,9 +158,13 @@ bool ConfirmaRegistro(const TDM& dm, TOperador& operador, const TTelaRegistroSAT
     return operador.Pergunta(texto, "Confirmação"_cp);
 }
 
-// Código da linha a trocar: a do mesmo equipamento, senão a última do caixa; nenhuma sem linhas
-std::optional<std::string> LinhaATrocar(TDM& dm, const TTelaRegistroSAT& t) {
-    const auto registros = dm.RegistrosImpFiscal(dm.CodigoEmpresa, dm.CodigoEstabelecimento, t.codigoCaixa);
+// Código do caixa da linha: o "Número do Caixa" com zeros à esquerda
+std::string CodigoCaixaSAT(const TValoresPaginaSAT& v) { return ZerosEsquerda(v.numeroCaixa, 4); }
+
+// Código da linha a trocar no caixa que está sendo registrado: a do mesmo equipamento, senão a
+// última do caixa; nenhuma sem linhas
+std::optional<std::string> LinhaATrocar(TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
+    const auto registros = dm.RegistrosImpFiscal(dm.CodigoEmpresa, dm.CodigoEstabelecimento, CodigoCaixaSAT(v));
     if (registros.empty()) return std::nullopt;
     const std::string serie = Aparar(t.origem.numeroSerie);
     for (const TRegistroImpFiscal& r : registros)
@@ -211,7 +215,7 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
         {"IMP_XML_SALVAR_CFES_CANCELADO", SimNao(v.salvarCFeCanc)},
         {"IMP_XML_FORMATAR", SimNao(v.formatarXML)},
         {"IMP_XML_UTF8", SimNao(v.utf8)},
-        {"IMP_CODIGO_CAIXA", ZerosEsquerda(v.numeroCaixa, 4)},
+        {"IMP_CODIGO_CAIXA", CodigoCaixaSAT(v)},
         {"IMP_MODELO", t.textoModelo},
         {"IMP_CODIGO", t.origem.numeroSerie},
         {"IMP_EXPORTOU_BD_CENTRALIZADO", "N"},
@@ -243,7 +247,7 @@ TResultadoRegistroSAT RegistrarSAT(TDM& dm, TOperador& operador, TValoresPaginaS
     GravarPdvIniSAT(t.pdvIni, v);
     PerguntarExcluirArquivosDados(operador);
     if (!ConfirmaRegistro(dm, operador, t)) return resultado;
-    dm.SubstituirImpFiscal(LinhaATrocar(dm, t), RegistroSAT(dm, v, t));
+    dm.SubstituirImpFiscal(LinhaATrocar(dm, v, t), RegistroSAT(dm, v, t));
     operador.Mensagem("SAT Registrada com Sucesso.");
     resultado.registrado = true;
     return resultado;

@@ -41,7 +41,6 @@ struct TTelaRegistroSAT {
     std::string textoEmpresa, textoEstabelecimento; // textos mostrados nas listas
     std::string textoAmbiente, textoModelo;         // textos de cb_Ambiente e cb_ModeloSAT
     std::string textoNumeroCaixa, textoPaginaCodigo;  // textos de se_NumeroCaixa e sePagCod
-    std::string codigoCaixa;                        // código do caixa da janela (consulta de status)
     std::filesystem::path pdvIni;                   // "PDV.INI" gravado antes das perguntas
     TTelaSAT tela;
 };
