@@ -205,6 +205,7 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::IniciaBanco() {
         Encerrar();
         return false;
     }
+    if (BancoConectado) BancoConectado();
     PreencheEmpresas(inicio->empresas, inicio->empresaInicial);
     PreencheEstabelecimentos(inicio->estabelecimentos, inicio->estabelecimentoInicial);
     return true;
@@ -285,23 +286,29 @@ void Tfrm_ConfiguracaoImpressoraFiscal::Encerrar() {
     emit ProgramaEncerrado();
 }
 
+// Todo jeito de fechar (botões, sistema de janelas, fim da sessão) passa por aqui. Uma falha
+// deixa a janela aberta com a mensagem; o fechamento seguinte é o final e sempre fecha.
 void Tfrm_ConfiguracaoImpressoraFiscal::closeEvent(QCloseEvent* evento) {
-    if (encerrado_ || dm_.OpcaoModo.empty() || FechaSessao())
-        evento->accept();
-    else
+    if (!encerrado_ && !FechaSessao(operador_, falhouAoFechar_) && !sessaoEncerrada_) {
+        falhouAoFechar_ = true;
         evento->ignore();
+        return;
+    }
+    evento->accept();
+    emit ProgramaEncerrado();
 }
 
-// Arquivos de exportação, chaves do "PDV.INI" e as seções do SAT e da impressora. Um erro é
-// mostrado e a janela fica; a nova tentativa refaz só o que faltou: com o banco já fechado,
-// só o "PDV.INI".
-bool Tfrm_ConfiguracaoImpressoraFiscal::FechaSessao() {
-    if (dm_.Conectado()) {
-        if (!dm_.EncerrarSessao(operador_)) return false;
-    } else if (!ExecutaMostrandoErro([this] { dm_.GravaConfiguracaoPDV(); })) {
-        return false;
-    }
-    return !GravarPdvIni || ExecutaMostrandoErro(GravarPdvIni);
+// Arquivos de exportação, chaves do "PDV.INI" e as seções do SAT e da impressora; cada tentativa
+// refaz só o que faltou. Verdadeiro quando tudo foi gravado.
+bool Tfrm_ConfiguracaoImpressoraFiscal::FechaSessao(TOperador& quem, bool final) {
+    if (sessaoEncerrada_) return true;
+    const bool gravado = dm_.EncerrarSessao(quem, GravarPdvIni, final);
+    sessaoEncerrada_ = gravado || final;
+    return gravado;
+}
+
+bool Tfrm_ConfiguracaoImpressoraFiscal::EncerrarPorFora(TOperador& registro) {
+    return encerrado_ || FechaSessao(registro, true);
 }
 
 bool Tfrm_ConfiguracaoImpressoraFiscal::ExecutaMostrandoErro(const std::function<void()>& acao) {
@@ -324,6 +331,7 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
 }
 
 // A página do SAT preenche as listas e lê o "PDV.INI" no início; o fechamento grava as seções
+// (só quando foram lidas: no modo ECF elas ficam como estão)
 void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaSAT() {
     paginaSAT_ = new TPaginaSATJanela(*sat_, *ui_, *ts_Sat_, operador_, dm_, this);
     testarVenda_ = new TPaginaTestarVenda(*sat_, *paginaSAT_, operador_, this);
@@ -331,7 +339,9 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaSAT() {
         paginaSAT_->PreencherListas();
         paginaSAT_->Executar([this] { paginaSAT_->btn_LerClick(); });
     };
-    GravarPdvIni = [this] { paginaSAT_->btn_SalvarClick(); };
+    GravarPdvIni = [this] {
+        if (paginaSAT_->PdvIniLido()) paginaSAT_->btn_SalvarClick();
+    };
     paginaSAT_->Listas = [this] { return ListasEscolhidas(); };
     EstabelecimentoEscolhido = [this] { paginaSAT_->Executar(paginaSAT_->PreencherDadosEmitente); };
     new TPainelRedeJanela(*rede_, *sat_, *paginaSAT_, operador_, this);

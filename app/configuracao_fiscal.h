@@ -44,7 +44,9 @@ public:
     std::function<void()> PreencherSAT;     // preenche as páginas do SAT no início em modo SAT
     std::function<void()> MostrarChaves;    // ação " Chaves", também rodada na leitura da impressora
     std::function<void()> EstabelecimentoEscolhido;  // saída da lista: dados do emitente do SAT
-    std::function<void()> GravarPdvIni;     // seções do SAT e da impressora, no fechamento; lança com o erro
+    // Seções do SAT e da impressora, no fechamento (só as que a execução leu); lança com o erro
+    std::function<void()> GravarPdvIni;
+    std::function<void()> BancoConectado;   // logo depois de conectar o banco
 
     // Data de compilação mostrada na legenda (com um branco na frente)
     std::string DataVersao;
@@ -53,6 +55,10 @@ public:
     void FormShow();
     // O programa terminou sem fechar a janela (modo cancelado não conta: esse fecha)
     bool Encerrado() const { return encerrado_; }
+    // Fim pedido de fora (sinal do sistema, tela perdida): a sequência de fechamento roda uma vez,
+    // como tentativa final e sem perguntar nada; o que não pôde ser gravado vai para `registro`.
+    // Verdadeiro quando tudo foi gravado.
+    bool EncerrarPorFora(TOperador& registro);
     // Desabilita os dados fixos do PAF-ECF
     void BloqueiaDadosPAF();
 
@@ -78,7 +84,8 @@ public:
     TPaginaTestarVenda& PaginaTestarVenda() { return *testarVenda_; }
 
 signals:
-    // O programa deve terminar já, sem a sequência de fechamento
+    // O programa deve terminar já: a janela fechou (depois da sequência de fechamento) ou o
+    // início parou sem ela
     void ProgramaEncerrado();
 
 protected:
@@ -106,7 +113,7 @@ private:
     void dbl_EmpresaExit();
     void dbl_EstabelecimentoExit();
     void Encerrar();
-    bool FechaSessao();
+    bool FechaSessao(TOperador& quem, bool final);
     // Roda a ação mostrando o texto de um erro que ela lance; falso se lançou
     bool ExecutaMostrandoErro(const std::function<void()>& acao);
 
@@ -149,6 +156,8 @@ private:
     QString legendaProjeto_;
     bool iniciado_ = false;
     bool encerrado_ = false;
+    bool sessaoEncerrada_ = false;  // a sequência de fechamento terminou (ou a final já rodou)
+    bool falhouAoFechar_ = false;   // o próximo fechamento é o final
 };
 
 }  // namespace quir

@@ -78,4 +78,11 @@ TRelancamento VerificarRelancamento(const TParametrosRelancamento& p) {
     return p.iniciar(destino) ? TRelancamento::Relancado : TRelancamento::Falhou;
 }
 
+std::optional<fs::path> PastaInstalacaoDaCopia(const fs::path& programa, const fs::path& pastaTemporaria,
+                                               const char* passada) {
+    if (!passada || !*passada || pastaTemporaria.empty()) return std::nullopt;
+    if (CaminhoComparavel(programa.parent_path()) != CaminhoComparavel(pastaTemporaria)) return std::nullopt;
+    return fs::path(passada);
+}
+
 }  // namespace quir

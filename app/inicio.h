@@ -40,4 +40,14 @@ struct TParametrosRelancamento {
 // (re)feita sempre que o conteúdo difere, e só é iniciada se for idêntica ao programa.
 TRelancamento VerificarRelancamento(const TParametrosRelancamento& parametros);
 
+// Variável de ambiente com que o programa original passa à cópia a pasta da instalação
+inline constexpr const char* kVariavelPastaInstalacao = "QUIR_PASTA_INSTALACAO";
+
+// Pasta de instalação de uma cópia relançada (a do Instalacao.ini, do PDV.INI e do resto): a
+// `passada` pelo programa original, aceita só quando este programa roda da pasta temporária;
+// nada nos outros casos (a pasta é a do próprio executável)
+std::optional<std::filesystem::path> PastaInstalacaoDaCopia(const std::filesystem::path& programa,
+                                                             const std::filesystem::path& pastaTemporaria,
+                                                             const char* passada);
+
 }  // namespace quir

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
@@ -11,20 +13,46 @@
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
+#include "comum/sinais.h"
 #include "db/dm.h"
 
 using quir::operator""_cp;
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Prazo para o programa terminar depois de um sinal do sistema ou da perda da tela
+constexpr unsigned kPrazoFimSegundos = 10;
+
+fs::path PastaTemporaria() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
+}
+
+// A cópia relançada continua com a pasta de instalação do programa original; a variável não
+// passa adiante para os programas que esta instância iniciar
+void UsarPastaDaInstalacao() {
+    const QByteArray passada = qgetenv(quir::kVariavelPastaInstalacao);
+    qunsetenv(quir::kVariavelPastaInstalacao);
+    const fs::path programa = QCoreApplication::applicationFilePath().toStdString();
+    const auto pasta = quir::PastaInstalacaoDaCopia(programa, PastaTemporaria(),
+                                                    passada.isNull() ? nullptr : passada.constData());
+    if (pasta) quir::DefinirPastaPrograma(*pasta);
+}
+
 quir::TRelancamento Relancamento() {
     const std::string marcador = quir::Instalacao().marcadorRelancamento;
     quir::TParametrosRelancamento p;
     p.programa = QCoreApplication::applicationFilePath().toStdString();
-    p.pastaTemporaria = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
-    p.marcador = marcador.empty() ? std::filesystem::path() : quir::MapearCaminho(marcador);
-    p.iniciar = [](const std::filesystem::path& copia) {
-        return QProcess::startDetached(QString::fromStdString(copia.string()), {});
+    p.pastaTemporaria = PastaTemporaria();
+    p.marcador = marcador.empty() ? fs::path() : quir::MapearCaminho(marcador);
+    p.iniciar = [instalacao = quir::PastaPrograma()](const fs::path& copia) {
+        QProcess processo;
+        processo.setProgram(QString::fromStdString(copia.string()));
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(quir::kVariavelPastaInstalacao, QString::fromStdString(instalacao.string()));
+        processo.setProcessEnvironment(ambiente);
+        return processo.startDetached();
     };
     return quir::VerificarRelancamento(p);
 }
@@ -33,6 +61,7 @@ quir::TRelancamento Relancamento() {
 
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
+    UsarPastaDaInstalacao();
     quir::TOperadorQt operador;
 
     switch (Relancamento()) {
@@ -55,6 +84,17 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&janela, &quir::Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado, &aplicacao,
                      [] { QCoreApplication::exit(0); });
+    // Sinal do sistema ou tela perdida: fecha sem ninguém na tela e termina já
+    quir::TPedidoDeFim pedidoDeFim(
+        [&janela] {
+            quir::TOperadorSemTela registro;
+            const bool gravado = janela.EncerrarPorFora(registro);
+            std::fflush(nullptr);
+            std::_Exit(gravado ? 0 : 1);
+        },
+        kPrazoFimSegundos);
+    // A biblioteca do Firebird põe os tratadores de sinal dela ao conectar
+    janela.BancoConectado = [&pedidoDeFim] { pedidoDeFim.InstalarTratadores(); };
     janela.show();
     return aplicacao.exec();
 }

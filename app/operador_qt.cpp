@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 #include "app/texto_qt.h"
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
 
 namespace quir {
 namespace {
@@ -75,5 +78,15 @@ void TOperadorQt::CursorEspera(bool ligado) {
 }
 
 void TOperadorQt::ProcessarMensagens() { QCoreApplication::processEvents(); }
+
+void TOperadorSemTela::Mensagem(std::string_view texto) {
+    std::fprintf(stderr, "%s\n", TrocarTodos(Cp1252ParaUtf8(texto), "\r\n", "\n").c_str());
+    std::fflush(stderr);
+}
+
+bool TOperadorSemTela::Pergunta(std::string_view texto, std::string_view titulo) {
+    Mensagem(std::string(titulo) + ": " + std::string(texto));
+    return false;
+}
 
 }  // namespace quir

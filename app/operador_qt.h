@@ -19,4 +19,23 @@ public:
     void ProcessarMensagens() override;
 };
 
+// Ninguém na tela (o programa termina por um sinal ou sem a tela): o que seria mostrado vai para
+// a saída de erros, em UTF-8; perguntas respondem Não e diálogos ficam cancelados
+class TOperadorSemTela : public TOperador {
+public:
+    void Mensagem(std::string_view texto) override;
+    bool Pergunta(std::string_view texto, std::string_view titulo) override;
+    std::optional<std::string> Entrada(std::string_view, std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> AbrirArquivo(std::string_view, std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SalvarArquivo(std::string_view, std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    void CursorEspera(bool) override {}
+    void ProcessarMensagens() override {}
+};
+
 }  // namespace quir

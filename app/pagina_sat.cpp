@@ -27,6 +27,7 @@
 #include "printing/tipos_impressora.h"
 #include "sat/conselhos_sat.h"
 #include "sat/paginas_sat.h"
+#include "sat/registro_sat.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_sat.h"
 
@@ -352,6 +353,7 @@ void TPaginaSATJanela::btn_LerClick() {
     if (RedeLida) RedeLida(v.rede);
     CodigoAtivacao = v.codigoAtivacao;
     AssinaturaSwH = v.swhAssinatura;
+    pdvIniLido_ = true;
 }
 
 void TPaginaSATJanela::btn_SalvarClick() { sat::GravarPdvIniSAT(ArquivoPdvIni(), Coletar()); }
@@ -381,14 +383,13 @@ void TPaginaSATJanela::btn_ComunicarCertificadoClick() {
 
 void TPaginaSATJanela::btn_ConsutlarStatusClick() {
     NumeroSerieSAT.clear();
-    const sat::TStatusPainelSAT status = sat::ConsultarStatusPainelSAT(sat_, ui_.se_NumeroCaixa->value());
+    const sat::TStatusPainelSAT status = sat::ConsultarStatusPainelSAT(sat_);
     for (const std::string& linha : status.linhas) ui_.mLog->appendPlainText(ParaQString(linha));
     if (status.falha) std::rethrow_exception(status.falha);
     NumeroSerieSAT = status.numeroSerie;
     ui_.edt_Numero_SerieSAT->setText(ParaQString(NumeroSerieSAT));
     ui_.edt_VersaoBD_SAT->setText(ParaQString(std::string(kVersaoBD)));
     ui_.cb_Ambiente->setCurrentIndex(status.ambiente == taHomologacao ? 1 : 0);
-    CodigoCaixa = status.codigoCaixa;
     if (PreencherRede) PreencherRede();
 }
 
@@ -399,6 +400,7 @@ void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
     if (!novo) return;
     ui_.edt_CodigoAtivacao->setText(ParaQString(*novo));
     ui_.mLog->appendPlainText(ParaQString("Código de Ativação trocado com sucesso"_cp));
+    sat::AtualizarCodigoAtivacaoRegistrado(dm_, operador_, sat_, NumeroSerieSAT, *novo);
     btn_SalvarClick();
 }
 

@@ -52,6 +52,8 @@ public:
     void AplicarConfiguracaoSAT();
     void btn_LerClick();
     void btn_SalvarClick();
+    // As seções do "PDV.INI" foram lidas nesta execução (só então o fechamento as grava)
+    bool PdvIniLido() const { return pdvIniLido_; }
 
     void btn_InicializarClick();
     void btn_AtivarClick();
@@ -83,7 +85,6 @@ public:
     std::string NumeroSerieSAT;
     std::string CodigoAtivacao;
     std::string AssinaturaSwH;
-    std::string CodigoCaixa;
     std::string NomeFabricante;
 
 private:
@@ -114,6 +115,7 @@ private:
     sat::TQuirSAT sat_;
     // Valores da impressora e da rede como lidos por último (os da impressora são os padrões da leitura)
     sat::TValoresPaginaSAT guardados_;
+    bool pdvIniLido_ = false;
 };
 
 }  // namespace quir

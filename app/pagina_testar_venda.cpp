@@ -12,6 +12,9 @@
 #include "app/pagina_sat.h"
 #include "app/texto_qt.h"
 #include "app/visualizar_extrato.h"
+#include "cfe/conferencia.h"
+#include "cfe/venda_teste.h"
+#include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "printing/extrato_pagina_sat.h"
 #include "sat/paginas_sat.h"
@@ -139,7 +142,10 @@ void TPaginaTestarVenda::Button2Click() {
     const auto arquivo = operador_.AbrirArquivo("Selecione o CF-e", "Arquivo XML (*.xml)",
                                                 sat_.ConfigArquivos.PastaCFeVenda().parent_path().string());
     if (!arquivo || Aparar(*arquivo).empty()) return;
-    sat_.CFe.CarregarArquivo(*arquivo);
+    // Só um CF-e autorizado inteiro vira extrato; outro documento é recusado antes de ser lido
+    const std::string texto = cfe::LerDocumentoCompleto(*arquivo, cfe::TTipoDocumento::CFe);
+    sat_.CFe.InterpretarXML(texto);
+    sat_.CFe.NomeArquivoAtual = *arquivo;
     Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
 }
 

@@ -82,6 +82,7 @@ void TPainelRedeJanela::MostrarRede() {
 
 TRede TPainelRedeJanela::Painel() const {
     TRede r;
+    r.segLido = pagina_.SAT().Rede.segLido;  // volta como o equipamento escreveu, se a escolha não mudou
     r.tipoInter = static_cast<TTipoInterface>(Posicao({ui_.rgRedeTipoInter_ETHE, ui_.rgRedeTipoInter_WIFI}));
     r.tipoLan = static_cast<TTipoLan>(
         Posicao({ui_.rgRedeTipoLan_DHCP, ui_.rgRedeTipoLan_PPPoE, ui_.rgRedeTipoLan_IPFIX}));

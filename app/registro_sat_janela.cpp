@@ -89,7 +89,6 @@ sat::TTelaRegistroSAT TPaginaSATJanela::TelaRegistro() {
     t.textoModelo = DeQString(ui_.cb_ModeloSAT->currentText());
     t.textoNumeroCaixa = DeQString(ui_.se_NumeroCaixa->cleanText());
     t.textoPaginaCodigo = DeQString(ui_.sePagCod->cleanText());
-    t.codigoCaixa = CodigoCaixa;
     t.pdvIni = ArquivoPdvIni();
     t.tela = TelaSAT();
     return t;

@@ -2,6 +2,7 @@
 
 #include "cfe/cfe_escrita.h"
 #include "cfe/cfe_leitura.h"
+#include "cfe/conferencia.h"
 #include "cfe/xml_util.h"
 
 namespace quir::cfe {
@@ -52,6 +53,7 @@ std::string TCFe::MontarXML(bool apenasDadosDeVenda) {
 std::string TCFe::ObterXML() { return XMLAtual.empty() ? MontarXML(false) : XMLAtual; }
 
 void TCFe::InterpretarXML(const std::string& texto) {
+    ConferirTamanhoDocumento(texto.size());
     TCFeR leitor(*this);
     leitor.Leitor.DefinirArquivo(XMLParaNativo(texto));
     leitor.LerDocumento();

@@ -1,6 +1,7 @@
 #include "cfe/cfecanc.h"
 
 #include "cfe/cfe_leitura.h"
+#include "cfe/conferencia.h"
 #include "cfe/literal.h"
 #include "cfe/xml_util.h"
 #include "comum/texto.h"
@@ -56,6 +57,7 @@ std::string TCFeCanc::MontarXML(bool apenasDadosDoPedido) {
 std::string TCFeCanc::ObterXML() { return XMLAtual.empty() ? MontarXML(false) : XMLAtual; }
 
 void TCFeCanc::InterpretarXML(const std::string& texto) {
+    cfe::ConferirTamanhoDocumento(texto.size());
     TCFeCancR leitor(*this);
     leitor.Leitor.DefinirArquivo(texto);
     leitor.LerDocumento();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cfe/conferencia.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -290,6 +291,9 @@ std::string LinhasComCRLF(std::string_view texto) {
 std::string LerArquivoComCRLF(const std::string& nome) {
     std::ifstream f(nome, std::ios::binary);
     if (!f) throw EErroArquivoXML("Não foi possível abrir o arquivo \""_cp + nome + "\"");
+    std::error_code erro;
+    const auto tamanho = std::filesystem::file_size(nome, erro);
+    if (!erro) cfe::ConferirTamanhoDocumento(tamanho);
     std::ostringstream s;
     s << f.rdbuf();
     return LinhasComCRLF(s.str());
@@ -329,6 +333,10 @@ bool CodigoMunicipioValido(long long codigo) {
 }
 
 bool CNPJValido(std::string_view v) { return v != std::string(14, '0') && DigitosConferem(v, 14, 9); }
+
+bool ChaveAcessoValida(std::string_view chave) {
+    return chave.size() == 44 && EhNumerico(chave) && DigitoModulo11(chave.substr(0, 43), 9) == chave[43] - '0';
+}
 
 bool CPFValido(std::string_view v) {
     if (v.size() == 11 && std::all_of(v.begin(), v.end(), [&](char c) { return c == v[0]; })) return false;

@@ -53,5 +53,7 @@ bool SiglaUFValida(std::string_view sigla);
 bool CodigoMunicipioValido(long long codigo);
 bool CNPJValido(std::string_view v);
 bool CPFValido(std::string_view v);
+// Chave de acesso do CF-e: 44 dígitos, o último o verificador (módulo 11) dos outros
+bool ChaveAcessoValida(std::string_view chave);
 
 }  // namespace quir

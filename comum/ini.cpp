@@ -5,26 +5,58 @@
 #include <SimpleIni.h>
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
-#include <system_error>
 
+#include "comum/arquivo.h"
 #include "comum/localidade.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 
 namespace quir {
+namespace {
+
+// Nomes de seção e de chave sem diferença de caixa, também nas letras acentuadas do CP1252
+struct TSemCaixaCp1252 {
+    bool operator()(const char* a, const char* b) const {
+        for (; *a && *b; ++a, ++b) {
+            const unsigned char x = MaiusculaAnsi(static_cast<unsigned char>(*a));
+            const unsigned char y = MaiusculaAnsi(static_cast<unsigned char>(*b));
+            if (x != y) return x < y;
+        }
+        return *b != 0;
+    }
+};
+
+using TIniCp1252 = CSimpleIniTempl<char, TSemCaixaCp1252, SI_ConvertA<char>>;
+
+// Conteúdo do arquivo; vazio quando ele não existe, nada quando existe e não pôde ser lido
+std::optional<std::string> LerConteudo(const std::filesystem::path& arquivo) {
+    std::error_code erro;
+    if (!std::filesystem::exists(arquivo, erro) && !erro) return std::string();
+    try {
+        std::ifstream entrada(arquivo, std::ios::binary);
+        std::string conteudo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+        if (entrada.bad() || !entrada.is_open()) return std::nullopt;
+        return conteudo;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;  // uma pasta ou um erro de leitura no lugar do arquivo
+    }
+}
+
+}  // namespace
 
 struct TArquivoIni::TDados {
-    CSimpleIniA ini{false, false, false};
+    TIniCp1252 ini{false, false, false};
+    bool ilegivel = false;  // existe e não pôde ser lido: gravar perderia o que ele tem
 };
 
 TArquivoIni::TArquivoIni(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)), dados_(std::make_unique<TDados>()) {
     dados_->ini.SetSpaces(false);
-    std::ifstream entrada(arquivo_, std::ios::binary);
-    if (!entrada) return;
-    std::string conteudo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
-    dados_->ini.LoadData(conteudo);
+    const std::optional<std::string> conteudo = LerConteudo(arquivo_);
+    dados_->ilegivel = !conteudo;
+    if (conteudo) dados_->ini.LoadData(*conteudo);
 }
 
 TArquivoIni::~TArquivoIni() = default;
@@ -74,23 +106,12 @@ void TArquivoIni::GravarReal(std::string_view secao, std::string_view chave, dou
 }
 
 void TArquivoIni::Salvar() const {
+    if (dados_->ilegivel)
+        throw std::runtime_error("O arquivo "_cp + Utf8ParaCp1252(arquivo_.string()) +
+                                 " não pôde ser lido; ele não foi gravado, para não perder o que tem."_cp);
     std::string conteudo;
     dados_->ini.Save(conteudo);
-    conteudo = TrocarTodos(TrocarTodos(conteudo, "\r\n", "\n"), "\n", "\r\n");
-    std::filesystem::path temporario = arquivo_;
-    temporario += ".tmp";
-    {
-        std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
-        saida.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-        if (!saida.flush())
-            throw std::runtime_error("Não foi possível gravar o arquivo "_cp + Utf8ParaCp1252(arquivo_.string()));
-    }
-    std::error_code erro;
-    std::filesystem::rename(temporario, arquivo_, erro);
-    if (erro) {
-        std::filesystem::remove(temporario, erro);
-        throw std::runtime_error("Não foi possível gravar o arquivo "_cp + Utf8ParaCp1252(arquivo_.string()));
-    }
+    GravarArquivoInteiro(arquivo_, TrocarTodos(TrocarTodos(conteudo, "\r\n", "\n"), "\n", "\r\n"));
 }
 
 }  // namespace quir

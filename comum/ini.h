@@ -1,5 +1,6 @@
 #pragma once
-// Arquivo INI com a semântica do Windows: nomes sem diferença de caixa, bytes CP1252
+// Arquivo INI com a semântica do Windows: nomes sem diferença de caixa (também nas letras
+// acentuadas do CP1252), bytes CP1252
 // preservados, seções e chaves desconhecidas mantidas ao gravar, linhas terminadas em CR LF.
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +12,8 @@ namespace quir {
 
 class TArquivoIni {
 public:
-    // Lê o arquivo se existir; arquivo ausente é um INI vazio
+    // Lê o arquivo se existir; arquivo ausente é um INI vazio. Um arquivo que existe e não pode
+    // ser lido dá os padrões na leitura e recusa a gravação (Salvar lança).
     explicit TArquivoIni(std::filesystem::path arquivo);
     ~TArquivoIni();
     TArquivoIni(const TArquivoIni&) = delete;
@@ -31,7 +33,8 @@ public:
     void GravarBool(std::string_view secao, std::string_view chave, bool valor);  // "1" ou "0"
     void GravarReal(std::string_view secao, std::string_view chave, double valor);
 
-    // Grava num arquivo temporário e renomeia; falha lança std::runtime_error com texto em português
+    // Grava o arquivo inteiro sem alargar as permissões (comum/arquivo.h); falha lança
+    // std::runtime_error com texto em português
     void Salvar() const;
 
     const std::filesystem::path& Arquivo() const { return arquivo_; }

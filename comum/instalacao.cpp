@@ -1,11 +1,14 @@
 #include "comum/instalacao.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 #include "comum/caminhos.h"
 #include "comum/ini.h"
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 
 namespace quir {
 namespace {
@@ -58,6 +61,8 @@ const TChaveInstalacao kChaves[] = {
     {"Bibliotecas", "Chaves", "C:\\Quir\\Pdv\\sign_bema.dll", &I::bibliotecaChaves, "Biblioteca de geração de chaves", false},
     {"Relancamento", "Marcador", "", &I::marcadorRelancamento,
      "Arquivo cuja existência pede a execução a partir da pasta temporária (vazio: nunca)", false},
+    {"Arquivos", "GrupoPDV", "", &I::grupoPDV,
+     "Grupo que também lê os arquivos com segredos que o programa cria (PDV.INI, ImpFisc); vazio: só o dono", false},
 };
 
 std::optional<TInstalacao>& Atual() {
@@ -100,5 +105,16 @@ const TInstalacao& Instalacao() {
 }
 
 void DefinirInstalacao(const TInstalacao& instalacao) { Atual() = instalacao; }
+
+std::string OcultarSegredos(std::string texto) {
+    constexpr std::size_t kMinimo = 4;
+    std::vector<const std::string*> segredos;
+    for (const TChaveInstalacao& c : kChaves)
+        if (c.secreta && (Instalacao().*c.campo).size() >= kMinimo) segredos.push_back(&(Instalacao().*c.campo));
+    // Os mais longos antes: um segredo dentro de outro não deixa pedaço à mostra
+    std::sort(segredos.begin(), segredos.end(), [](auto* a, auto* b) { return a->size() > b->size(); });
+    for (const std::string* s : segredos) texto = TrocarTodos(texto, *s, kSegredoOculto);
+    return texto;
+}
 
 }  // namespace quir

@@ -46,6 +46,8 @@ struct TInstalacao {
     std::string bibliotecaChaves;
     // [Relancamento]
     std::string marcadorRelancamento;
+    // [Arquivos]
+    std::string grupoPDV;
     // [Unidades]: letra -> pasta local
     std::map<char, std::string> unidades;
 
@@ -69,6 +71,12 @@ std::span<const TChaveInstalacao> ChavesInstalacao();
 TInstalacao InstalacaoPadrao();
 // Lê o arquivo; chaves ausentes ficam com o padrão
 TInstalacao LerInstalacao(const std::filesystem::path& arquivo);
+
+// O que logs e mensagens mostram no lugar de um segredo
+inline constexpr const char* kSegredoOculto = "******";
+// Texto com cada valor em uso das chaves marcadas secretas trocado por kSegredoOculto (valores de
+// menos de quatro caracteres ficam: apareceriam dentro de qualquer palavra)
+std::string OcultarSegredos(std::string texto);
 
 // Configuração em uso: lida de PastaPrograma()/"Instalacao.ini" na primeira chamada
 const TInstalacao& Instalacao();

@@ -74,6 +74,25 @@ std::string ConverterPagina(std::string_view texto, TPagina de, TPagina para) {
     return saida;
 }
 
+bool Utf8ComAcentos(std::string_view texto) {
+    bool acento = false;
+    for (std::size_t i = 0; i < texto.size();) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // Tamanho da sequência pelo primeiro byte; C0, C1 e acima de F4 nunca começam uma
+        const std::size_t seguintes = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        if (seguintes == 0 || i + seguintes >= texto.size()) return false;
+        for (std::size_t k = 1; k <= seguintes; ++k)
+            if ((static_cast<unsigned char>(texto[i + k]) & 0xC0) != 0x80) return false;
+        acento = true;
+        i += seguintes + 1;
+    }
+    return acento;
+}
+
 bool PaginaPorNumero(int numero, TPagina& pagina) {
     switch (numero) {
     case 437: pagina = TPagina::cp437; return true;

@@ -14,6 +14,9 @@ std::string ConverterPagina(std::string_view texto, TPagina de, TPagina para);
 inline std::string Cp1252ParaUtf8(std::string_view t) { return ConverterPagina(t, TPagina::cp1252, TPagina::utf8); }
 inline std::string Utf8ParaCp1252(std::string_view t) { return ConverterPagina(t, TPagina::utf8, TPagina::cp1252); }
 
+// Texto UTF-8 válido com algum caractere fora do ASCII (um texto CP1252 com acentos quase nunca é)
+bool Utf8ComAcentos(std::string_view texto);
+
 // Página de código do Windows pelo número (437, 850, 852, 860, 1252, 65001); falso se não houver
 bool PaginaPorNumero(int numero, TPagina& pagina);
 

@@ -5,14 +5,14 @@ namespace {
 
 bool Branco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+}  // namespace
+
 unsigned char MaiusculaAnsi(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c != 0xF7) return c == 0xFF ? 0x9F : c - 32;  // à..þ, ÿ -> Ÿ
     if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;        // š œ ž
     return c;
 }
-
-}  // namespace
 
 std::string Aparar(std::string_view s) {
     std::size_t ini = 0, fim = s.size();

@@ -14,6 +14,7 @@ std::string Maiusculas(std::string_view s);
 std::string Minusculas(std::string_view s);
 // Maiúsculas/minúsculas também das letras acentuadas do CP1252
 std::string MaiusculasAnsi(std::string_view s);
+unsigned char MaiusculaAnsi(unsigned char c);
 
 // Compara sem diferenciar maiúsculas (A-Z e letras acentuadas do CP1252)
 bool IguaisSemCaixa(std::string_view a, std::string_view b);

@@ -3,6 +3,7 @@
 #include <array>
 #include <system_error>
 
+#include "comum/arquivo.h"
 #include "comum/caminhos.h"
 #include "comum/ini.h"
 #include "comum/instalacao.h"
@@ -144,6 +145,8 @@ void TDM::Conectar() {
 
 void TDM::Desconectar() { banco_.Desconectar(); }
 
+void TDM::LargarConexao() { banco_.Largar(); }
+
 void TDM::ExecutarConfirmando(std::string_view sql, std::span<const TValor> parametros) {
     banco_.Executar(sql, parametros);
     banco_.ConfirmarMantendo();
@@ -254,6 +257,17 @@ void TDM::SubstituirImpFiscal(const std::optional<std::string>& antigo, const TR
     banco_.Confirmar();
 }
 
+bool TDM::ExisteSATRegistrado() {
+    return !banco_.Consultar("SELECT FIRST 1 IMP_CODIGO FROM PDV_IMPFISCAL WHERE IMP_SAT = 'S'").linhas.empty();
+}
+
+void TDM::AtualizarCodigoAtivacaoSAT(std::string_view serie, std::string_view codigo) {
+    const std::array<TValor, 2> parametros = {std::string(codigo), std::string(serie)};
+    ExecutarConfirmando(
+        "UPDATE PDV_IMPFISCAL SET IMP_CODIGO_ATIVACAO = ? WHERE IMP_SAT = 'S' AND TRIM(IMP_CODIGO) = " QUIR_TEXTO,
+        parametros);
+}
+
 std::optional<TChavesAssinatura> TDM::ChavesGravadas() {
     const std::array<TValor, 1> parametros = {std::string()};
     TResultado r = banco_.Consultar(
@@ -329,27 +343,49 @@ std::vector<TEstabelecimento> TDM::SairEmpresa(std::optional<int64_t> codigo) {
 
 void TDM::SairEstabelecimento(std::optional<std::string> codigo) { CodigoEstabelecimento = codigo.value_or(""); }
 
-bool TDM::EncerrarSessao(TOperador& operador) {
+void TDM::GravaPdvIni(const std::function<void()>& secoesEquipamentos) {
+    if (pdvIniGravado_) return;
+    GravaConfiguracaoPDV();
+    if (secoesEquipamentos) secoesEquipamentos();
+    pdvIniGravado_ = true;
+}
+
+bool TDM::EncerrarSessao(TOperador& operador, const std::function<void()>& secoesEquipamentos, bool final) {
     if (OpcaoModo.empty()) return true;
-    try {
-        FechamentoBanco();
-    } catch (const std::exception& e) {
-        operador.Mensagem(e.what());
-        return false;
-    }
-    return true;
+    std::string faltou;
+    const auto etapa = [&faltou](const std::string& oQue, const std::function<void()>& acao) {
+        try {
+            acao();
+        } catch (const std::exception& e) {
+            faltou += (faltou.empty() ? "" : "\r\n\r\n") + oQue + "\r\n" + e.what();
+        }
+    };
+    if (Conectado())
+        etapa("Os arquivos de exportação (ImpFisc) não foram gravados:"_cp, [this] { FechamentoBanco(); });
+    etapa("O PDV.INI não foi gravado:"_cp, [&] { GravaPdvIni(secoesEquipamentos); });
+    if (faltou.empty()) return true;
+    if (final)
+        LargarConexao();
+    else
+        faltou += "\r\n\r\nFeche de novo para tentar outra vez; se falhar de novo, o programa termina sem gravar "
+                  "o que faltou."_cp;
+    operador.Mensagem(faltou);
+    return false;
 }
 
 void TDM::FechamentoBanco() {
     EsvaziarRegistroAlterado();
-    auto arquivos = ArquivosExportacao();
-    std::error_code erro;
-    std::filesystem::remove(arquivos[0], erro);
-    std::filesystem::remove(arquivos[1], erro);
+    // Código vazio ou desconhecido: os arquivos de exportação anteriores ficam
+    const bool exporta = Estabelecimento(CodigoEmpresa, CodigoEstabelecimento).has_value();
+    if (exporta) {
+        auto arquivos = ArquivosExportacao();
+        std::error_code erro;
+        std::filesystem::remove(arquivos[0], erro);
+        std::filesystem::remove(arquivos[1], erro);
+    }
     banco_.ConfirmarMantendo();
-    ExportarImpFiscal();
+    if (exporta) ExportarImpFiscal();
     Desconectar();
-    GravaConfiguracaoPDV();
 }
 
 }  // namespace quir

@@ -3,6 +3,7 @@
 // de banco do "PDV.INI" e os valores da execução (modo, empresa, estabelecimento, estado da ECF).
 // Todo valor vai ao SQL como parâmetro. Textos CP1252.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ public:
     // conexão e lança EErroBanco com o texto do Firebird
     void Conectar();
     void Desconectar();
+    // Fecha a conexão mesmo que o banco não responda, sem confirmar o que estiver pendente
+    void LargarConexao();
     bool Conectado() const { return banco_.Conectado(); }
     // Nome entregue ao Firebird para CaminhoBanco
     std::string NomeBancoConexao() const;
@@ -94,9 +97,13 @@ public:
     std::vector<TEstabelecimento> SairEmpresa(std::optional<int64_t> codigo);
     // Saída da lista de estabelecimentos: CodigoEstabelecimento vira o escolhido (vazio sem escolha)
     void SairEstabelecimento(std::optional<std::string> codigo);
-    // Fechamento da janela: sem modo escolhido não faz nada; senão faz FechamentoBanco. Um erro é
-    // mostrado com o seu texto e dá falso (a janela continua aberta).
-    bool EncerrarSessao(TOperador& operador);
+    // Fechamento da janela: sem modo escolhido não faz nada. Senão faz o que ainda falta, cada
+    // parte mesmo que a outra falhe: o banco (FechamentoBanco) e o "PDV.INI" (as chaves fixas e
+    // as seções dos equipamentos, quando ligadas). O que não pôde ser gravado é mostrado ao
+    // operador em português e dá falso; com `final` o banco é largado mesmo assim (o programa vai
+    // terminar), senão a conexão fica para uma nova tentativa.
+    bool EncerrarSessao(TOperador& operador, const std::function<void()>& secoesEquipamentos = {},
+                        bool final = false);
 
     // Empresas e estabelecimentos
     std::vector<TEmpresa> Empresas();
@@ -123,6 +130,11 @@ public:
     // qualquer falha desfaz tudo, a linha antiga continua e o erro sobe
     void SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo);
 
+    // Há alguma linha de SAT em PDV_IMPFISCAL?
+    bool ExisteSATRegistrado();
+    // Novo código de ativação nas linhas do SAT de número de série `serie` (confirma)
+    void AtualizarCodigoAtivacaoSAT(std::string_view serie, std::string_view codigo);
+
     // Par de chaves do primeiro registro com chave pública; nullopt se nenhum tiver
     std::optional<TChavesAssinatura> ChavesGravadas();
     // Grava o par em todos os registros
@@ -134,8 +146,9 @@ public:
     void EsvaziarRegistroAlterado();
     void EsvaziarConfiguracao();
 
-    // Fechamento: esvazia PDV_REGISTROALTERADO, grava os três arquivos de exportação da empresa e
-    // do estabelecimento escolhidos, desconecta e grava as chaves do "PDV.INI"
+    // Fechamento do banco: esvazia PDV_REGISTROALTERADO, troca os três arquivos de exportação
+    // pelos da empresa e do estabelecimento escolhidos e desconecta. Sem empresa e estabelecimento
+    // que existam (código vazio ou desconhecido) os arquivos anteriores ficam como estão.
     void FechamentoBanco();
     // Os três arquivos, na pasta de exportação
     static std::vector<std::filesystem::path> ArquivosExportacao();
@@ -146,8 +159,10 @@ private:
     void ExecutarConfirmando(std::string_view sql, std::span<const TValor> parametros = {});
     void ExecutarInsercao(const TRegistroImpFiscal& registro);
     void ExportarImpFiscal();
+    void GravaPdvIni(const std::function<void()>& secoesEquipamentos);
 
     TBancoFirebird banco_;
+    bool pdvIniGravado_ = false;  // parte do "PDV.INI" do fechamento já feita
 };
 
 }  // namespace quir

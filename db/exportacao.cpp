@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
 
 #include "comum/datahora.h"
 #include "comum/paginacodigo.h"
@@ -41,6 +38,10 @@ uint32_t ProximoCodigo(const std::string& s, std::size_t& i) {
     return c;
 }
 
+// Caractere de controle que o XML 1.0 não aceita nem como referência (só TAB, LF e CR são
+// aceitos). Vira um branco: o texto mantém o tamanho e, aparado, fica igual ao original.
+bool ControleProibido(uint32_t c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
 // Valor de atributo: ASCII visível como está (com as entidades do XML), o resto como referência
 std::string Atributo(const std::string& cp1252) {
     std::string utf8 = Cp1252ParaUtf8(cp1252);
@@ -53,7 +54,8 @@ std::string Atributo(const std::string& cp1252) {
             case '>': r += "&gt;"; break;
             case '"': r += "&quot;"; break;
             default:
-                if (c >= 0x20 && c < 0x7F) r += static_cast<char>(c);
+                if (ControleProibido(c)) r += ' ';
+                else if (c >= 0x20 && c < 0x7F) r += static_cast<char>(c);
                 else r += "&#" + std::to_string(c) + ";";
         }
     }
@@ -90,27 +92,6 @@ std::string PacoteXML(std::span<const TColunaImpFiscal> colunas, const std::vect
     xml += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
     for (const TRegistroImpFiscal& linha : linhas) xml += Linha(colunas, linha);
     return xml + "</ROWDATA></DATAPACKET>";
-}
-
-void GravarArquivoInteiro(const std::filesystem::path& arquivo, const std::string& conteudo) {
-    std::filesystem::path temporario = arquivo;
-    temporario += ".tmp";
-    {
-        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
-        f.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-        f.flush();
-        if (!f) {
-            std::error_code e;
-            std::filesystem::remove(temporario, e);
-            throw std::runtime_error("Não foi possível gravar o arquivo "_cp + Utf8ParaCp1252(arquivo.string()));
-        }
-    }
-    std::error_code erro;
-    std::filesystem::rename(temporario, arquivo, erro);
-    if (erro) {
-        std::filesystem::remove(temporario, erro);
-        throw std::runtime_error("Não foi possível gravar o arquivo "_cp + Utf8ParaCp1252(arquivo.string()));
-    }
 }
 
 }  // namespace quir

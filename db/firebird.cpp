@@ -412,6 +412,16 @@ void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& u
 void TBancoFirebird::Desconectar() {
     if (!Conectado()) return;
     Confirmar();
+    Largar();
+}
+
+void TBancoFirebird::Largar() noexcept {
+    if (!Conectado()) return;
+    if (d_->tr) {
+        TStatus s;
+        isc_rollback_transaction(s.v, &d_->tr);  // um erro aqui não impede largar a conexão
+        d_->tr = 0;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(d_->nomeConexao), false);
         db.close();

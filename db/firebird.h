@@ -50,6 +50,8 @@ public:
     void Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
     // Confirma a transação em andamento e fecha a conexão
     void Desconectar();
+    // Fecha a conexão sem confirmar, mesmo que o banco não responda mais: nunca lança
+    void Largar() noexcept;
     bool Conectado() const;
 
     // Comando que devolve linhas (SELECT, EXECUTE PROCEDURE com saída)

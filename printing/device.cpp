@@ -7,11 +7,13 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <chrono>
 #include <thread>
 
 #include "comum/caminhos.h"
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -138,7 +140,7 @@ void TQuirDevice::Erro(const std::string& mensagem) const {
 
 void TQuirDevice::GravarLog(std::string_view texto) const {
     if (arqLog_.empty()) return;
-    AcrescentarLog(arqLog_, "-- " + HoraLog() + " " + std::string(texto));
+    AcrescentarLog(arqLog_, "-- " + HoraLog() + " " + OcultarSegredos(std::string(texto)));
 }
 
 bool TQuirDevice::EhBidirecional() const {
@@ -165,12 +167,21 @@ void TQuirDevice::Ativar() {
         case TQuirDeviceType::dtTCP: AtivarTCP(); break;
         case TQuirDeviceType::dtRawPrinter: NomeImpressora(); break;
         case TQuirDeviceType::dtHook:
+            ExigirGancho();
             if (HookAtivar) HookAtivar(porta_, ParamsString());
             break;
         case TQuirDeviceType::dtFile:
         case TQuirDeviceType::dtParallel: AtivarArquivo(); break;
     }
     ativo_ = true;
+}
+
+// Porta de gancho só entrega com quem envie os dados; sem ele o extrato sumiria em silêncio
+void TQuirDevice::ExigirGancho() const {
+    if (!HookEnviaString)
+        Erro(TrocarMarca("A porta %s não entrega os dados nesta instalação (porta USB ou DLL do Windows). No Linux "
+                         "use o dispositivo da impressora USB (/dev/usb/lp0) ou a fila do CUPS (RAW:nome-da-fila)."_cp,
+                         porta_));
 }
 
 void TQuirDevice::AtivarSerial() {
@@ -260,7 +271,8 @@ void TQuirDevice::EnviaString(std::string_view dados) {
         case TQuirDeviceType::dtTCP: EnviarQIODevice(dados); break;
         case TQuirDeviceType::dtRawPrinter: EnviarSpooler(dados); break;
         case TQuirDeviceType::dtHook:
-            if (HookEnviaString) HookEnviaString(std::string(dados));
+            ExigirGancho();
+            HookEnviaString(std::string(dados));
             break;
         case TQuirDeviceType::dtFile:
         case TQuirDeviceType::dtParallel: EnviarArquivo(dados); break;
@@ -295,13 +307,34 @@ void TQuirDevice::EnviarQIODevice(std::string_view dados) {
     EnviarEmPartes(dados, [&](std::string_view parte) -> int64_t {
         int64_t escritos = canal->write(parte.data(), static_cast<qint64>(parte.size()));
         if (escritos <= 0) return 0;
-        // Espera a saída dos bytes; porta que não escoa no tempo é erro (nada de espera sem fim)
-        QDeadlineTimer prazo(std::max(TimeOutMilissegundos(), 1));
-        while (canal->bytesToWrite() > 0)
-            if (!canal->waitForBytesWritten(static_cast<int>(prazo.remainingTime())) && canal->bytesToWrite() > 0)
-                Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
+        EsperarEscoar(*canal);
         return escritos;
     });
+}
+
+// Espera a saída dos bytes pendentes. O prazo vale para a porta parada: cada avanço o renova,
+// somado ao tempo que os bytes aceitos levam na linha serial (a porta só aceita mais quando eles
+// saem), então um texto longo numa linha lenta sai inteiro; porta que não aceita nada no prazo é erro
+void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
+    const int prazoMs = std::max(TimeOutMilissegundos(), 1);
+    QDeadlineTimer prazo(prazoMs);
+    qint64 pendentes = canal.bytesToWrite();
+    while (pendentes > 0) {
+        canal.waitForBytesWritten(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 0)));
+        const qint64 agora = canal.bytesToWrite();
+        if (agora < pendentes) prazo.setRemainingTime(prazoMs + TempoNaLinhaMs(pendentes - agora));
+        else if (prazo.hasExpired()) Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
+        pendentes = agora;
+    }
+}
+
+// Tempo que os bytes levam numa linha serial com a configuração da porta (0 nas outras portas)
+int64_t TQuirDevice::TempoNaLinhaMs(int64_t bytes) const {
+    if (tipo_ != TQuirDeviceType::dtSerial) return 0;
+    static const double paradas[] = {1, 1.5, 2};
+    const double bitsPorByte =
+        1 + data_ + (parity_ == TQuirSerialParity::pNone ? 0 : 1) + paradas[static_cast<int>(stop_)];
+    return static_cast<int64_t>(std::ceil(static_cast<double>(bytes) * bitsPorByte * 1000 / baud_));
 }
 
 void TQuirDevice::EnviarArquivo(std::string_view dados) {

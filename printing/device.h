@@ -107,12 +107,15 @@ public:
 
 private:
     [[noreturn]] void Erro(const std::string& mensagem) const;
+    void ExigirGancho() const;
     void AtivarSerial();
     void AtivarTCP();
     void AtivarArquivo();
     void AplicarSerial();
     void EnviarEmPartes(std::string_view dados, const std::function<int64_t(std::string_view)>& escrever);
     void EnviarQIODevice(std::string_view dados);
+    void EsperarEscoar(QIODevice& canal) const;
+    int64_t TempoNaLinhaMs(int64_t bytes) const;
     void EnviarArquivo(std::string_view dados);
     void EnviarSpooler(std::string_view dados);
     std::string LerQIODevice(int timeOutMs, int numBytes, const std::string& terminador);

@@ -12,6 +12,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "printing/posprinter.h"
+#include "printing/tags.h"
 #include "sat/quirsat.h"
 
 namespace quir {
@@ -204,6 +205,11 @@ int TQuirSATExtratoESCPOS::W() const { return PosPrinter->ColunasFonteCondensada
 int TQuirSATExtratoESCPOS::E() const { return PosPrinter->ColunasFonteExpandida(); }
 int TQuirSATExtratoESCPOS::N() const { return PosPrinter->ColunasFonteNormal(); }
 
+// Texto do documento: com as tags traduzidas, nenhum "<" dele vira comando da impressora
+std::string TQuirSATExtratoESCPOS::Literal(const std::string& texto) const {
+    return PosPrinter->TraduzirTags() ? TextoLiteral(texto) : texto;
+}
+
 std::string TQuirSATExtratoESCPOS::Valor(const TMoeda& v, const char* padrao) const {
     return FormatarNumero(padrao, v, ',', '.');
 }
@@ -253,13 +259,13 @@ void TQuirSATExtratoESCPOS::Cabecalho(int numero) {
     const auto& emitente = cfe_->Emit;
     const auto& ender = emitente.EnderEmit;
     linhas_.push_back("</zera></ce></logo>");
-    linhas_.push_back("<n>" + emitente.xFant + "</n>");
-    linhas_.push_back("<c>" + emitente.xNome);
-    linhas_.push_back(QuebrarLinhas(Aparar(ender.xLgr) + " " + ender.nro + " " + ender.xCpl + " " + ender.xBairro + "-" +
-                                        ender.xMun + "-" + FormatarCEP(ender.CEP),
-                                    W()));
-    std::string doc = "</ce><c>CNPJ:" + FormatarCNPJ(emitente.CNPJ) + " IE:" + Aparar(emitente.IE);
-    if (const auto im = Aparar(emitente.IM); !im.empty() && im != "0") doc += " IM:" + im;
+    linhas_.push_back("<n>" + Literal(emitente.xFant) + "</n>");
+    linhas_.push_back("<c>" + Literal(emitente.xNome));
+    linhas_.push_back(Literal(QuebrarLinhas(Aparar(ender.xLgr) + " " + ender.nro + " " + ender.xCpl + " " +
+                                                ender.xBairro + "-" + ender.xMun + "-" + FormatarCEP(ender.CEP),
+                                            W())));
+    std::string doc = "</ce><c>CNPJ:" + FormatarCNPJ(emitente.CNPJ) + " IE:" + Literal(Aparar(emitente.IE));
+    if (const auto im = Aparar(emitente.IM); !im.empty() && im != "0") doc += " IM:" + Literal(im);
     linhas_.push_back(doc);
     linhas_.push_back("</linha_simples>");
     const std::string titulo = "CUPOM FISCAL ELETRÔNICO - SAT</n>"_cp;
@@ -277,7 +283,7 @@ void TQuirSATExtratoESCPOS::Cabecalho(int numero) {
         linhas_.push_back("</ae><c>CPF/CNPJ do Consumidor: " +
                           (consumidor.empty() ? "CONSUMIDOR NÃO IDENTIFICADO"_cp : FormatarCNPJouCPF(consumidor)));
     }
-    if (!Aparar(cfe_->Dest.xNome).empty()) linhas_.push_back("Razão Social/Nome: "_cp + cfe_->Dest.xNome);
+    if (!Aparar(cfe_->Dest.xNome).empty()) linhas_.push_back("Razão Social/Nome: "_cp + Literal(cfe_->Dest.xNome));
 }
 
 void TQuirSATExtratoESCPOS::Itens() {
@@ -302,15 +308,17 @@ void TQuirSATExtratoESCPOS::Item(const cfe::TDetCollectionItem& det) {
     const std::string trib = det.Imposto.vItem12741 > TMoeda{} ? " (" + Valor(det.Imposto.vItem12741) + ") " : " ";
     const std::string valor = Valor(prod.vProd);
     if (ImprimeEmUmaLinha) {
-        std::string s = num + " " + cod + " " + "[DesProd] " + qtd + " " + un + " X " + preco + trib + valor;
+        // A descrição ocupa o que sobra da linha ("[DesProd] " conta nove colunas a mais)
+        const std::string s = num + " " + cod + " " + "[DesProd] " + qtd + " " + un + " X " + preco + trib + valor;
         const int espaco = W() - static_cast<int>(s.size()) + 9;
         const std::string d = espaco > 0 ? Ajustar(desc, static_cast<std::size_t>(espaco)) : "";
-        linhas_.push_back("</ae><c>" + TrocarTodos(s, "[DesProd]", d));
+        linhas_.push_back("</ae><c>" + num + " " + Literal(cod) + " " + Literal(d) + " " + qtd + " " + Literal(un) +
+                          " X " + preco + trib + valor);
     } else {
-        linhas_.push_back("</ae><c>" + num + " " + cod + " " + desc);
-        linhas_.push_back("</ae><c>" + AjustarLinha(Ajustar(qtd, 15) + " " + Ajustar(un, 6) + " X " +
-                                                        Ajustar(preco, 13) + "|" + trib + valor,
-                                                    W()));
+        linhas_.push_back("</ae><c>" + num + " " + Literal(cod) + " " + Literal(desc));
+        linhas_.push_back("</ae><c>" + Literal(AjustarLinha(Ajustar(qtd, 15) + " " + Ajustar(un, 6) + " X " +
+                                                                Ajustar(preco, 13) + "|" + trib + valor,
+                                                            W())));
     }
     if (ImprimeDescAcrescItem) {
         TMoeda liquido = prod.vProd;
@@ -356,7 +364,7 @@ void TQuirSATExtratoESCPOS::ObservacoesFisco() {
     const bool simples = cfe_->Emit.cRegTrib == RTSimplesNacional;
     if (cfe_->InfAdic.obsFisco.Count() > 0 || simples) linhas_.push_back("<c> ");
     if (simples) linhas_.push_back("<c>ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional");
-    for (const auto& obs : cfe_->InfAdic.obsFisco) linhas_.push_back("<c>" + obs.xCampo + "-" + obs.xTexto);
+    for (const auto& obs : cfe_->InfAdic.obsFisco) linhas_.push_back("<c>" + Literal(obs.xCampo + "-" + obs.xTexto));
 }
 
 void TQuirSATExtratoESCPOS::DadosEntrega() {
@@ -365,8 +373,9 @@ void TQuirSATExtratoESCPOS::DadosEntrega() {
     if (std::all_of(std::begin(partes), std::end(partes), [](const std::string& s) { return s.empty(); })) return;
     linhas_.push_back("</fn></linha_simples>");
     linhas_.push_back("DADOS PARA ENTREGA");
-    linhas_.push_back("<c>" + partes[0] + " " + partes[1] + " " + partes[2] + " " + partes[3] + " " + partes[4]);
-    linhas_.push_back(cfe_->Dest.xNome);
+    linhas_.push_back("<c>" +
+                      Literal(partes[0] + " " + partes[1] + " " + partes[2] + " " + partes[3] + " " + partes[4]));
+    linhas_.push_back(Literal(cfe_->Dest.xNome));
 }
 
 void TQuirSATExtratoESCPOS::Observacoes(bool completo) {
@@ -379,7 +388,7 @@ void TQuirSATExtratoESCPOS::Observacoes(bool completo) {
     };
     if (const auto inf = Aparar(cfe_->InfAdic.infCpl); !inf.empty()) {
         escreverTitulo();
-        linhas_.push_back("<c>" + TrocarTodos(inf, ";", "\r\n"));
+        linhas_.push_back("<c>" + Literal(TrocarTodos(inf, ";", "\r\n")));
     }
     const TMoeda tributos = cfe_->Total.vCFeLei12741;
     if (!ImprimeMsgOlhoNoImposto || !(tributos > TMoeda{})) return;
@@ -395,7 +404,7 @@ void TQuirSATExtratoESCPOS::CodigoDeBarras(const std::string& chave, bool umaLin
     const std::string b = c128c ? "code128c" : "code128";
     const bool umaLinha = ImprimeChaveEmUmaLinha == TAutoSimNao::rSim ||
                           (ImprimeChaveEmUmaLinha == TAutoSimNao::rAuto && c128c && umaLinhaPermitida);
-    auto linha = [&](const std::string& parte) { linhas_.push_back("<" + b + ">" + parte + "</" + b + ">"); };
+    auto linha = [&](const std::string& parte) { linhas_.push_back("<" + b + ">" + Literal(parte) + "</" + b + ">"); };
     if (umaLinha) {
         linha(chave);
         return;
@@ -406,7 +415,8 @@ void TQuirSATExtratoESCPOS::CodigoDeBarras(const std::string& chave, bool umaLin
 
 void TQuirSATExtratoESCPOS::LinhaQRCode(const std::string& conteudo) {
     if (!ImprimeQRCode) return;
-    linhas_.push_back("<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode>" + conteudo + "</qrcode>");
+    linhas_.push_back("<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode>" + Literal(conteudo) +
+                      "</qrcode>");
 }
 
 // Chave em grupos de quatro; sem brancos quando não cabe na linha

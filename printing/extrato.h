@@ -121,6 +121,7 @@ private:
     void Cortar();
     void Enviar();
     std::string Valor(const TMoeda& v, const char* padrao = ",0.00") const;
+    std::string Literal(const std::string& texto) const;
 
     int W() const;
     int E() const;

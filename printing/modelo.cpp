@@ -28,12 +28,19 @@ std::string TQuirPosPrinterClass::GerarEspacoLinhas(uint8_t espaco) {
 
 std::string TQuirPosPrinterClass::GerarPaginaCodigo(TQuirPosPaginaCodigo) { return ""; }
 
+TQuirPosPaginaCodigo TQuirPosPrinterClass::PaginaDisponivel(TQuirPosPaginaCodigo pagina) {
+    constexpr auto kReserva = TQuirPosPaginaCodigo::pc850;
+    const bool trocaPorComando = !GerarPaginaCodigo(kReserva).empty();
+    if (pagina == TQuirPosPaginaCodigo::pcNone || !trocaPorComando || !GerarPaginaCodigo(pagina).empty()) return pagina;
+    return kReserva;
+}
+
 std::string TQuirPosPrinterClass::GerarLogo() { return ""; }
 
 std::string TQuirPosPrinterClass::GerarGaveta(int) { return ""; }
 
 std::string TQuirPosPrinterClass::GerarInicializacao() {
-    return GerarEspacoLinhas(impressora_.EspacoEntreLinhas()) + GerarPaginaCodigo(impressora_.PaginaDeCodigo());
+    return GerarEspacoLinhas(impressora_.EspacoEntreLinhas()) + GerarPaginaCodigo(impressora_.PaginaEfetiva());
 }
 
 std::string TQuirPosPrinterClass::GerarPuloLinhas(int linhas) {

@@ -28,6 +28,9 @@ public:
     virtual std::string GerarQRCode(const std::string& dados);
     virtual std::string GerarEspacoLinhas(uint8_t espaco);
     virtual std::string GerarPaginaCodigo(TQuirPosPaginaCodigo pagina);
+    // Página que a impressora tem: a pedida, ou a 850 quando o modelo troca de página por comando
+    // e não tem comando para a pedida (o texto nela sairia com os acentos trocados)
+    TQuirPosPaginaCodigo PaginaDisponivel(TQuirPosPaginaCodigo pagina);
     virtual std::string GerarLogo();
     virtual std::string GerarGaveta(int gaveta);
     virtual std::string GerarInicializacao();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "comum/datahora.h"
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -143,7 +144,7 @@ int TQuirPosPrinter::ColunasAtuais() const {
 
 void TQuirPosPrinter::GravarLog(const std::string& texto, bool traduz, bool comHora) const {
     if (ArqLOG.empty() && !OnGravarLog) return;
-    std::string linha = traduz ? TextoLegivel(texto) : texto;
+    std::string linha = OcultarSegredos(traduz ? TextoLegivel(texto) : texto);
     if (OnGravarLog) {
         bool tratado = false;
         OnGravarLog(linha, tratado);
@@ -246,9 +247,10 @@ void TQuirPosPrinter::Imprimir(const std::string& texto, bool pulaLinha, bool de
 }
 
 std::string TQuirPosPrinter::CodificarPaginaDeCodigo(const std::string& texto) const {
-    if (paginaDeCodigo_ == TQuirPosPaginaCodigo::pcNone) return SemAcentos(texto);
-    if (paginaDeCodigo_ == TQuirPosPaginaCodigo::pc1252) return texto;
-    return ConverterPagina(texto, TPagina::cp1252, PaginaDe(paginaDeCodigo_));
+    const TQuirPosPaginaCodigo pagina = PaginaEfetiva();
+    if (pagina == TQuirPosPaginaCodigo::pcNone) return SemAcentos(texto);
+    if (pagina == TQuirPosPaginaCodigo::pc1252) return texto;
+    return ConverterPagina(texto, TPagina::cp1252, PaginaDe(pagina));
 }
 
 void TQuirPosPrinter::EnviarStringDevice(std::string texto) {

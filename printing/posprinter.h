@@ -50,6 +50,8 @@ public:
 
     TQuirPosPaginaCodigo PaginaDeCodigo() const { return paginaDeCodigo_; }
     void SetPaginaDeCodigo(TQuirPosPaginaCodigo p) { paginaDeCodigo_ = p; }
+    // Página em que o texto sai de fato: a escolhida, se o modelo a tem (ver PaginaDisponivel)
+    TQuirPosPaginaCodigo PaginaEfetiva() const { return modeloClasse_->PaginaDisponivel(paginaDeCodigo_); }
     int ColunasFonteNormal() const { return colunasFonteNormal_; }
     void SetColunasFonteNormal(int colunas) { colunasFonteNormal_ = colunas; }
     int ColunasFonteCondensada() const;

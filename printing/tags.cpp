@@ -141,6 +141,16 @@ const std::vector<std::string>& TagsCodBarras() {
     return lista;
 }
 
+std::string TextoLiteral(std::string_view texto) {
+    std::string r;
+    r.reserve(texto.size());
+    for (char c : texto) {
+        if (c == '<') r += "<ignorar_tags><</ignorar_tags>";
+        else r += c;
+    }
+    return r;
+}
+
 std::optional<TTagAchada> AcharProximaTag(std::string_view texto, std::size_t inicio) {
     std::size_t abre = texto.find('<', inicio);
     if (abre == std::string_view::npos) return std::nullopt;

@@ -50,6 +50,10 @@ struct TTagAchada {
     std::size_t posicao = 0;
 };
 
+// Texto que imprime como está mesmo com "<" (texto de documento): cada "<" vai num bloco
+// <ignorar_tags>, então nenhuma parte dele vira comando
+std::string TextoLiteral(std::string_view texto);
+
 // Próxima tag a partir de inicio (0 = começo); "a < b <n>" acha "<n>"
 std::optional<TTagAchada> AcharProximaTag(std::string_view texto, std::size_t inicio);
 

@@ -245,7 +245,7 @@ TExtratoVisualizado TDesenhista::Desenhar() {
 }  // namespace
 
 TConfigBobina ConfigDaImpressora(const TQuirPosPrinter& impressora) {
-    return {impressora.Modelo(), impressora.ColunasFonteNormal(), impressora.PaginaDeCodigo()};
+    return {impressora.Modelo(), impressora.ColunasFonteNormal(), impressora.PaginaEfetiva()};
 }
 
 TExtratoVisualizado VisualizarExtrato(std::string_view bytes, const TConfigBobina& cfg) {

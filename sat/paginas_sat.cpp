@@ -141,7 +141,7 @@ void LigarChavesSAT(TQuirSAT& sat, TOperador& operador, std::function<std::strin
     };
 }
 
-TStatusPainelSAT ConsultarStatusPainelSAT(TQuirSAT& sat, int numeroCaixa) {
+TStatusPainelSAT ConsultarStatusPainelSAT(TQuirSAT& sat) {
     TStatusPainelSAT r;
     try {
         sat.ConsultarStatusOperacional();
@@ -152,7 +152,6 @@ TStatusPainelSAT ConsultarStatusPainelSAT(TQuirSAT& sat, int numeroCaixa) {
     if (r.falha) return r;
     r.numeroSerie = sat.Status.NSERIE;
     r.ambiente = EhSerieHomologacao(r.numeroSerie) ? taHomologacao : taProducao;
-    r.codigoCaixa = ZerosEsquerda(numeroCaixa, 4);
     return r;
 }
 

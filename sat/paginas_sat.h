@@ -72,16 +72,15 @@ void LigarChavesSAT(TQuirSAT& sat, TOperador& operador, std::function<std::strin
                     std::function<std::string()> assinatura, std::string& codigoPedido, std::string& assinaturaPedida);
 
 // "&Consultar Número de Série": as dezessete linhas saem também na falha (com os valores
-// anteriores do status) e a falha vem depois delas; com sucesso, a série, o ambiente que a série
-// escolhe e o código do caixa com quatro algarismos
+// anteriores do status) e a falha vem depois delas; com sucesso, a série e o ambiente que a série
+// escolhe
 struct TStatusPainelSAT {
     std::vector<std::string> linhas;
     std::exception_ptr falha;
     std::string numeroSerie;
     TTipoAmbiente ambiente = taProducao;
-    std::string codigoCaixa;
 };
-TStatusPainelSAT ConsultarStatusPainelSAT(TQuirSAT& sat, int numeroCaixa);
+TStatusPainelSAT ConsultarStatusPainelSAT(TQuirSAT& sat);
 
 // "&Ativar": CNPJ e UF do emitente conferidos e a ativação com o subcomando 1. Falso quando uma
 // verificação reprovou ou a ativação lançou (o erro é mostrado só com o seu texto).

@@ -49,8 +49,8 @@ int LerInteiroIni(const TArquivoIni& ini, const char* secao, const char* chave, 
 int Limitar(int valor, int minimo, int maximo) { return std::clamp(valor, minimo, maximo); }
 
 void LerSecaoSAT(const TArquivoIni& ini, TValoresPaginaSAT& v) {
-    const int modelo = LerInteiroIni(ini, SecaoSAT, "Modelo", satDinamico_cdecl);
-    v.modelo = modelo >= satNenhum && modelo <= mfe_Integrador_XML ? modelo : satDinamico_cdecl;
+    const int modelo = LerInteiroIni(ini, SecaoSAT, "Modelo", satDinamico_stdcall);
+    v.modelo = modelo >= satNenhum && modelo <= mfe_Integrador_XML ? modelo : satDinamico_stdcall;
     v.arqLog = ini.LerTexto(SecaoSAT, "ArqLog", "QuirSAT.log");
     v.nomeDLL = ini.LerTexto(SecaoSAT, "NomeDLL", NomeDLLPadraoSAT);
     v.codigoAtivacao = ini.LerTexto(SecaoSAT, "CodigoAtivacao", Instalacao().codigoAtivacaoBematech);
@@ -143,6 +143,13 @@ TPadroesFabricanteSAT PadroesFabricanteSAT(TFabricanteSAT fabricante) {
         case TFabricanteSAT::Nenhum: break;
     }
     return {};
+}
+
+bool CodigoAtivacaoDeHomologacao(const std::string& codigo) {
+    const TInstalacao& inst = Instalacao();
+    const std::string aparado = Aparar(codigo);
+    return aparado.empty() || aparado == Aparar(inst.codigoAtivacaoBematech) ||
+           aparado == Aparar(inst.codigoAtivacaoDaruma);
 }
 
 std::string NomeDLLFabricanteSAT(TFabricanteSAT fabricante) {

@@ -21,6 +21,9 @@ struct TPadroesFabricanteSAT {
     std::string swhCNPJ, swhAssinatura;
 };
 TPadroesFabricanteSAT PadroesFabricanteSAT(TFabricanteSAT fabricante);
+// Código que os padrões de um fabricante podem trocar: vazio ou de homologação de um fabricante.
+// Um código de ativação real nunca é trocado em silêncio.
+bool CodigoAtivacaoDeHomologacao(const std::string& codigo);
 // Biblioteca escolhida pelo rádio de fabricante
 std::string NomeDLLFabricanteSAT(TFabricanteSAT fabricante);
 
@@ -43,7 +46,9 @@ struct TValoresRedeIni {
 // e "Impressão "; os padrões são os do início da janela
 struct TValoresPaginaSAT {
     bool modoSAT = false;
-    int modelo = satDinamico_cdecl;  // posição na lista de modelos
+    // Posição na lista de modelos. O padrão é satDinamico_stdcall, como o PDV espera; em x86-64
+    // as duas convenções de chamada são a mesma, e o PDV lê as duas.
+    int modelo = satDinamico_stdcall;
     std::string arqLog = "QuirSAT.log";
     std::string nomeDLL = NomeDLLPadraoSAT;
     std::string codigoAtivacao;

@@ -2,12 +2,15 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <system_error>
 
+#include "cfe/conferencia.h"
 #include "cfe/xml_util.h"
 #include "comum/caminhos.h"
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -25,11 +28,19 @@ std::string Formatar(const std::string& modelo, long valor) {
     return TrocarTodos(modelo, "%d", std::to_string(valor));
 }
 
-std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : "******"; }
+std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : kSegredoOculto; }
 
 bool TemDeclaracao(const std::string& xml) {
     std::size_t ini = xml.find("<?");
     return ini != std::string::npos && xml.find("?>", ini + 2) != std::string::npos;
+}
+
+// O arquivo tem exatamente este conteúdo?
+bool ConteudoIgual(const std::string& arquivo, const std::string& conteudo) {
+    std::error_code erro;
+    if (std::filesystem::file_size(arquivo, erro) != conteudo.size() || erro) return false;
+    std::ifstream f(arquivo, std::ios::binary);
+    return std::equal(conteudo.begin(), conteudo.end(), std::istreambuf_iterator<char>(f));
 }
 
 std::vector<std::string> Linhas(const std::string& texto) {
@@ -92,7 +103,8 @@ std::string TQuirSAT::CodigoDeAtivacao() {
     return chave;
 }
 
-void TQuirSAT::GravarLog(const std::string& linha) {
+void TQuirSAT::GravarLog(const std::string& texto) {
+    const std::string linha = OcultarSegredos(texto);
     bool tratado = false;
     if (OnGravarLog) OnGravarLog(linha, tratado);
     if (tratado || ArqLOG.empty()) return;
@@ -122,12 +134,29 @@ void TQuirSAT::IniciarComando(std::string comando) {
     DefinirAguardando(true);
 }
 
-void TQuirSAT::FinalizarComando(const std::string& resposta) {
+// Página 0 (a de fábrica): os SAT respondem em UTF-8, então texto UTF-8 com acentos é convertido
+// e o resto fica como veio; outra página converte dela
+std::string TQuirSAT::DecodificarResposta(const std::string& resposta) const {
     TPagina pagina;
-    bool converter = Config.PaginaDeCodigo() != 0 && PaginaPorNumero(Config.PaginaDeCodigo(), pagina);
-    respostaComando_ = converter ? ConverterPagina(resposta, pagina, TPagina::cp1252) : resposta;
+    if (Config.PaginaDeCodigo() != 0)
+        return PaginaPorNumero(Config.PaginaDeCodigo(), pagina) ? ConverterPagina(resposta, pagina, TPagina::cp1252)
+                                                                 : resposta;
+    return Utf8ComAcentos(resposta) ? Utf8ParaCp1252(resposta) : resposta;
+}
+
+void TQuirSAT::FinalizarComando(const std::string& resposta) {
+    const bool grandeDemais = resposta.size() > kTamanhoMaximoResposta;
+    respostaComando_ = grandeDemais ? std::string() : DecodificarResposta(resposta);
     DefinirAguardando(false);
     comando_.clear();
+    if (grandeDemais) {
+        Resposta.Limpar();
+        const std::string erro = "Resposta do SAT com "_cp + std::to_string(resposta.size()) + " bytes, acima dos " +
+                                 std::to_string(kTamanhoMaximoResposta) +
+                                 " bytes que um equipamento produz; não foi lida"_cp;
+        GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) + " - " + erro);
+        throw EQuirSATErro(erro);
+    }
     GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) +
               (respostaComando_.empty() ? "" : " - Resposta:" + respostaComando_));
     Resposta.Analisar(respostaComando_);
@@ -320,36 +349,81 @@ std::string TQuirSAT::DecodificarCampo(std::size_t campo) const {
     return QByteArray::fromBase64(QByteArray::fromStdString(Resposta.Campo(campo))).toStdString();
 }
 
+// Documento Base64 de uma resposta autorizada; sem ele (campo vazio ou que não é Base64) nada há
+// para ler nem gravar, e o operador fica sabendo
+std::string TQuirSAT::DocumentoDaResposta(const TDocumentoRecebido& d) const {
+    const auto r = QByteArray::fromBase64Encoding(QByteArray::fromStdString(Resposta.Campo(d.campo)),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!r || r.decoded.isEmpty())
+        throw EQuirSATErro(Utf8ParaCp1252("O SAT autorizou " + std::string(d.oQue) + " (sessão " +
+                                          std::to_string(numeroSessao_) + "), mas a resposta não trouxe o XML " +
+                                          d.doDocumento + ": nada foi gravado. Consulte a sessão para recuperá-lo."));
+    return r.decoded.toStdString();
+}
+
+// Nome livre na pasta: o do documento, ou com "-2", "-3"... quando já há outro documento com ele
+// (o mesmo documento recebido de novo fica no arquivo que já tem)
+std::string TQuirSAT::NomeLivre(const std::string& pasta, const std::string& nome, const std::string& sufixo,
+                                const std::string& conteudo) {
+    std::string arquivo = CalcCFeNomeArq(pasta, nome, sufixo);
+    for (int n = 2; std::filesystem::exists(arquivo) && !ConteudoIgual(arquivo, conteudo); ++n)
+        arquivo = CalcCFeNomeArq(pasta, nome, sufixo + "-" + std::to_string(n));
+    return arquivo;
+}
+
+// Lê o documento autorizado e o grava sem perder nada: com o nome da chave, ou com o da sessão
+// quando a chave não serve; documento que não pôde ser lido também é gravado, e o erro mostra onde
+template <typename D>
+void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocumentoRecebido& d) {
+    std::string erro;
+    try {
+        cfe::ConferirDocumentoCompleto(xml, d.tipo);
+        documento.InterpretarXML(xml);
+    } catch (const std::exception& e) {
+        erro = e.what();
+    }
+    std::string arquivo;
+    if (d.salvar) {
+        // Documento conferido e lido tem a chave de 44 dígitos; o que não foi lido usa a sessão
+        const bool lido = erro.empty();
+        const std::string pasta =
+            CalcPath(d.pasta, lido ? documento.Emit.CNPJ : "", lido ? documento.ide.dEmi() : Hoje());
+        const std::string nome = lido ? SomenteDigitos(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
+        arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
+        if (!std::filesystem::exists(arquivo)) GravarTextoEmArquivo(arquivo, xml);
+        documento.NomeArquivoAtual = arquivo;
+        GravarLog(d.rotulo + arquivo);
+    }
+    if (erro.empty()) return;
+    throw EQuirSATErro(Utf8ParaCp1252("O SAT autorizou " + std::string(d.oQue) + " (sessão " +
+                                      std::to_string(numeroSessao_) + "), mas o XML recebido não pôde ser lido: ") +
+                       erro + (arquivo.empty() ? "" : Utf8ParaCp1252(". O XML foi gravado em ") + arquivo));
+}
+
 void TQuirSAT::ProcessarVenda() {
     if (Resposta.codigoDeRetorno != 6000) return;
-    std::string xml = DecodificarCampo(6);
+    const TDocumentoRecebido d{"a venda", "do CF-e", 6, ConfigArquivos.SalvarCFe, ConfigArquivos.PastaCFeVenda(),
+                               ConfigArquivos.PrefixoArqCFe, "", "  Gravando XML Venda recebido: ",
+                               cfe::TTipoDocumento::CFe};
+    std::string xml = DocumentoDaResposta(d);
     if (!TemDeclaracao(xml)) xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml;
-    CFe.InterpretarXML(xml);
-    if (!ConfigArquivos.SalvarCFe) return;
-    std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeVenda(), CFe.Emit.CNPJ, CFe.ide.dEmi()),
-                                      ConfigArquivos.PrefixoArqCFe + SomenteDigitos(CFe.infCFe.ID));
-    CFe.GravarArquivo(nome);
-    GravarLog("  Gravando XML Venda recebido: " + nome);
+    GuardarRecebido(CFe, xml, d);
 }
 
 void TQuirSAT::ProcessarCancelamento() {
     if (Resposta.codigoDeRetorno != 7000) return;
-    CFeCanc.InterpretarXML(DecodificarCampo(6));
-    if (!ConfigArquivos.SalvarCFeCanc) return;
-    std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeCancelamento(), CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi()),
-                                      ConfigArquivos.PrefixoArqCFeCanc + SomenteDigitos(CFeCanc.infCFe.ID));
-    CFeCanc.GravarArquivo(nome);
-    GravarLog("  Gravando XML Cancelamento recebido: " + nome);
+    const TDocumentoRecebido d{"o cancelamento", "do CFe-Canc", 6, ConfigArquivos.SalvarCFeCanc,
+                               ConfigArquivos.PastaCFeCancelamento(), ConfigArquivos.PrefixoArqCFeCanc, "",
+                               "  Gravando XML Cancelamento recebido: ", cfe::TTipoDocumento::CFeCanc};
+    GuardarRecebido(CFeCanc, DocumentoDaResposta(d), d);
 }
 
 void TQuirSAT::ProcessarTeste() {
     if (Resposta.codigoDeRetorno != 9000) return;
-    CFe.InterpretarXML(DecodificarCampo(5));
-    if (!ConfigArquivos.SalvarCFe) return;
-    std::string nome = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaCFeVenda(), CFe.Emit.CNPJ, CFe.ide.dEmi()),
-                                      ConfigArquivos.PrefixoArqCFe + SomenteDigitos(CFe.infCFe.ID), "-teste");
-    CFe.GravarArquivo(nome);
-    GravarLog("  Gravando XML TesteFimAFim recebido: " + nome);
+    const TDocumentoRecebido d{"o teste fim a fim", "do CF-e", 5, ConfigArquivos.SalvarCFe,
+                               ConfigArquivos.PastaCFeVenda(), ConfigArquivos.PrefixoArqCFe, "-teste",
+                               "  Gravando XML TesteFimAFim recebido: ", cfe::TTipoDocumento::CFe};
+    GuardarRecebido(CFe, DocumentoDaResposta(d), d);
 }
 
 std::string TQuirSAT::NomeEnviado() const {
@@ -449,13 +523,25 @@ double TQuirSAT::VerificarVersaoSAT(double minima) {
     return v;
 }
 
+namespace {
+
+// Posição de "<nome>" ou "</nome>" a partir de desde, sem diferença de caixa no nome (como o leitor)
+std::size_t AcharTagSemCaixa(const std::string& xml, const std::string& tag, std::size_t desde) {
+    for (std::size_t p = xml.find('<', desde); p != std::string::npos; p = xml.find('<', p + 1))
+        if (IguaisSemCaixa(std::string_view(xml).substr(p, tag.size()), tag)) return p;
+    return std::string::npos;
+}
+
+}  // namespace
+
 std::string MascararRede(std::string xml) {
-    for (const char* tag : {"codigo", "senha", "proxy_senha"}) {
-        const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
-        for (std::size_t ini = xml.find(abre); ini != std::string::npos; ini = xml.find(abre, ini + 1)) {
-            std::size_t conteudo = ini + abre.size(), fim = xml.find(fecha, conteudo);
-            if (fim == std::string::npos) break;
-            xml.replace(conteudo, fim - conteudo, "******");
+    for (const char* nome : {"codigo", "senha", "proxy_senha"}) {
+        const std::string abre = std::string("<") + nome + ">", fecha = std::string("</") + nome + ">";
+        for (std::size_t ini = AcharTagSemCaixa(xml, abre, 0); ini != std::string::npos;
+             ini = AcharTagSemCaixa(xml, abre, ini + 1)) {
+            const std::size_t conteudo = ini + abre.size();
+            const std::size_t fim = std::min(AcharTagSemCaixa(xml, fecha, conteudo), xml.size());
+            xml.replace(conteudo, fim - conteudo, kSegredoOculto);
         }
     }
     return xml;

@@ -9,6 +9,7 @@
 
 #include "cfe/cfe.h"
 #include "cfe/cfecanc.h"
+#include "cfe/conferencia.h"
 #include "cfe/rede.h"
 #include "comum/datahora.h"
 #include "sat/biblioteca_sat.h"
@@ -20,7 +21,11 @@
 namespace quir::sat {
 
 // Segredos do XML de rede nunca vão ao log nem à tela: conteúdo de <codigo>, <senha> e <proxy_senha>
+// em qualquer caixa (o leitor aceita todas); sem o fechamento, até o fim do texto
 std::string MascararRede(std::string xml);
+
+// Maior resposta aceita de um equipamento (a do log extraído é a maior que um SAT produz)
+inline constexpr std::size_t kTamanhoMaximoResposta = std::size_t{32} << 20;
 
 enum TQuirSATModelo : int { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 
@@ -112,7 +117,8 @@ public:
 
     // Usados pela ligação com a biblioteca
     std::string CodigoDeAtivacao();
-    void GravarLog(const std::string& linha);
+    // Valores secretos da instalação nunca chegam ao log
+    void GravarLog(const std::string& texto);
 
 private:
     template <typename Chamada>
@@ -123,10 +129,27 @@ private:
     int SortearSessao();
     std::string ChamarComGancho(const std::function<void(std::string&)>& gancho, const std::function<std::string()>& dispositivo);
 
+    // Documento de uma resposta autorizada: campo Base64 e onde ele é gravado
+    struct TDocumentoRecebido {
+        const char* oQue;         // "a venda"
+        const char* doDocumento;  // "do CF-e"
+        std::size_t campo;
+        bool salvar;
+        std::filesystem::path pasta;
+        std::string prefixo, sufixo;
+        const char* rotulo;       // linha do log antes do caminho
+        cfe::TTipoDocumento tipo;
+    };
     void ProcessarVenda();
     void ProcessarCancelamento();
     void ProcessarTeste();
+    std::string DecodificarResposta(const std::string& resposta) const;
     std::string DecodificarCampo(std::size_t campo) const;
+    std::string DocumentoDaResposta(const TDocumentoRecebido& d) const;
+    template <typename D>
+    void GuardarRecebido(D& documento, const std::string& xml, const TDocumentoRecebido& d);
+    std::string NomeLivre(const std::string& pasta, const std::string& nome, const std::string& sufixo,
+                          const std::string& conteudo);
     std::string NomeEnviado() const;
     void GravarEnviado(const std::string& nome, const std::string& sufixo, const std::string& dados, const char* rotulo,
                        const std::string& cnpj, TDataHora data);

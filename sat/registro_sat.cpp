@@ -9,6 +9,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "db/arquivos_dados.h"
+#include "sat/resposta.h"
 
 namespace quir::sat {
 namespace {
@@ -18,7 +19,7 @@ bool Vazio(const std::string& texto) { return Aparar(texto).empty(); }
 void AplicaPadroesFabricante(TValoresPaginaSAT& v, TFabricanteSAT fabricante) {
     if (fabricante == TFabricanteSAT::Nenhum) return;
     const TPadroesFabricanteSAT p = PadroesFabricanteSAT(fabricante);
-    v.codigoAtivacao = p.codigoAtivacao;
+    if (CodigoAtivacaoDeHomologacao(v.codigoAtivacao)) v.codigoAtivacao = p.codigoAtivacao;
     if (p.nomeDLL) v.nomeDLL = *p.nomeDLL;
     v.emitCNPJ = p.emitCNPJ;
     v.emitIE = p.emitIE;
@@ -135,9 +136,13 @@ bool ConfirmaRegistro(const TDM& dm, TOperador& operador, const TTelaRegistroSAT
     return operador.Pergunta(texto, "Confirmação"_cp);
 }
 
-// Código da linha a trocar: a do mesmo equipamento, senão a última do caixa; nenhuma sem linhas
-std::optional<std::string> LinhaATrocar(TDM& dm, const TTelaRegistroSAT& t) {
-    const auto registros = dm.RegistrosImpFiscal(dm.CodigoEmpresa, dm.CodigoEstabelecimento, t.codigoCaixa);
+// Código do caixa da linha: o "Número do Caixa" com zeros à esquerda
+std::string CodigoCaixaSAT(const TValoresPaginaSAT& v) { return ZerosEsquerda(v.numeroCaixa, 4); }
+
+// Código da linha a trocar no caixa que está sendo registrado: a do mesmo equipamento, senão a
+// última do caixa; nenhuma sem linhas
+std::optional<std::string> LinhaATrocar(TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
+    const auto registros = dm.RegistrosImpFiscal(dm.CodigoEmpresa, dm.CodigoEstabelecimento, CodigoCaixaSAT(v));
     if (registros.empty()) return std::nullopt;
     const std::string serie = Aparar(t.origem.numeroSerie);
     for (const TRegistroImpFiscal& r : registros)
@@ -188,7 +193,7 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
         {"IMP_XML_SALVAR_CFES_CANCELADO", SimNao(v.salvarCFeCanc)},
         {"IMP_XML_FORMATAR", SimNao(v.formatarXML)},
         {"IMP_XML_UTF8", SimNao(v.utf8)},
-        {"IMP_CODIGO_CAIXA", ZerosEsquerda(v.numeroCaixa, 4)},
+        {"IMP_CODIGO_CAIXA", CodigoCaixaSAT(v)},
         {"IMP_MODELO", t.textoModelo},
         {"IMP_CODIGO", t.origem.numeroSerie},
         {"IMP_EXPORTOU_BD_CENTRALIZADO", "N"},
@@ -220,10 +225,30 @@ TResultadoRegistroSAT RegistrarSAT(TDM& dm, TOperador& operador, TValoresPaginaS
     GravarPdvIniSAT(t.pdvIni, v);
     PerguntarExcluirArquivosDados(operador);
     if (!ConfirmaRegistro(dm, operador, t)) return resultado;
-    dm.SubstituirImpFiscal(LinhaATrocar(dm, t), RegistroSAT(dm, v, t));
+    dm.SubstituirImpFiscal(LinhaATrocar(dm, v, t), RegistroSAT(dm, v, t));
     operador.Mensagem("SAT Registrada com Sucesso.");
     resultado.registrado = true;
     return resultado;
+}
+
+bool AtualizarCodigoAtivacaoRegistrado(TDM& dm, TOperador& operador, TQuirSAT& sat, const std::string& serie,
+                                       const std::string& codigo) {
+    try {
+        if (!dm.ExisteSATRegistrado()) return true;
+        std::string numero = Aparar(serie);
+        if (numero.empty()) {
+            sat.ConsultarStatusOperacional();
+            if (sat.Resposta.codigoDeRetorno == retornoSAT::StatusOperacional) numero = Aparar(sat.Status.NSERIE);
+        }
+        if (numero.empty()) throw std::runtime_error("o número de série do SAT não pôde ser consultado."_cp);
+        dm.AtualizarCodigoAtivacaoSAT(numero, codigo);
+        return true;
+    } catch (const std::exception& erro) {
+        operador.Mensagem("O Código de Ativação foi trocado no SAT e no PDV.INI, mas não no registro do SAT no "
+                          "banco de dados (registre o SAT de novo):\r\n"_cp +
+                          erro.what());
+        return false;
+    }
 }
 
 void ExcluirTodosSAT(TDM& dm, TOperador& operador) {

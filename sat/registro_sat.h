@@ -36,7 +36,6 @@ struct TTelaRegistroSAT {
     std::string textoEmpresa, textoEstabelecimento; // textos mostrados nas listas
     std::string textoAmbiente, textoModelo;         // textos de cb_Ambiente e cb_ModeloSAT
     std::string textoNumeroCaixa, textoPaginaCodigo;  // textos de se_NumeroCaixa e sePagCod
-    std::string codigoCaixa;                        // código do caixa da janela (consulta de status)
     std::filesystem::path pdvIni;                   // "PDV.INI" gravado antes das perguntas
     TTelaSAT tela;
 };
@@ -57,5 +56,12 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
 
 // btn_ExcluirSATClick: todas as linhas, impressoras fiscais também
 void ExcluirTodosSAT(TDM& dm, TOperador& operador);
+
+// Depois de trocar o código de ativação: o SAT registrado no banco passa a ter o código novo,
+// como o "PDV.INI". Sem a série conhecida (vazia), ela vem de uma consulta de status feita já com o
+// código novo (só quando há SAT registrado). O que não pôde ser atualizado é dito ao operador e dá
+// falso.
+bool AtualizarCodigoAtivacaoRegistrado(TDM& dm, TOperador& operador, TQuirSAT& sat, const std::string& serie,
+                                       const std::string& codigo);
 
 }  // namespace quir::sat

@@ -38,8 +38,15 @@ done
 install -m 755 "$ORIGEM_SAT" "$PROGRAMA/libbemasat.so"
 install -m 755 "$ORIGEM_SAT" "$PROGRAMA/libdllsat.so"
 
-# Instalação: a unidade C é a pasta DEMO/C (refeito sempre, segue a pasta da demonstração)
-cat >"$PROGRAMA/Instalacao.ini" <<EOF
+# Instalação: a unidade C é a pasta DEMO/C e as bibliotecas são as emuladas (essas duas seções
+# são refeitas sempre, seguem a pasta da demonstração); as outras seções que o técnico
+# acrescentou (ex.: [Suporte] PrefixoCredencial) são mantidas
+INSTALACAO=$PROGRAMA/Instalacao.ini
+OUTRAS_SECOES=$(awk '
+  BEGIN { RS = "\r?\n" }
+  /^\[/ { s = toupper($0); manter = (s != "[UNIDADES]" && s != "[BIBLIOTECAS]") }
+  manter { print }' "$INSTALACAO" 2>/dev/null || true)
+cat >"$INSTALACAO" <<EOF
 [Unidades]
 C=$UNIDADE_C
 
@@ -51,7 +58,8 @@ Sweda=C:\\Quir\\Pdv\\CONVECF.dll
 Epson=C:\\Quir\\Pdv\\InterfaceEpson.dll
 Chaves=C:\\Quir\\Pdv\\sign_bema.dll
 EOF
-sed -i 's/$/\r/' "$PROGRAMA/Instalacao.ini"
+if [ -n "$OUTRAS_SECOES" ]; then printf '\n%s\n' "$OUTRAS_SECOES" >>"$INSTALACAO"; fi
+sed -i 's/\r*$/\r/' "$INSTALACAO"
 
 # Banco de demonstração embutido, criado uma vez
 if [ ! -f "$PROGRAMA/Bd/PDV.FDB" ]; then
@@ -113,4 +121,11 @@ if [ "$PORTA" = "TCP:127.0.0.1:$PORTA_IMPRESSORA" ]; then
 else
   echo "Impressora ESC/POS: o extrato vai para o arquivo $PROGRAMA/impressora.txt."
 fi
-echo "Credencial de suporte de hoje: QRB$(( $(date +%-d) + $(date +%-m) + $(date +%Y) ))"
+# Prefixo da credencial: o de [Suporte] PrefixoCredencial (nomes sem diferença de caixa), ou o de fábrica
+PREFIXO=$(awk -F= '
+  BEGIN { RS = "\r?\n" }
+  /^\[/ { suporte = (toupper($0) == "[SUPORTE]") }
+  function aparar(t) { gsub(/^[ \t]+|[ \t]+$/, "", t); return t }
+  suporte && toupper(aparar($1)) == "PREFIXOCREDENCIAL" { v = $0; sub(/^[^=]*=/, "", v); p = aparar(v) }
+  END { print p }' "$INSTALACAO")
+echo "Credencial de suporte de hoje: ${PREFIXO:-QRB}$(( $(date +%-d) + $(date +%-m) + $(date +%Y) ))"

@@ -88,6 +88,9 @@ struct TSessaoSAT {
     // O que o técnico faz na janela antes de ativar, vincular, vender ou registrar: inicializa,
     // consulta o status, escolhe empresa e estabelecimento e preenche os dados do emitente
     void PrepararEmitente();
+    // Depois da troca do código: a linha do SAT registrado no banco recebe o código novo, como
+    // a janela faz; banco que não abre ou linha que não é atualizada encerram como erro do banco
+    void AtualizarCodigoRegistrado(const std::string& codigo);
     // A resposta no resultado; outro código encerra o comando como recusado, com o conselho
     void Responder(int esperado);
     // Extrato na impressora de cupom do "PDV.INI", com progresso
@@ -100,7 +103,7 @@ struct TSessaoSAT {
     TContexto& c;
     sat::TValoresPaginaSAT v;
     TFabricanteSAT fabricante;
-    std::string numeroSerie, codigoAtivacao, assinatura, codigoCaixa;
+    std::string numeroSerie, codigoAtivacao, assinatura;
     TDM dm;
     std::optional<TEstacaoBanco> banco;
     TQuirPosPrinter impressora;
@@ -138,7 +141,7 @@ void TSessaoSAT::Inicializar() {
 
 void TSessaoSAT::ConsultarStatus() {
     numeroSerie.clear();
-    const sat::TStatusPainelSAT status = sat::ConsultarStatusPainelSAT(sat, v.numeroCaixa);
+    const sat::TStatusPainelSAT status = sat::ConsultarStatusPainelSAT(sat);
     QJsonObject campos;
     for (const std::string& linha : status.linhas) {
         c.saida.Texto(linha);
@@ -148,7 +151,6 @@ void TSessaoSAT::ConsultarStatus() {
     if (status.falha) std::rethrow_exception(status.falha);
     numeroSerie = status.numeroSerie;
     v.ambiente = status.ambiente;
-    codigoCaixa = status.codigoCaixa;
     c.saida.Resultado().insert("numeroSerie", Json(numeroSerie));
     c.saida.Resultado().insert("ambiente", sat::NomesAmbienteSAT[v.ambiente == taHomologacao ? 1 : 0]);
 }
@@ -162,6 +164,12 @@ void TSessaoSAT::PrepararEmitente() {
     ConsultarStatus();
     banco = AbrirBanco(dm, c.operador, kModoSAT, {c.argumentos.empresa, c.argumentos.estabelecimento});
     sat::PreencherDadosEmitente(v, Origem(), c.operador, {});
+}
+
+void TSessaoSAT::AtualizarCodigoRegistrado(const std::string& codigo) {
+    banco = AbrirBanco(dm, c.operador, kModoSAT, {c.argumentos.empresa, c.argumentos.estabelecimento});
+    if (!sat::AtualizarCodigoAtivacaoRegistrado(dm, c.operador, sat, numeroSerie, codigo))
+        throw EFalhaComando(TCodigoSaida::Banco, "");
 }
 
 void TSessaoSAT::Responder(int esperado) {
@@ -204,7 +212,6 @@ sat::TTelaRegistroSAT TSessaoSAT::TelaRegistro() const {
     t.textoModelo = sat::NomesModeloSAT[static_cast<std::size_t>(v.modelo)];
     t.textoNumeroCaixa = std::to_string(v.numeroCaixa);
     t.textoPaginaCodigo = std::to_string(v.paginaDeCodigo);
-    t.codigoCaixa = codigoCaixa;
     t.pdvIni = ArquivoPdvIni();
     return t;
 }
@@ -282,12 +289,12 @@ void TrocarCodigo(TContexto& c) {
     const int antes = s.comandos;
     const auto novo = sat::TrocarCodigoAtivacaoSAT(c.operador, s.sat, s.v.codigoAtivacao);
     if (!s.EnviouComando(antes)) throw EFalhaComando(TCodigoSaida::NaoConcluido, "Troca do código cancelada."_cp);
-    if (novo) {
-        s.v.codigoAtivacao = *novo;
-        c.saida.Log("Código de Ativação trocado com sucesso"_cp);
-        sat::GravarPdvIniSAT(ArquivoPdvIni(), s.v);
-    }
     s.Responder(sat::RetornoCodigoTrocado);
+    if (!novo) return;
+    s.v.codigoAtivacao = *novo;
+    c.saida.Log("Código de Ativação trocado com sucesso"_cp);
+    sat::GravarPdvIniSAT(ArquivoPdvIni(), s.v);
+    s.AtualizarCodigoRegistrado(*novo);
 }
 
 void RedeLer(TContexto& c) {
@@ -358,7 +365,7 @@ void Registrar(TContexto& c) {
     resultado.insert("registrado", true);
     resultado.insert("empresa", Json(s.dm.CodigoEmpresa));
     resultado.insert("estabelecimento", Json(s.dm.CodigoEstabelecimento));
-    resultado.insert("caixa", Json(s.codigoCaixa));
+    resultado.insert("caixa", s.v.numeroCaixa);
 }
 
 constexpr TComando kComandos[] = {

@@ -44,11 +44,10 @@ TEstacaoBanco AbrirBanco(TDM& dm, TOperador& operador, char modo, const TEscolha
 }
 
 void FecharComoAJanela(TDM& dm, TOperador& operador, const std::function<void()>& secoesEquipamentos) {
-    if (!dm.EncerrarSessao(operador))
+    if (!dm.EncerrarSessao(operador, secoesEquipamentos, true))
         throw EFalhaComando(TCodigoSaida::Banco,
-                            "O registro foi gravado, mas o fechamento não: os arquivos de exportação e o PDV.INI "
+                            "O registro foi gravado, mas o fechamento não: os arquivos de exportação ou o PDV.INI "
                             "não foram atualizados."_cp);
-    if (secoesEquipamentos) secoesEquipamentos();
 }
 
 }  // namespace quir::cli

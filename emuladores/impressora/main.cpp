@@ -3,20 +3,25 @@
 // identificação. Na partida escreve na saída padrão o nome da porta a configurar.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <iostream>
 
 #include "emuladores/impressora/estado_impressora.h"
+#include "emuladores/impressora/ritmo_leitura.h"
 
 using namespace quir::emulador;
 
@@ -49,6 +54,7 @@ void DefinirOpcoes(QCommandLineParser& p) {
         {"tcp", "Escuta em 127.0.0.1 nesta porta (0 = porta livre).", "porta"},
         {"pty", "Usa um pseudoterminal (o nome do lado escravo sai na saída padrão)."},
         {"link", "Com --pty, cria também este link simbólico para o pseudoterminal.", "caminho"},
+        {"baud", "Com --pty, lê no ritmo de uma linha serial desta velocidade (10 bits por byte).", "n"},
         {"familia", "escpos (padrão), bematech, elgin ou daruma: quais consultas responder.", "familia"},
         {"estado", "Arquivo INI, seção [Impressora], relido a cada consulta.", "arquivo"},
         {"sem-papel", "Sem papel."},
@@ -132,6 +138,35 @@ int AbrirPseudoTerminal(const QString& link) {
     return mestre;
 }
 
+int BaudDaOpcao(const QString& texto) {
+    bool ok = false;
+    int baud = texto.toInt(&ok);
+    if (!ok || baud < 50 || baud > 4000000) Falhar("velocidade inválida (50 a 4000000): " + texto.toStdString());
+    return baud;
+}
+
+// Leitura do pseudoterminal no ritmo da linha: a cada poucos milissegundos lê só os bytes que
+// a linha teria entregue nesse tempo; o resto espera no pseudoterminal, como numa porta lenta
+struct TLeituraRitmada {
+    QTimer relogio;
+    QElapsedTimer decorrido;
+    std::unique_ptr<TRitmoLeitura> ritmo;
+};
+
+void LerNoRitmo(int mestre, int baud, const std::function<std::size_t(std::size_t)>& receber, TLeituraRitmada& l) {
+    fcntl(mestre, F_SETFL, fcntl(mestre, F_GETFL) | O_NONBLOCK);
+    l.ritmo = std::make_unique<TRitmoLeitura>(baud);
+    l.decorrido.start();
+    l.relogio.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&l.relogio, &QTimer::timeout, [&l, receber] {
+        double ms = static_cast<double>(l.decorrido.nsecsElapsed()) / 1e6;
+        l.decorrido.restart();
+        std::size_t liberados = std::min<std::size_t>(l.ritmo->Liberar(ms), 4096);
+        if (liberados > 0) l.ritmo->Consumir(receber(liberados), liberados);
+    });
+    l.relogio.start(5);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -151,6 +186,8 @@ int main(int argc, char* argv[]) {
 
     QTcpServer servidor;
     std::unique_ptr<QSocketNotifier> aviso;
+    TLeituraRitmada ritmo;
+    if (opcoes.isSet("baud") && !opcoes.isSet("pty")) Falhar("--baud só vale com --pty");
     if (opcoes.isSet("tcp")) {
         bool ok = false;
         int porta = opcoes.value("tcp").toInt(&ok);
@@ -158,15 +195,21 @@ int main(int argc, char* argv[]) {
         EscutarTCP(emulador, servidor, porta);
     } else {
         int mestre = AbrirPseudoTerminal(opcoes.value("link"));
-        aviso = std::make_unique<QSocketNotifier>(mestre, QSocketNotifier::Read);
-        QObject::connect(aviso.get(), &QSocketNotifier::activated, [&emulador, mestre] {
+        auto receber = [&emulador, mestre](std::size_t maximo) -> std::size_t {
             char buf[4096];
-            ssize_t lidos = read(mestre, buf, sizeof buf);
-            if (lidos <= 0) return;
+            ssize_t lidos = read(mestre, buf, std::min(maximo, sizeof buf));
+            if (lidos <= 0) return 0;
             std::string resposta = emulador.Receber(QByteArray(buf, static_cast<qsizetype>(lidos)));
             if (!resposta.empty() && write(mestre, resposta.data(), resposta.size()) < 0)
                 std::cerr << "emulador_impressora: falha ao responder" << std::endl;
-        });
+            return static_cast<std::size_t>(lidos);
+        };
+        if (opcoes.isSet("baud")) {
+            LerNoRitmo(mestre, BaudDaOpcao(opcoes.value("baud")), receber, ritmo);
+        } else {
+            aviso = std::make_unique<QSocketNotifier>(mestre, QSocketNotifier::Read);
+            QObject::connect(aviso.get(), &QSocketNotifier::activated, [receber] { receber(4096); });
+        }
     }
     return app.exec();
 }

@@ -1,4 +1,4 @@
-// Qualquer texto de coluna vai ao pacote XML e volta igual (em UTF-8) por um leitor de XML
+// Qualquer texto de coluna vai ao pacote XML e volta (em UTF-8) por um leitor de XML
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     pugi::xml_document doc;
     if (!doc.load_string(xml.c_str())) std::abort();
     pugi::xml_attribute valor = doc.child("DATAPACKET").child("ROWDATA").child("ROW").attribute("IMP_MODELO");
-    if (quir::Cp1252ParaUtf8(texto) != valor.value()) std::abort();
+    // Os controles que o XML 1.0 não aceita viram brancos; o resto volta igual
+    std::string esperado = texto;
+    for (char& c : esperado)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+    if (quir::Cp1252ParaUtf8(esperado) != valor.value()) std::abort();
     return 0;
 }

@@ -1,9 +1,12 @@
-// Qualquer texto com tags, em qualquer modelo: a tradução nunca derruba o programa.
+// Qualquer texto com tags, em qualquer modelo: a tradução nunca derruba o programa, e texto
+// marcado como literal (texto de documento) sai exatamente como entrou.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "printing/posprinter.h"
+#include "printing/tags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     if (tamanho < 2) return 0;
@@ -16,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     impressora.SetColunasFonteNormal(dados[0] >> 3);
     std::string texto(reinterpret_cast<const char*>(dados) + 2, tamanho - 2);
     impressora.DecodificarTagsFormatacao(impressora.CodificarPaginaDeCodigo(texto));
+    if (impressora.TraduzirTags() && impressora.DecodificarTagsFormatacao(TextoLiteral(texto)) != texto) std::abort();
     return 0;
 }

@@ -124,3 +124,23 @@ TEST_F(Relancamento, FalhaAoCopiarOuIniciar) {
     p.pastaTemporaria.clear();
     EXPECT_EQ(VerificarRelancamento(p), TRelancamento::Falhou);
 }
+
+// A cópia relançada usa a pasta de instalação que o programa original lhe passou, mas só
+// quando roda mesmo da pasta temporária
+TEST(PastaDaCopia, CopiaUsaAPastaDeInstalacaoDoOriginal) {
+    const fs::path temporaria = "/run/user/1000";
+    struct {
+        fs::path programa;
+        const char* passada;
+        std::optional<fs::path> esperada;
+    } casos[] = {
+        {temporaria / "Registro", "/Quir/Pdv", fs::path("/Quir/Pdv")},
+        {temporaria / "Registro", nullptr, std::nullopt},
+        {temporaria / "Registro", "", std::nullopt},
+        {"/Quir/Pdv/Registro", "/outra/pasta", std::nullopt},
+        {temporaria / "sub/Registro", "/Quir/Pdv", std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PastaInstalacaoDaCopia(c.programa, temporaria, c.passada), c.esperada)
+            << c.programa << " " << (c.passada ? c.passada : "(nada)");
+}

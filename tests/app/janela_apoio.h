@@ -19,6 +19,7 @@
 #include "comum/localidade.h"
 #include "db/demonstracao.h"
 #include "db/dm.h"
+#include "db/firebird.h"
 #include "tests/apoio/operador_roteiro.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/app/aplicacao_qt.h"
@@ -116,6 +117,15 @@ protected:
     }
     std::string NaImpressora(const char* campo) const {
         return TArquivoIni((pasta / "EmuladorECF.ini").string()).LerTexto("Impressora", campo, "");
+    }
+
+    // Outra conexão derruba a do programa, como um servidor que parou
+    void DerrubarBanco() {
+        TBancoFirebird outra;
+        outra.Conectar((pasta / "Quir/Pdv/Bd/PDV.FDB").string(), "SYSDBA", Instalacao().senhaSYSDBA);
+        outra.Executar("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+        outra.Confirmar();
+        outra.Desconectar();
     }
 
     inline static TPastaTemporaria* modelo_ = nullptr;

@@ -20,6 +20,7 @@
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "comum/ini.h"
+#include "comum/texto.h"
 #include "tests/app/janela_apoio.h"
 
 using namespace quir;
@@ -175,7 +176,7 @@ TEST_F(Janela, CancelarOModoFechaSemGravarNada) {
     Iniciar({std::nullopt});
     EXPECT_TRUE(dm->OpcaoModo.empty());
     EXPECT_FALSE(janela->isVisible());
-    EXPECT_EQ(std::tuple(credenciais, encerramentos), std::tuple(0, 0));
+    EXPECT_EQ(std::tuple(credenciais, encerramentos), std::tuple(0, 1)) << "a janela fechada termina o programa";
     EXPECT_FALSE(dm->Conectado());
     EXPECT_TRUE(Controle("rb_ECF")->isEnabled());
     EXPECT_FALSE(ArquivosExportados());
@@ -332,11 +333,13 @@ TEST_F(Janela, FechamentoGravaExportacaoEChavesDoPdvIni) {
 }
 
 TEST_F(Janela, ErroNoFechamentoMostraOTextoENovaTentativaTerminaOQueFaltou) {
-    // Uma pasta no lugar do arquivo faz a gravação falhar
+    // Uma pasta no lugar do arquivo faz a gravação falhar; o PDV.INI é gravado mesmo quando a
+    // exportação falha
     struct {
         const char* obstaculo;
         bool conectadoDepoisDoErro;
-    } casos[] = {{"Quir/Pdv/Bd/ImpFisc.XML", true}, {"PDV.INI", false}};
+        int secoesDepoisDoErro;
+    } casos[] = {{"Quir/Pdv/Bd/ImpFisc.XML", true, 1}, {"PDV.INI", false, 0}};
     for (auto& c : casos) {
         SCOPED_TRACE(c.obstaculo);
         SetUp();
@@ -344,13 +347,15 @@ TEST_F(Janela, ErroNoFechamentoMostraOTextoENovaTentativaTerminaOQueFaltou) {
         janela->GravarPdvIni = [&] { ++secoesSAT; };
         Iniciar({"2"});
         janela->show();
+        Sair("dbl_Empresa");
+        Sair("dbl_Estabelecimento");
         std::filesystem::remove_all(pasta / c.obstaculo);
         std::filesystem::create_directories(pasta / c.obstaculo / "x");
         EXPECT_FALSE(janela->close());
         EXPECT_TRUE(janela->isVisible());
         EXPECT_EQ(operador.mensagens.size(), 1u);
         EXPECT_EQ(dm->Conectado(), c.conectadoDepoisDoErro);
-        EXPECT_EQ(secoesSAT, 0);
+        EXPECT_EQ(secoesSAT, c.secoesDepoisDoErro);
 
         std::filesystem::remove_all(pasta / c.obstaculo);
         EXPECT_TRUE(janela->close());
@@ -367,7 +372,9 @@ TEST_F(Janela, ErroNasSecoesDoSATDeixaAJanelaAberta) {
     bool falhar = true;
     janela->GravarPdvIni = [&] { if (falhar) throw std::runtime_error("PDV.INI somente leitura"); };
     EXPECT_FALSE(janela->close());
-    EXPECT_EQ(operador.mensagens, std::vector<std::string>{"PDV.INI somente leitura"});
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_TRUE(ComecaCom(operador.mensagens[0], "O PDV.INI não foi gravado:\r\nPDV.INI somente leitura\r\n"_cp))
+        << operador.mensagens[0];
     falhar = false;
     EXPECT_TRUE(janela->close());
 }

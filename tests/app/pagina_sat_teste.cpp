@@ -118,7 +118,6 @@ TEST_F(PaginaSAT, StatusDeHomologacaoPreencheAsLinhas) {
     EXPECT_EQ(Sat().edt_Numero_SerieSAT->text(), "900011223");
     EXPECT_EQ(Sat().cb_Ambiente->currentText(), "taHomologacao");
     EXPECT_EQ(janela->PaginaSATJanela().NumeroSerieSAT, "900011223");
-    EXPECT_EQ(janela->PaginaSATJanela().CodigoCaixa, "0007");
 }
 
 TEST_F(PaginaSAT, StatusComFalhaMostraOsValoresAnteriores) {

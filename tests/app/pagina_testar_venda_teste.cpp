@@ -201,6 +201,33 @@ TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {
     EXPECT_TRUE(Mostrou("EPosPrinterException - Modelo da impressora não escolhido"_cp));
 }
 
+// "Testar Impressão" com um arquivo que não é um CF-e autorizado inteiro: a razão aparece, nada
+// é impresso e o CF-e já carregado continua o mesmo
+TEST_F(TestarVenda, TestarImpressaoRecusaOQueNaoEhCFeCompleto) {
+    operador.respostasArquivo = {kCFeAutorizado};
+    Clicar(Sat().Button2);
+    ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    const std::string chave = Componente().CFe.infCFe.ID;
+    std::filesystem::remove(pasta / "extrato.prn");
+    const std::string venda = LerArquivo(kCFeAutorizado);
+    pasta.Gravar("canc.xml", teste::LerDadoReal("cancelarultimavenda/cfecanc-autorizado.xml"));
+    pasta.Gravar("resposta.txt", "123456|06000|0000|Emitido com sucesso|||");
+    pasta.Gravar("cortado.xml", venda.substr(0, 900));
+    const std::pair<const char*, const char*> casos[] = {
+        {"canc.xml", "O documento não é um CF-e: o elemento raiz é <CFeCanc>"},
+        {"resposta.txt", "O documento não é um CF-e: não há um elemento <CFe>"},
+        {"cortado.xml", "O CF-e está incompleto: falta a tag de fechamento </numeroCaixa>"},
+    };
+    for (const auto& [arquivo, razao] : casos) {
+        operador.mensagens.clear();
+        operador.respostasArquivo = {(pasta / arquivo).string()};
+        Clicar(Sat().Button2);
+        EXPECT_TRUE(Mostrou("EDocumentoInvalido - "_cp + Utf8ParaCp1252(razao))) << arquivo;
+        EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn")) << arquivo;
+        EXPECT_EQ(Componente().CFe.infCFe.ID, chave) << arquivo;
+    }
+}
+
 TEST_F(TestarVenda, VisualizarExtratoMostraOQRCodeEGravaOPNG) {
     EXPECT_FALSE(Sat().btn_VisualizarExtrato->isEnabled());
     operador.respostasArquivo = {kCFeAutorizado};

@@ -99,15 +99,6 @@ protected:
         unsetenv("QUIR_SAT_EMULADOR");
     }
 
-    // Outra conexão derruba a do programa, como um servidor que parou
-    void DerrubarBanco() {
-        TBancoFirebird outra;
-        outra.Conectar((pasta / "Quir/Pdv/Bd/PDV.FDB").string(), "SYSDBA", Instalacao().senhaSYSDBA);
-        outra.Executar("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
-        outra.Confirmar();
-        outra.Desconectar();
-    }
-
     // Impressora fiscal que recusa tudo, SAT cuja biblioteca sumiu e impressora de cupom sem ninguém escutando
     void FalharEquipamentos() {
         Falhar("Todas", 0);

@@ -90,6 +90,17 @@ protected:
         operador.respostasPergunta = respostas;
         Clicar(Sat().btn_RegistrarSAT);
     }
+    // O SAT de homologação registrado no caixa 1; depois outro equipamento, de série `serie`,
+    // numa nova execução, com o status consultado
+    void RegistrarETrocarDeEquipamento(const char* serie) {
+        Abrir();
+        ConsultarStatus();
+        Registrar();
+        ASSERT_EQ(operador.mensagens.back(), kSucesso);
+        SerieDoEquipamento(serie);
+        Reabrir();
+        ConsultarStatus();
+    }
 
     void ConectarBanco(TBancoFirebird& banco) {
         banco.Conectar((pasta / "Quir/Pdv/Bd/PDV.FDB").string(), "SYSDBA", Instalacao().senhaSYSDBA);
@@ -159,6 +170,7 @@ TEST_F(RegistroSATJanela, HomologacaoGravaAIdentidadeDeTesteEmTodasAsColunas) {
     EXPECT_EQ(janela->PaginaSATJanela().CodigoAtivacao, inst.codigoAtivacaoBematech);
     EXPECT_EQ(LerPdvIni("Emit", "CNPJ"), "82373077000171");
     EXPECT_EQ(LerPdvIni("SwH", "Assinatura"), inst.assinaturaTeste);
+    EXPECT_EQ(LerPdvIni("SAT", "Modelo"), "2") << "PDV.INI novo: satDinamico_stdcall";
 
     std::map<std::string, std::string> linha = LinhaUnica();
     const std::pair<const char*, std::string> simples[] = {
@@ -183,7 +195,7 @@ TEST_F(RegistroSATJanela, HomologacaoGravaAIdentidadeDeTesteEmTodasAsColunas) {
         {"IMP_XML_SALVAR_CFES_CANCELADO", "S"},
         {"IMP_XML_FORMATAR", "S"},
         {"IMP_XML_UTF8", "N"},
-        {"IMP_MODELO", "satDinamico_cdecl"},
+        {"IMP_MODELO", "satDinamico_stdcall"},
         {"IMP_EXPORTOU_BD_CENTRALIZADO", "N"},
         {"IMP_VERSAO_BD", "5.0.9"},
         {"IMP_FABRICANTE", "BE"},
@@ -355,16 +367,87 @@ TEST_F(RegistroSATJanela, RegistrarDeNovoETrocarDeEquipamentoDeixamUmaLinha) {
     EXPECT_EQ(Codigos(), std::vector<std::string>{"900011223"});
 }
 
-// A inclusão recusada pelo banco (versão maior que a coluna) vai ao log e a linha antiga fica
-TEST_F(RegistroSATJanela, FalhaDoBancoMantemALinhaAntiga) {
-    Abrir();
-    ConsultarStatus();
+// A consulta de status foi feita com o caixa 1, mas o técnico registra no caixa 2: a linha
+// trocada é a do caixa 2 (nenhuma), e a do SAT do caixa 1 continua
+TEST_F(RegistroSATJanela, TrocarOCaixaAntesDeRegistrarNaoApagaOutroCaixa) {
+    RegistrarETrocarDeEquipamento("900011223");
+    Sat().se_NumeroCaixa->setValue(2);
     Registrar();
     ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    std::vector<std::string> linhas;
+    for (const auto& linha :
+         Consultar("SELECT IMP_CODIGO, IMP_CODIGO_CAIXA FROM PDV_IMPFISCAL ORDER BY IMP_CODIGO_CAIXA").linhas)
+        linhas.push_back(Aparar(ValorComoTexto(linha.at(0))) + "/" + ValorComoTexto(linha.at(1)));
+    EXPECT_EQ(linhas, (std::vector<std::string>{"900009237/0001", "900011223/0002"}));
+}
 
-    SerieDoEquipamento("900011223");
-    Reabrir();
-    ConsultarStatus();
+// O código de ativação real lido do PDV.INI nunca é trocado pelo de homologação do fabricante
+// (série ainda em branco); um código de homologação segue o fabricante escolhido
+TEST_F(RegistroSATJanela, CodigoDeAtivacaoRealNuncaETrocadoEmSilencio) {
+    const std::string kReal = "Ativ@Real#2024";
+    struct TCaso {
+        const char* nome;
+        std::string lido;
+        std::function<void()> acao;
+        std::string esperado;
+    };
+    const TCaso casos[] = {
+        {"saída do estabelecimento", kReal, [this] { Sair("dbl_Estabelecimento"); }, kReal},
+        {"fabricante Daruma", kReal, [this] { Controle<QRadioButton>("rb_SAT_Daruma")->setChecked(true); }, kReal},
+        {"página do emitente", kReal, [this] { Sat().pc_SAT->setCurrentWidget(Sat().tsDadosEmit); }, kReal},
+        {"homologação segue o fabricante", Instalacao().codigoAtivacaoBematech,
+         [this] { Controle<QRadioButton>("rb_SAT_Daruma")->setChecked(true); }, Instalacao().codigoAtivacaoDaruma},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        pasta.Gravar("PDV.INI", "[SAT]\r\nCodigoAtivacao=" + c.lido + "\r\n");
+        Abrir();
+        Clicar(Sat().btn_Ler);
+        ASSERT_EQ(Texto(Sat().edt_CodigoAtivacao), c.lido);
+        ASSERT_TRUE(Sat().edt_Numero_SerieSAT->text().isEmpty());
+        c.acao();
+        EXPECT_EQ(Texto(Sat().edt_CodigoAtivacao), c.esperado);
+        janela->close();
+        EXPECT_FALSE(janela->isVisible());
+        EXPECT_EQ(LerPdvIni("SAT", "CodigoAtivacao"), c.esperado);
+    }
+}
+
+// Depois de trocar o código de ativação, a linha registrada do SAT e o PDV.INI têm o novo, com
+// ou sem a consulta de status antes (sem ela a série vem de uma consulta depois da troca)
+TEST_F(RegistroSATJanela, TrocarCodigoDeAtivacaoAtualizaALinhaRegistrada) {
+    for (bool consultouAntes : {true, false}) {
+        SCOPED_TRACE(consultouAntes ? "com status antes" : "sem status antes");
+        SetUp();
+        std::filesystem::remove_all(pasta / "equipamento");  // SAT novo, ainda não ativado
+        Abrir();
+        ConsultarStatus();
+        Ativar();
+        Registrar();
+        ASSERT_EQ(operador.mensagens.back(), kSucesso);
+        const std::string antigo = LinhaUnica()["IMP_CODIGO_ATIVACAO"];
+
+        Reabrir();
+        if (consultouAntes) {
+            ConsultarStatus();
+        } else {
+            Controle<QRadioButton>("rb_SAT_Bematech")->setChecked(true);
+            Clicar(Sat().btn_Inicializar);
+        }
+        operador.respostasEntrada = {antigo, std::string("1"), std::string("novo98765")};
+        Clicar(Sat().btn_TrocarCodigoAtivacao);
+        ASSERT_TRUE(Sat().mLog->toPlainText().contains(QStringLiteral("Código de Ativação trocado com sucesso")))
+            << Sat().mLog->toPlainText().toStdString();
+        EXPECT_EQ(Texto(Sat().edt_CodigoAtivacao), "novo98765");
+        EXPECT_EQ(LinhaUnica()["IMP_CODIGO_ATIVACAO"], "novo98765");
+        EXPECT_EQ(LerPdvIni("SAT", "CodigoAtivacao"), "novo98765");
+    }
+}
+
+// A inclusão recusada pelo banco (versão maior que a coluna) vai ao log e a linha antiga fica
+TEST_F(RegistroSATJanela, FalhaDoBancoMantemALinhaAntiga) {
+    RegistrarETrocarDeEquipamento("900011223");
     Sat().edt_Versao_SAT->setText("0.07000001");
     Registrar();
     ASSERT_FALSE(operador.mensagens.empty());
@@ -488,6 +571,30 @@ TEST_F(RegistroSATJanela, LerEGerarXMLDeRede) {
     EXPECT_EQ(Rede().cbxRedeProxy->currentIndex(), 0);
     EXPECT_EQ(Rede().cbxRedeSeg->currentIndex(), 0);
     EXPECT_FALSE(Rede().edRedeProxyIP->isEnabled());
+}
+
+// A segurança "WPA-ENTERPRISE" do arquivo real do SAT aparece no painel e volta ao arquivo
+// gravado pelo painel como o equipamento a escreveu
+TEST_F(RegistroSATJanela, SegurancaDoArquivoDeRedeVoltaComoOEquipamentoEscreve) {
+    Abrir();
+    ConsultarStatus();
+    Ativar();
+    operador.respostasArquivo = {teste::CaminhoDadoReal("configurarinterfacederede/conf-rede.xml").string()};
+    Clicar(Rede().BitBtn2);
+    EXPECT_EQ(Rede().cbxRedeSeg->currentText(), "WPAENTERPRISE");
+    const auto arquivo = pasta / "Rede.xml";
+    auto gravado = [&] {
+        std::ifstream f(arquivo, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    };
+    operador.respostasArquivo = {arquivo.string()};
+    Clicar(Rede().BitBtn3);
+    EXPECT_NE(gravado().find("<seg>WPA-ENTERPRISE</seg>"), std::string::npos) << gravado();
+    // outra segurança escolhida no painel vai com o código da tabela
+    Rede().cbxRedeSeg->setCurrentIndex(static_cast<int>(segWEP));
+    operador.respostasArquivo = {arquivo.string()};
+    Clicar(Rede().BitBtn3);
+    EXPECT_NE(gravado().find("<seg>WEP</seg>"), std::string::npos) << gravado();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cfe/rede.h"
+#include "comum/paginacodigo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/apoio_xml.h"
@@ -109,7 +110,7 @@ TEST(Rede, ArquivosReais) {
     r.InterpretarXML(Fixture("conf-rede.xml"));
     EXPECT_EQ(r.tipoInter, infWIFI);
     EXPECT_EQ(r.SSID, "Principal");
-    EXPECT_EQ(r.seg, segNONE);  // "WPA-ENTERPRISE" não é um código conhecido
+    EXPECT_EQ(r.seg, segWPA_ENTERPRISE);  // o equipamento escreve com hífen
     EXPECT_EQ(r.codigo, "s3cr370");
     EXPECT_EQ(r.tipoLan, lanDHCP);
     EXPECT_EQ(r.lanIP, "192.168.5.101");
@@ -122,10 +123,57 @@ TEST(Rede, ArquivosReais) {
     EXPECT_EQ(r.proxy_user, "anderson");
     EXPECT_EQ(r.proxy_senha, "7h0m45");
     EXPECT_EQ(r.ObterXML(),
-              "<config>\r\n   <tipoInter>WIFI</tipoInter>\r\n   <SSID>Principal</SSID>\r\n   <codigo>s3cr370</codigo>\r\n"
+              "<config>\r\n   <tipoInter>WIFI</tipoInter>\r\n   <SSID>Principal</SSID>\r\n   <seg>WPA-ENTERPRISE</seg>\r\n"
+              "   <codigo>s3cr370</codigo>\r\n"
               "   <tipoLan>DHCP</tipoLan>\r\n   <proxy>1</proxy>\r\n   <proxy_ip>192.168.5.101</proxy_ip>\r\n"
               "   <proxy_porta>8080</proxy_porta>\r\n   <proxy_user>anderson</proxy_user>\r\n"
               "   <proxy_senha>7h0m45</proxy_senha>\r\n</config>\r\n");
+}
+
+// Segurança lida de um equipamento: entendida com ou sem separadores e gravada de volta como
+// o equipamento a escreveu, inclusive um valor que a tabela não conhece
+TEST(Rede, SegurancaDoEquipamentoGravadaComoEle) {
+    const std::pair<const char*, TSegSemFio> casos[] = {
+        {"WPA-ENTERPRISE", segWPA_ENTERPRISE}, {"WPA-PERSONAL", segWPA_PERSONAL}, {"wpa2", segWPA2},
+        {"WPA_ENTERPRISE", segWPA_ENTERPRISE}, {"WPA3-SAE", segNONE}, {"WEP", segWEP}};
+    for (const auto& [texto, valor] : casos) {
+        TRede r;
+        r.InterpretarXML(std::string("<config><tipoInter>WIFI</tipoInter><seg>") + texto + "</seg></config>");
+        EXPECT_EQ(r.seg, valor) << texto;
+        EXPECT_NE(r.ObterXML().find(std::string("<seg>") + texto + "</seg>"), std::string::npos) << texto;
+        TRede copia;
+        copia.InterpretarXML(r.ObterXML());
+        EXPECT_EQ(copia.ObterXML(), r.ObterXML()) << texto;
+    }
+    // Escolhida outra segurança, vale o código da tabela
+    TRede r;
+    r.InterpretarXML("<config><tipoInter>WIFI</tipoInter><seg>WPA-ENTERPRISE</seg></config>");
+    r.seg = segWEP;
+    EXPECT_NE(r.ObterXML().find("<seg>WEP</seg>"), std::string::npos);
+    r.seg = segNONE;
+    EXPECT_EQ(r.ObterXML().find("<seg>"), std::string::npos);
+}
+
+// Senhas e chaves vão como digitadas: acentos e brancos ficam, só as entidades do XML mudam
+TEST(Rede, SenhasEChavesComoDigitadas) {
+    TRede r;
+    r.tipoInter = infWIFI;
+    r.SSID = "Café  Central"_cp;  // nome da rede segue as regras do texto comum
+    r.codigo = "pão  de açúcar"_cp;
+    r.tipoLan = lanPPPoE;
+    r.usuario = "u";
+    r.senha = "a  b&c<d";
+    r.proxy = 1;
+    r.proxy_senha = "Céu  azul "_cp;
+    const std::string xml = r.ObterXML();
+    EXPECT_NE(xml.find("<SSID>Cafe Central</SSID>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<codigo>pão  de açúcar</codigo>"_cp), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<senha>a  b&amp;c&lt;d</senha>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<proxy_senha>Céu  azul </proxy_senha>"_cp), std::string::npos) << xml;
+    TRede lida;
+    lida.InterpretarXML(xml);
+    EXPECT_EQ(lida.codigo, r.codigo);
+    EXPECT_EQ(lida.senha, r.senha);
 }
 
 TEST(Rede, LeituraTolerante) {

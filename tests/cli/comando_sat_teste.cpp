@@ -87,6 +87,11 @@ TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
     EXPECT_EQ(colunas.value("IMP_CODIGO").toString(), "900009237");
     EXPECT_EQ(colunas.value("IMP_CNPJ_QUIR").toString().toStdString(), Instalacao().shCNPJ);
     EXPECT_EQ(colunas.value("IMP_CODIGO_ATIVACAO").toString(), "******");
+
+    // A troca do código de ativação chega ao PDV.INI e à linha registrada, como pela janela
+    Comando({Credencial(), "sat", "trocar-codigo", "--codigo-novo", "novo98765"}, 18000);
+    EXPECT_EQ(TArquivoIni(Pdv() / "PDV.INI").LerTexto("SAT", "CodigoAtivacao", ""), "novo98765");
+    EXPECT_EQ(LinhasRegistradas().at(0).at("IMP_CODIGO_ATIVACAO"), "novo98765");
 }
 
 }  // namespace

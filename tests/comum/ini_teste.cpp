@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "comum/ini.h"
 #include "comum/instalacao.h"
 #include "comum/localidade.h"
@@ -81,6 +86,85 @@ TEST(Ini, FalhaAoGravarNaoPerdeOArquivo) {
     EXPECT_EQ(pasta.Ler("x.ini"), "[A]\r\nB=1\r\n");
 }
 
+// Seção e chave acentuadas escritas em outra caixa são as mesmas: lidas e regravadas no lugar
+TEST(Ini, AcentosSemDiferencaDeCaixa) {
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("PDV.INI", "[Configura\xE7\xF5" "es]\r\nFabricante ECF=SW\r\nVers\xE3o=1\r\n");
+    TArquivoIni ini(pasta / "PDV.INI");
+    EXPECT_EQ(ini.LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "BE"), "SW");
+    EXPECT_EQ(ini.LerTexto("configurações"_cp, "VERSÃO"_cp, ""), "1");
+    ini.GravarTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "EP");
+    ini.GravarTexto("CONFIGURAÇÕES"_cp, "VERSÃO"_cp, "2");
+    ini.Salvar();
+    EXPECT_EQ(pasta.Ler("PDV.INI"), "[Configura\xE7\xF5" "es]\r\nFabricante ECF=EP\r\nVers\xE3o=2\r\n");
+}
+
+// Um PDV.INI que existe e não pode ser lido dá os padrões e nunca é trocado por um arquivo só
+// com as chaves gravadas
+TEST(Ini, ArquivoIlegivelNaoEPerdido) {
+    teste::TPastaTemporaria pasta;
+    std::filesystem::create_directories(pasta / "PDV.INI" / "conteudo");
+    TArquivoIni ini(pasta / "PDV.INI");
+    EXPECT_EQ(ini.LerTexto("CAMINHOS", "Caminho Banco de Dados - IBX", "C:"), "C:");
+    ini.GravarTexto("SAT", "Modelo", "2");
+    try {
+        ini.Salvar();
+        ADD_FAILURE() << "gravou por cima do que não leu";
+    } catch (const std::runtime_error& erro) {
+        EXPECT_NE(std::string(erro.what()).find("não pôde ser lido"_cp), std::string::npos) << erro.what();
+    }
+    EXPECT_TRUE(std::filesystem::exists(pasta / "PDV.INI" / "conteudo"));
+}
+
+// Gravar nunca alarga as permissões: o arquivo regravado fica como estava; um novo é só do dono
+TEST(Ini, SalvarNaoAlargaAsPermissoes) {
+    const mode_t mascara = umask(022);
+    struct {
+        std::optional<mode_t> antes;
+        mode_t depois;
+    } casos[] = {{0600, 0600}, {0640, 0640}, {0644, 0644}, {0400, 0400}, {std::nullopt, 0600}};
+    for (const auto& c : casos) {
+        teste::TPastaTemporaria pasta;
+        if (c.antes) {
+            pasta.Gravar("PDV.INI", "[SAT]\r\nCodigoAtivacao=segredo\r\n");
+            std::filesystem::permissions(pasta / "PDV.INI", static_cast<std::filesystem::perms>(*c.antes));
+        }
+        TArquivoIni ini(pasta / "PDV.INI");
+        ini.GravarTexto("SAT", "CodigoAtivacao", "novo");
+        ini.Salvar();
+        struct stat st {};
+        ASSERT_EQ(stat((pasta / "PDV.INI").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.depois) << std::oct << c.antes.value_or(0);
+        EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("SAT", "CodigoAtivacao", ""), "novo");
+    }
+    umask(mascara);
+}
+
+// Com o grupo do PDV na instalação, o arquivo novo é do dono e desse grupo
+TEST(Ini, ArquivoNovoComOGrupoDoPDV) {
+    const struct group* proprio = getgrgid(getegid());
+    ASSERT_NE(proprio, nullptr);
+    TInstalacao inst = InstalacaoPadrao();
+    inst.grupoPDV = proprio->gr_name;
+    DefinirInstalacao(inst);
+    teste::TPastaTemporaria pasta;
+    TArquivoIni ini(pasta / "PDV.INI");
+    ini.GravarTexto("SAT", "CodigoAtivacao", "novo");
+    ini.Salvar();
+    struct stat st {};
+    ASSERT_EQ(stat((pasta / "PDV.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_gid, getegid());
+    inst.grupoPDV = "grupo-que-nao-existe-nesta-maquina";
+    DefinirInstalacao(inst);
+    ini.Salvar();
+    std::filesystem::remove(pasta / "PDV.INI");
+    ini.Salvar();
+    ASSERT_EQ(stat((pasta / "PDV.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "grupo desconhecido: só o dono";
+    DefinirInstalacao(InstalacaoPadrao());
+}
+
 TEST(Instalacao, PadroesEArquivo) {
     TInstalacao padrao = InstalacaoPadrao();
     EXPECT_EQ(padrao.chaveCodificacao.size(), 94u);
@@ -104,3 +188,29 @@ TEST(Instalacao, PadroesEArquivo) {
     EXPECT_EQ(lida.RaizUnidade('E'), "/mnt/e");
     EXPECT_EQ(padrao.RaizUnidade('C'), "/");
 }
+
+namespace quir {
+namespace {
+
+// A marca de segredo das chaves da instalação decide o que os logs escondem: todo valor secreto
+// em uso some do texto, os demais ficam (valores de menos de quatro caracteres, como o prefixo
+// da credencial, ficariam em qualquer palavra e não são trocados)
+TEST(Instalacao, SegredosMarcadosSomemDoTexto) {
+    TInstalacao inst = InstalacaoPadrao();
+    inst.codigoAtivacaoBematech = "ativa9876";
+    inst.senhaSYSDBA = "chaveDoBanco";
+    inst.usuarioValidacao = "TECNICO";  // não é secreta
+    DefinirInstalacao(inst);
+    EXPECT_EQ(OcultarSegredos("codigo ativa9876, banco chaveDoBanco, usuario TECNICO"),
+              std::string("codigo ") + kSegredoOculto + ", banco " + kSegredoOculto + ", usuario TECNICO");
+    EXPECT_EQ(OcultarSegredos("nada secreto, laudo QRB0042014"), "nada secreto, laudo QRB0042014");
+    for (const TChaveInstalacao& c : ChavesInstalacao()) {
+        const std::string& valor = inst.*(c.campo);
+        if (valor.size() < 4) continue;
+        EXPECT_EQ(OcultarSegredos("[" + valor + "]").find(valor) == std::string::npos, c.secreta) << c.chave;
+    }
+    DefinirInstalacao(InstalacaoPadrao());
+}
+
+}  // namespace
+}  // namespace quir

@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <fstream>
 
+#include "comum/arquivo.h"
 #include "comum/datahora.h"
 #include "comum/ini.h"
 #include "comum/paginacodigo.h"
@@ -71,6 +74,7 @@ TEST_F(TBancoDemonstracao, FechamentoExportaOsRegistrosEGravaOPdvIni) {
     dm.CodigoEstabelecimento = "01";
 
     dm.FechamentoBanco();
+    dm.GravaConfiguracaoPDV();
 
     EXPECT_FALSE(dm.Conectado());
     EXPECT_EQ(ContarLinhas("PDV_REGISTROALTERADO"), 0);
@@ -130,16 +134,67 @@ TEST_F(TBancoDemonstracao, FechamentoExportaOsRegistrosEGravaOPdvIni) {
     EXPECT_TRUE(r.attribute("IMP_CHAVE_PUBLICA").empty());
 }
 
-TEST_F(TBancoDemonstracao, ExportacaoSemRegistrosTemSoOsMetadados) {
-    Conectar();
-    dm.CodigoEmpresa = "1' OR '1'='1";
-    dm.CodigoEstabelecimento = "01";
-    dm.InserirImpFiscal(Registro("4D5A", "01", CodificarData(2025, 1, 2)));
-    dm.FechamentoBanco();
-    pugi::xml_document doc = LerExportacao();
-    EXPECT_TRUE(doc.child("DATAPACKET").child("ROWDATA"));
-    EXPECT_FALSE(doc.child("DATAPACKET").child("ROWDATA").child("ROW"));
-    EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 1);
+// Sem empresa e estabelecimento que existam (código vazio, desconhecido ou com SQL) os arquivos
+// anteriores ficam como estão; uma escolha válida sem linhas dá o pacote só com os metadados
+TEST_F(TBancoDemonstracao, ExportacaoSoComEmpresaEEstabelecimentoQueExistem) {
+    const std::string kAnterior = "<pacote anterior/>";
+    struct {
+        const char* empresa;
+        const char* estabelecimento;
+        bool exporta;
+    } casos[] = {
+        {"", "", false},     {"1", "", false},   {"", "01", false},  {"0", "01", false},
+        {"9", "01", false},  {"1", "99", false}, {"2", "02", false}, {"1' OR '1'='1", "01", false},
+        {"1", "02", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.empresa) + "/" + c.estabelecimento);
+        for (const auto& arquivo : TDM::ArquivosExportacao()) std::ofstream(arquivo, std::ios::binary) << kAnterior;
+        Conectar();
+        if (ContarLinhas("PDV_IMPFISCAL") == 0) dm.InserirImpFiscal(Registro("4D5A", "01", CodificarData(2025, 1, 2)));
+        dm.CodigoEmpresa = c.empresa;
+        dm.CodigoEstabelecimento = c.estabelecimento;
+        dm.FechamentoBanco();
+        EXPECT_FALSE(dm.Conectado());
+        if (c.exporta) {
+            pugi::xml_document doc = LerExportacao();
+            EXPECT_TRUE(doc.child("DATAPACKET").child("ROWDATA"));
+            EXPECT_FALSE(doc.child("DATAPACKET").child("ROWDATA").child("ROW"));
+        } else {
+            for (const auto& arquivo : TDM::ArquivosExportacao()) {
+                std::ifstream f(arquivo, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), kAnterior) << arquivo;
+            }
+        }
+        EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 1);
+    }
+}
+
+// Caractere de controle numa coluna nunca gera um pacote que um leitor de XML recusa: o que o
+// XML 1.0 proíbe vira um branco (o texto aparado fica igual); TAB, CR e LF continuam
+TEST(Exportacao, ControleNumaColunaNaoEstragaOPacote) {
+    struct {
+        std::string valor;
+        std::string lido;
+    } casos[] = {
+        {"ABC\x01", "ABC "},
+        {"\x02" "DEF", " DEF"},
+        {"G\x08H\x0BI\x0C" "J\x1F", "G H I J "},
+        {"tab\tcr\rlf\n", "tab\tcr\rlf\n"},
+        {"Impress\xE3o", "Impressão"},
+    };
+    for (const auto& c : casos) {
+        std::vector<TRegistroImpFiscal> linhas(1);
+        linhas[0].Definir("IMP_MODELO", c.valor);
+        const std::string xml = PacoteXML(ColunasExportacaoImpFiscal(), linhas);
+        QXmlStreamReader leitor(QByteArray::fromStdString(xml));
+        QString lido;
+        while (!leitor.atEnd())
+            if (leitor.readNext() == QXmlStreamReader::StartElement && leitor.name() == QLatin1String("ROW"))
+                lido = leitor.attributes().value("IMP_MODELO").toString();
+        EXPECT_FALSE(leitor.hasError()) << leitor.errorString().toStdString() << " em " << xml.substr(xml.find("<ROW"));
+        EXPECT_EQ(lido.toStdString(), c.lido);
+    }
 }
 
 TEST(Exportacao, FalhaAoGravarNaoDeixaArquivoPelaMetade) {

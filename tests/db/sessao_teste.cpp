@@ -79,7 +79,13 @@ TEST_F(TBancoDemonstracao, ErroNoFimEMostradoEAJanelaContinua) {
     ASSERT_EQ(operador.mensagens.size(), 1u);
     EXPECT_NE(operador.mensagens[0].find("ImpFisc.XML"), std::string::npos) << operador.mensagens[0];
     EXPECT_TRUE(dm.Conectado()) << "com erro a janela continua aberta e conectada";
-    EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
+    EXPECT_TRUE(std::filesystem::exists(pasta / "PDV.INI")) << "o que pôde ser gravado foi gravado";
+
+    // A tentativa final larga o banco mesmo com o erro, e o diz
+    EXPECT_FALSE(dm.EncerrarSessao(operador, {}, true));
+    ASSERT_EQ(operador.mensagens.size(), 2u);
+    EXPECT_NE(operador.mensagens[1].find("ImpFisc.XML"), std::string::npos) << operador.mensagens[1];
+    EXPECT_FALSE(dm.Conectado());
 }
 
 }  // namespace quir::teste

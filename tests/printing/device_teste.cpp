@@ -233,6 +233,22 @@ TEST(Device, Gancho) {
     EXPECT_EQ(desativado, "USB");
 }
 
+// Porta de gancho (nomes USB... e DLL... do Windows) sem quem entregue os dados: erro ao ativar
+// e ao enviar, nunca um envio descartado em silêncio
+TEST(Device, GanchoSemTratadorEErro) {
+    for (const char* porta : {"USB001", "usb", "DLL", "DLL:Bematech"}) {
+        TQuirDevice d;
+        d.SetPorta(porta);
+        const std::string esperado = TrocarTodos(
+            "A porta %s não entrega os dados nesta instalação (porta USB ou DLL do Windows). No Linux use o "
+            "dispositivo da impressora USB (/dev/usb/lp0) ou a fila do CUPS (RAW:nome-da-fila)."_cp,
+            "%s", porta);
+        EXPECT_EQ(MensagemDe([&] { d.Ativar(); }), esperado) << porta;
+        EXPECT_FALSE(d.Ativo());
+        EXPECT_EQ(MensagemDe([&] { d.EnviaString("extrato"); }), esperado) << porta;
+    }
+}
+
 // ---- TCP ----
 
 struct TServidorTCP {
@@ -344,6 +360,20 @@ TEST(DeviceSerial, PseudoTerminal) {
     EXPECT_EQ(d.LeString(1000, 0, "\r"), "OK");
     EXPECT_EQ(MensagemDe([&] { d.LeString(200, 1); }), "Tempo esgotado aguardando resposta da porta "_cp + pty.escravo);
     d.SetBaud(9600);  // aplicado à porta aberta
+    d.Desativar();
+}
+
+// Impressora serial que parou de ler: o envio falha no prazo da porta, sem esperar para sempre
+TEST(DeviceSerial, PortaQueParouDeAceitarFalhaNoPrazo) {
+    TPseudoTerminal pty;
+    ASSERT_FALSE(pty.escravo.empty());
+    TQuirDevice d;
+    d.SetPorta(pty.escravo);
+    d.SetTimeOut(1);
+    d.SetBaud(921600);  // o que o terminal aceitou sai rápido: o prazo é quase só o da porta parada
+    d.Ativar();
+    EXPECT_EQ(MensagemDe([&] { d.EnviaString(std::string(1 << 20, 'x')); }),
+              "Erro ao enviar dados para a porta: " + pty.escravo);
     d.Desativar();
 }
 

@@ -15,10 +15,12 @@ class TEmulador {
 public:
     teste::TPastaTemporaria pasta;
 
-    TEmulador(const std::string& familia, const std::string& transporte = "--tcp=0") {
+    // extras: outras opções do emulador (ex.: "--baud", "9600" com --pty)
+    TEmulador(const std::string& familia, const std::string& transporte = "--tcp=0", const QStringList& extras = {}) {
         QStringList args{QString::fromStdString(transporte), "--familia", QString::fromStdString(familia), "--saida",
                          QString::fromStdString((pasta / "recebido.bin").string()), "--estado",
                          QString::fromStdString((pasta / "estado.ini").string())};
+        args << extras;
         processo_.start(QUIR_BINARIOS "/emuladores/impressora/emulador_impressora", args);
         if (processo_.waitForStarted(5000) && processo_.waitForReadyRead(5000))
             porta_ = processo_.readLine().trimmed().toStdString();
@@ -30,8 +32,8 @@ public:
     const std::string& Porta() const { return porta_; }
     void Estado(const std::string& linhas) { pasta.Gravar("estado.ini", "[Impressora]\r\n" + linhas); }
     // Bytes recebidos, esperando até chegarem pelo menos `minimo`
-    std::string Recebido(std::size_t minimo) {
-        QDeadlineTimer prazo(3000);
+    std::string Recebido(std::size_t minimo, int prazoMs = 3000) {
+        QDeadlineTimer prazo(prazoMs);
         std::string r = pasta.Ler("recebido.bin");
         while (r.size() < minimo && !prazo.hasExpired()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "emuladores/impressora/estado_impressora.h"
+#include "emuladores/impressora/ritmo_leitura.h"
 #include "printing/modelos_esc.h"
 #include "printing/posprinter.h"
 #include "tests/apoio/pasta_temporaria.h"
@@ -171,6 +172,34 @@ TEST(EmuladorConsultas, ConsultaPartidaEDadosComuns) {
     EXPECT_EQ(p.Receber(Hex("10 04 04"), e), Hex("12"));
     e.mudo = true;
     EXPECT_EQ(p.Receber(Hex("10 04 04"), e), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Leitura no ritmo de uma linha serial (dez bits por byte), com o tempo dado pelo teste
+TEST(EmuladorRitmo, EntregaOsBytesDaLinhaSemJuntarCreditoParada) {
+    using quir::emulador::TRitmoLeitura;
+    TRitmoLeitura linha(9600);
+    EXPECT_DOUBLE_EQ(linha.BytesPorSegundo(), 960);
+    std::size_t total = 0;
+    for (int ms = 0; ms < 1000; ms += 5) {
+        const std::size_t liberados = linha.Liberar(5);
+        linha.Consumir(liberados, liberados);  // sempre havia o que ler
+        total += liberados;
+    }
+    EXPECT_NEAR(static_cast<double>(total), 960, 1);
+
+    // Linha vazia por um segundo: o crédito não vira rajada quando os dados chegam
+    const std::size_t ocioso = linha.Liberar(1000);
+    linha.Consumir(0, ocioso);
+    EXPECT_LE(linha.Liberar(5), 5u);
+
+    // Consulta atrasada com dados à espera: os bytes do intervalo todo são entregues
+    TRitmoLeitura lenta(1200);
+    EXPECT_EQ(lenta.Liberar(250), 30u);
+    EXPECT_EQ(TRitmoLeitura(0).BytesPorSegundo(), 0.1);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(ImprimirExtrato, AjudaEErrosDeArgumentos) {
     } casos[] = {
         {{"--help"}, 0, "Uso: imprimir-extrato"},
         {{}, 1, "informe o XML do CF-e"},
-        {{"--cfe", "/nao/existe.xml"}, 1, "não foi possível abrir"},
+        {{"--cfe", "/nao/existe.xml"}, 1, "/nao/existe.xml: Não foi possível abrir o arquivo \"/nao/existe.xml\""},
         {{"--cfe", "x.xml", "--modelo", "99"}, 1, "modelo inválido"},
         {{"--colunas", "abc"}, 1, "argumento inválido: --colunas"},
     };

@@ -421,3 +421,75 @@ TEST_F(ExtratoBorda, ErrosDeLigacao) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texto que vem do documento imprime como texto: o extrato com tags num campo sai igual ao
+// extrato com o mesmo texto sem "<" (trocado por "["), byte a byte depois de desfeita a troca
+struct CasoTextoDoDocumento {
+    const char* nome;
+    void (*preencher)(cfe::TCFe&, const std::string&);
+    const char* texto;
+};
+
+class TextoDoDocumento : public Extrato, public ::testing::WithParamInterface<CasoTextoDoDocumento> {
+protected:
+    std::string Imprimir(const std::string& texto) {
+        cfe::TCFe c = venda;
+        GetParam().preencher(c, texto);
+        extrato.ImprimirExtratoVenda(c);
+        extrato.ImprimirExtratoCancelamento(c, canc);
+        const std::string bytes = Bytes();
+        std::filesystem::remove(arquivo);
+        return bytes;
+    }
+};
+
+TEST_P(TextoDoDocumento, ImprimeComoTexto) {
+    const std::string texto = GetParam().texto;
+    std::string neutro = texto;
+    std::replace(neutro.begin(), neutro.end(), '<', '[');
+    std::string esperado = Imprimir(neutro);
+    std::replace(esperado.begin(), esperado.end(), '[', '<');
+    const std::string impresso = Imprimir(texto);
+    EXPECT_NE(impresso.find(texto), std::string::npos);
+    EXPECT_TRUE(impresso == esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, TextoDoDocumento,
+    ::testing::Values(
+        CasoTextoDoDocumento{"xProd", [](cfe::TCFe& c, const std::string& t) { c.Det[0].Prod.xProd = t; },
+                             "TODDY </corte_total> 200ML"},
+        CasoTextoDoDocumento{"infCpl", [](cfe::TCFe& c, const std::string& t) { c.InfAdic.infCpl = t; },
+                             "<n>PROMOCAO</n> LEVE 3"},
+        CasoTextoDoDocumento{"xFant", [](cfe::TCFe& c, const std::string& t) { c.Emit.xFant = t; }, "<e>LOJA</e>"},
+        CasoTextoDoDocumento{"xNome", [](cfe::TCFe& c, const std::string& t) { c.Emit.xNome = t; },
+                             "MERCADO </abre_gaveta>"},
+        CasoTextoDoDocumento{"xLgr", [](cfe::TCFe& c, const std::string& t) { c.Emit.EnderEmit.xLgr = t; },
+                             "RUA <ce>A</ce>"},
+        CasoTextoDoDocumento{"IE", [](cfe::TCFe& c, const std::string& t) { c.Emit.IE = t; }, "<i>123"},
+        CasoTextoDoDocumento{"DestxNome", [](cfe::TCFe& c, const std::string& t) { c.Dest.xNome = t; },
+                             "</zera>CLIENTE"},
+        CasoTextoDoDocumento{"cProd", [](cfe::TCFe& c, const std::string& t) { c.Det[0].Prod.cProd = t; },
+                             "<ean8>1</ean8>"},
+        CasoTextoDoDocumento{"uCom", [](cfe::TCFe& c, const std::string& t) { c.Det[0].Prod.uCom = t; }, "<c>"},
+        CasoTextoDoDocumento{"obsFisco",
+                             [](cfe::TCFe& c, const std::string& t) {
+                                 auto& o = c.InfAdic.obsFisco.Add();
+                                 o.xCampo = "Campo";
+                                 o.xTexto = t;
+                             },
+                             "</linha_dupla>"},
+        CasoTextoDoDocumento{"Entrega",
+                             [](cfe::TCFe& c, const std::string& t) {
+                                 c.Entrega.xLgr = t;
+                                 c.Entrega.xMun = "CIDADE";
+                             },
+                             "</beep>RUA"},
+        CasoTextoDoDocumento{"assinaturaQRCODE",
+                             [](cfe::TCFe& c, const std::string& t) { c.ide.assinaturaQRCODE = t; },
+                             "ABC</qrcode>XYZ"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace

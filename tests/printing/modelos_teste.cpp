@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "comum/paginacodigo.h"
 #include "printing/modelos_esc.h"
 #include "tests/printing/impressora_arquivo.h"
 
@@ -161,6 +162,37 @@ TEST(Modelos, PaginasDeCodigo) {
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(p.ModeloClasse().GerarPaginaCodigo(paginas[i]), Hex(c.esperado[i]))
                 << NomeModelo(c.modelo) << " " << NomePaginaCodigo(paginas[i]);
+    }
+}
+
+// Página sem comando no modelo: a impressora recebe o comando de uma página que ela tem (850) e o
+// texto nessa página, com os acentos certos; as páginas que o modelo tem ficam como escolhidas
+TEST(Modelos, PaginaSemComandoUsaUmaQueAImpressoraTem) {
+    using P = TQuirPosPaginaCodigo;
+    struct Caso {
+        M modelo;
+        P pagina;
+        const char* inicio;  // inicialização até o comando de página
+        P efetiva;
+        const char* texto;   // "ção" na página efetiva
+    } casos[] = {
+        {M::ppEscPosEpson, P::pcUTF8, "1B 32 1B 74 02", P::pc850, "87 C6 6F"},
+        {M::ppEscDiebold, P::pcUTF8, "1B 32 1B 74 02", P::pc850, "87 C6 6F"},
+        {M::ppEscBematech, P::pc852, "1D F9 20 00 1B 32 1B 74 02", P::pc850, "87 C6 6F"},
+        {M::ppEscBematech, P::pc1252, "1D F9 20 00 1B 32 1B 74 02", P::pc850, "87 C6 6F"},
+        {M::ppEscVox, P::pc1252, "1D F9 20 00 1B 32 1B 74 02", P::pc850, "87 C6 6F"},
+        {M::ppEscBematech, P::pcUTF8, "1D F9 20 00 1B 32 1B 74 08", P::pcUTF8, "C3 A7 C3 A3 6F"},
+        {M::ppEscPosEpson, P::pc1252, "1B 32 1B 74 10", P::pc1252, "E7 E3 6F"},
+        {M::ppEscPosEpson, P::pcNone, "1B 32", P::pcNone, "63 61 6F"},
+        {M::ppTexto, P::pcUTF8, "", P::pcUTF8, "C3 A7 C3 A3 6F"},
+    };
+    for (const Caso& c : casos) {
+        teste::TImpressoraArquivo t(c.modelo);
+        t.impressora.SetPaginaDeCodigo(c.pagina);
+        EXPECT_EQ(t.impressora.PaginaEfetiva(), c.efetiva) << NomeModelo(c.modelo) << " " << NomePaginaCodigo(c.pagina);
+        EXPECT_EQ(t.Imprimir("ção"_cp), Hex(c.inicio) + Hex(c.texto))
+            << NomeModelo(c.modelo) << " " << NomePaginaCodigo(c.pagina);
+        EXPECT_EQ(t.impressora.PaginaDeCodigo(), c.pagina);  // a escolha do técnico fica
     }
 }
 

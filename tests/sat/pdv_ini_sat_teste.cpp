@@ -36,9 +36,11 @@ protected:
     std::filesystem::path arquivo = pasta.Caminho() / "PDV.INI";
 };
 
+// Sem arquivo, o modelo é o padrão satDinamico_stdcall (2), e é o que as páginas gravam
 TEST_F(PdvIniSAT, ArquivoAusenteDaOsPadroes) {
+    EXPECT_EQ(TValoresPaginaSAT{}.modelo, satDinamico_stdcall);
     const TValoresPaginaSAT v = Ler();
-    EXPECT_EQ(v.modelo, satDinamico_cdecl);
+    EXPECT_EQ(v.modelo, satDinamico_stdcall);
     EXPECT_EQ(v.arqLog, "QuirSAT.log");
     EXPECT_EQ(v.nomeDLL, "C:\\Quir\\Pdv\\bemasat.dll");
     EXPECT_EQ(v.codigoAtivacao, "bema1234");
@@ -56,7 +58,7 @@ TEST_F(PdvIniSAT, GravadoVoltaIgual) {
     for (const TTipoAmbiente ambiente : {taProducao, taHomologacao}) {
         TValoresPaginaSAT v;
         v.modoSAT = true;
-        v.modelo = satDinamico_stdcall;
+        v.modelo = satDinamico_cdecl;
         v.codigoAtivacao = "outro";
         v.codigoUF = "35";
         v.numeroCaixa = 999;
@@ -78,7 +80,7 @@ TEST_F(PdvIniSAT, GravadoVoltaIgual) {
 
         const TValoresPaginaSAT lido = Ler(TFabricanteSAT::Bematech);
         EXPECT_EQ(lido.ambiente, ambiente);
-        EXPECT_EQ(lido.modelo, satDinamico_stdcall);
+        EXPECT_EQ(lido.modelo, satDinamico_cdecl);
         EXPECT_EQ(lido.codigoAtivacao, "outro");
         EXPECT_EQ(lido.codigoUF, "35");
         EXPECT_EQ(lido.numeroCaixa, 999);
@@ -147,7 +149,7 @@ TEST_F(PdvIniSAT, ValoresRuinsNaoDerrubam) {
         "[SAT]\r\nModelo=7\r\nNumeroCaixa=5000\r\nPaginaDeCodigo=-3\r\nAmbiente=9\r\nversaoDadosEnt=abc\r\n"
         "SalvarCFe=x\r\n[PosPrinter]\r\nModelo=99\r\nColunas=abc\r\n");
     const TValoresPaginaSAT v = Ler();
-    EXPECT_EQ(v.modelo, satDinamico_cdecl);
+    EXPECT_EQ(v.modelo, satDinamico_stdcall);
     EXPECT_EQ(v.numeroCaixa, 999);
     EXPECT_EQ(v.paginaDeCodigo, 0);
     EXPECT_EQ(v.ambiente, taProducao);

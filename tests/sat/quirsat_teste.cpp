@@ -3,9 +3,12 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "comum/caminhos.h"
+#include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "sat/erro.h"
@@ -327,6 +330,125 @@ TEST_F(MolduraSAT, RespostaDeVendaComESemDeclaracao) {
     }
 }
 
+// De fábrica (página de código 0) as respostas em UTF-8 dos SAT mostram os acentos certos;
+// resposta que não é UTF-8 fica como veio
+TEST_F(MolduraSAT, RespostaUTF8ComAPaginaDeFabrica) {
+    ASSERT_EQ(sat.Config.PaginaDeCodigo(), 0);
+    sat.ConsultarSAT();  // o SAT emulado responde em UTF-8
+    EXPECT_EQ(sat.Resposta.mensagemRetorno, "SAT em operação"_cp);
+    sat.OnGetNumeroSessao = [](int& n) { n = 7; };
+    for (const char* mensagem : {"SAT em opera\xC3\xA7\xC3\xA3o", "SAT em opera\xE7\xE3o"}) {
+        sat.OnConsultarSAT = [&](std::string& r) { r = std::string("7|08000|") + mensagem + "||"; };
+        sat.ConsultarSAT();
+        EXPECT_EQ(sat.Resposta.mensagemRetorno, "SAT em opera\xE7\xE3o") << mensagem;
+    }
+}
+
+// Resposta maior que qualquer equipamento produz: recusada antes de ser lida, sem ficar ocupado
+TEST_F(MolduraSAT, RespostaGrandeDemaisRecusadaSemLer) {
+    sat.OnConsultarSAT = [](std::string& r) { r = "7|08000|" + std::string(kTamanhoMaximoResposta, '<'); };
+    try {
+        sat.ConsultarSAT();
+        FAIL() << "esperava a recusa";
+    } catch (const EQuirSATErro& e) {
+        EXPECT_EQ(std::string(e.what()), "Resposta do SAT com " + std::to_string(kTamanhoMaximoResposta + 8) +
+                                             " bytes, acima dos " + std::to_string(kTamanhoMaximoResposta) +
+                                             " bytes que um equipamento produz; não foi lida"_cp);
+    }
+    EXPECT_FALSE(sat.AguardandoResposta());
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno, 0);
+    EXPECT_EQ(sat.RespostaComando(), "");
+}
+
+// Respostas de venda autorizada (6000) e o que fica gravado: venda não gravada nunca é dada como
+// gravada, um CF-e gravado nunca é sobrescrito por outro, e o CF-e autorizado sempre fica guardado
+class VendaRecebida : public MolduraSAT {
+protected:
+    void SetUp() override {
+        MolduraSAT::SetUp();
+        sat.ConfigArquivos.SalvarCFe = true;
+        sat.ConfigArquivos.PastaCFeVenda((pasta / "Vendas").string());
+    }
+    // Envia uma venda cuja resposta traz o campo do documento dado; devolve o erro mostrado
+    std::string Receber(const std::string& campo) {
+        sat.OnEnviarDadosVenda = [&](const std::string&, std::string& r) {
+            r = std::to_string(sat.numeroSessao()) + "|06000|0000|Emitido com sucesso|||" + campo;
+        };
+        try {
+            sat.EnviarDadosVenda("<CFe/>");
+        } catch (const EQuirSATErro& e) {
+            return Cp1252ParaUtf8(e.what());
+        }
+        return "";
+    }
+    static std::string Base64(const std::string& texto) { return QByteArray::fromStdString(texto).toBase64().toStdString(); }
+    // Arquivos gravados na pasta das vendas, com o conteúdo
+    std::map<std::string, std::string> Gravados() const {
+        std::map<std::string, std::string> r;
+        if (!std::filesystem::exists(pasta / "Vendas")) return r;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(pasta / "Vendas"))
+            if (e.is_regular_file()) r[e.path().filename().string()] = LerArquivo(e.path());
+        return r;
+    }
+    int VezesNoLog(const std::string& trecho) const {
+        return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                              [&](const std::string& l) { return l.find(trecho) != std::string::npos; }));
+    }
+    const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
+    const std::string chave = "35150708723218000186599000040190000215133408";
+};
+
+TEST_F(VendaRecebida, SemDocumentoNadaGravadoEOOperadorSabe) {
+    for (const std::string& campo : {std::string(), std::string("@@ isto não é Base64 @@")}) {
+        const std::string erro = Receber(campo);
+        EXPECT_NE(erro.find("O SAT autorizou a venda (sessão " + std::to_string(sat.numeroSessao()) +
+                            "), mas a resposta não trouxe o XML do CF-e"),
+                  std::string::npos)
+            << erro;
+        EXPECT_TRUE(Gravados().empty());
+        EXPECT_EQ(VezesNoLog("Gravando XML Venda recebido"), 0);
+    }
+}
+
+TEST_F(VendaRecebida, MesmoCFeUmaVezSoEOutroComAMesmaChaveNaoSobrescreve) {
+    EXPECT_EQ(Receber(Base64(venda)), "");
+    EXPECT_EQ(Receber(Base64(venda)), "");  // a mesma venda de novo (consulta da sessão)
+    const std::string outra = TrocarTodos(venda, "<vCFe>2.00</vCFe>", "<vCFe>3.00</vCFe>");
+    ASSERT_NE(outra, venda);
+    EXPECT_EQ(Receber(Base64(outra)), "");
+    const auto gravados = Gravados();
+    ASSERT_EQ(gravados.size(), 2u);
+    EXPECT_EQ(gravados.at("AD" + chave + ".xml"), venda);
+    EXPECT_EQ(gravados.at("AD" + chave + "-2.xml"), outra);
+    EXPECT_EQ(VezesNoLog("Gravando XML Venda recebido"), 3);
+}
+
+// Documento autorizado que não pode ser lido ou cuja chave não serve de nome: guardado com um nome
+// da sessão, um por resposta, e o operador vê onde
+TEST_F(VendaRecebida, DocumentoRuimGuardadoComNomeSeguro) {
+    const std::pair<const char*, std::string> casos[] = {
+        {"IdSemDigitos", TrocarTodos(venda, "CFe" + chave, "CFeSEMDIGITOS")},
+        {"OutroIdSemDigitos", TrocarTodos(TrocarTodos(venda, "CFe" + chave, "CFeSEMDIGITOS"), "<nCFe>000021</nCFe>",
+                                          "<nCFe>000022</nCFe>")},
+        {"dEmiRuim", TrocarTodos(venda, "<dEmi>20150718</dEmi>", "<dEmi>2015XX18</dEmi>")},
+        {"IdLongo", TrocarTodos(venda, "CFe" + chave, "CFe" + std::string(300, '7'))},
+    };
+    std::size_t esperados = 0;
+    for (const auto& [nome, documento] : casos) {
+        const std::string erro = Receber(Base64(documento));
+        const auto gravados = Gravados();
+        EXPECT_EQ(gravados.size(), ++esperados) << nome;
+        EXPECT_EQ(gravados.count("AD.xml"), 0u) << nome;
+        const auto arquivo = std::find_if(gravados.begin(), gravados.end(), [&](const auto& g) { return g.second == documento; });
+        ASSERT_NE(arquivo, gravados.end()) << nome;
+        EXPECT_NE(erro.find("O SAT autorizou a venda (sessão " + std::to_string(sat.numeroSessao()) + ")"),
+                  std::string::npos)
+            << nome << ": " << erro;
+        EXPECT_NE(erro.find(arquivo->first), std::string::npos) << nome << ": " << erro;
+        EXPECT_EQ(VezesNoLog(arquivo->first), 1) << nome;
+    }
+}
+
 TEST(ComponenteSATInicializacao, ErrosDeModeloEBiblioteca) {
     TQuirSAT sat;
     EXPECT_THROW(sat.Inicializar(), EQuirSATErro);
@@ -383,6 +505,43 @@ TEST(ComponenteSATArquivos, ConfiguracaoDePastasEDatas) {
     EXPECT_EQ(cfg.PaginaDeCodigo(), 65001);
     cfg.EhUTF8(false);
     EXPECT_EQ(cfg.PaginaDeCodigo(), 0);
+}
+
+// O mascaramento da rede cobre toda grafia que o leitor aceita (a caixa do nome não importa)
+TEST(MascararRede, TodaGrafiaQueOLeitorAceita) {
+    const std::string o = kSegredoOculto;
+    const std::pair<std::string, std::string> casos[] = {
+        {"<codigo>a</codigo>", "<codigo>" + o + "</codigo>"},
+        {"<CODIGO>SEGREDO</CODIGO>", "<CODIGO>" + o + "</CODIGO>"},
+        {"<Senha>x</sEnHa>", "<Senha>" + o + "</sEnHa>"},
+        {"<PROXY_SENHA>y</proxy_senha><proxy_senha>z</PROXY_SENHA>",
+         "<PROXY_SENHA>" + o + "</proxy_senha><proxy_senha>" + o + "</PROXY_SENHA>"},
+        {"<codigo>sem fim", "<codigo>" + o},
+        {"<codigos>fica</codigos><usuario>fica</usuario>", "<codigos>fica</codigos><usuario>fica</usuario>"},
+    };
+    for (const auto& [xml, esperado] : casos) EXPECT_EQ(MascararRede(xml), esperado) << xml;
+    // o que o leitor lê de cada grafia é o que some
+    TRede r;
+    r.InterpretarXML("<config><CODIGO>SEGREDO</CODIGO><Senha>x</sEnHa></config>");
+    EXPECT_EQ(r.codigo, "SEGREDO");
+    EXPECT_EQ(r.senha, "x");
+}
+
+// Valores secretos da instalação nunca chegam ao log do SAT (nem às mensagens que ele mostra)
+TEST(ComponenteSATLog, SegredosDaInstalacaoEscondidos) {
+    TInstalacao inst = InstalacaoPadrao();
+    inst.codigoAtivacaoDaruma = "daruma4321";
+    DefinirInstalacao(inst);
+    TQuirSAT sat;
+    std::vector<std::string> linhas;
+    sat.OnGravarLog = [&](const std::string& linha, bool& tratado) {
+        linhas.push_back(linha);
+        tratado = true;
+    };
+    sat.GravarLog("EQuirSATErro - codigo daruma4321 recusado");
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0], std::string("EQuirSATErro - codigo ") + kSegredoOculto + " recusado");
+    DefinirInstalacao(InstalacaoPadrao());
 }
 
 }  // namespace

@@ -57,14 +57,14 @@ TEST_F(DadosEmitente, OrigemDaIdentidade) {
         std::string emitCNPJ, emitIE, emitIM, swhCNPJ, assinatura, codigo, dll;
     } casos[] = {
         {"SerieEmBrancoDaruma", {"  ", taProducao, TFabricanteSAT::Daruma, std::nullopt},
-         "45170289000125", "688023460111", "", "16716114000172", kAssinaturaTeste, "daruma123", "outra.dll"},
+         "45170289000125", "688023460111", "", "16716114000172", kAssinaturaTeste, "atual", "outra.dll"},
         {"HomologacaoBematech", {"900011223", taProducao, TFabricanteSAT::Bematech, Estabelecimento("3", "1", "N")},
-         "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "bema1234",
+         "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "atual",
          "C:\\Quir\\Pdv\\bemasat.dll"},
         {"HomologacaoSemFabricante", {"900009237", taHomologacao, TFabricanteSAT::Nenhum, std::nullopt},
          "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
         {"AmbienteDeHomologacao", {"123", taHomologacao, TFabricanteSAT::Bematech, std::nullopt},
-         "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "bema1234",
+         "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "atual",
          "C:\\Quir\\Pdv\\bemasat.dll"},
         {"Producao", {"123", taProducao, TFabricanteSAT::Bematech, Estabelecimento("3", "1", "N")},
          "12345678000195", "0620012340081", "01234560019", "11222333000181", "", "atual", "outra.dll"},
@@ -83,6 +83,25 @@ TEST_F(DadosEmitente, OrigemDaIdentidade) {
         EXPECT_EQ(v.codigoAtivacao, c.codigo);
         EXPECT_EQ(v.nomeDLL, c.dll);
         EXPECT_TRUE(operador.mensagens.empty());
+    }
+}
+
+// Os padrões do fabricante só trocam um código de ativação vazio ou de homologação; um código
+// real (o "atual" dos casos acima) nunca é trocado em silêncio
+TEST_F(DadosEmitente, CodigoDeAtivacaoSoTrocadoQuandoDeTeste) {
+    struct {
+        const char* antes;
+        TFabricanteSAT fabricante;
+        const char* depois;
+    } casos[] = {
+        {"", TFabricanteSAT::Bematech, "bema1234"},      {"  ", TFabricanteSAT::Daruma, "daruma123"},
+        {"bema1234", TFabricanteSAT::Daruma, "daruma123"}, {" daruma123 ", TFabricanteSAT::Bematech, "bema1234"},
+        {"bema12345", TFabricanteSAT::Daruma, "bema12345"}, {"Ativ@Real", TFabricanteSAT::Bematech, "Ativ@Real"},
+    };
+    for (const auto& c : casos) {
+        v.codigoAtivacao = c.antes;
+        EXPECT_TRUE(Preencher({"900009237", taHomologacao, c.fabricante, std::nullopt}));
+        EXPECT_EQ(v.codigoAtivacao, c.depois) << "[" << c.antes << "]";
     }
 }
 
