@@ -5,6 +5,7 @@
 #include "cfe/conferencia.h"
 #include "cfe/literal.h"
 #include "cfe/xml_util.h"
+#include "comum/arquivo.h"
 
 namespace quir {
 namespace {
@@ -54,8 +55,9 @@ bool TRede::CarregarArquivo(const std::string& nome) {
     return true;
 }
 
+// O arquivo leva as senhas da rede: gravado como os arquivos com segredos da instalação
 bool TRede::GravarArquivo(const std::string& nome) const {
-    GravarTextoEmArquivo(nome, LinhasComCRLF(ObterXML()));
+    GravarArquivoInteiro(nome, LinhasComCRLF(ObterXML()));
     return true;
 }
 

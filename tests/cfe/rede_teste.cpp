@@ -201,5 +201,23 @@ TEST(Rede, GravarECarregar) {
     EXPECT_EQ(lida.usuario, "u");
 }
 
+// O arquivo leva a chave do Wi-Fi e as senhas: criado só para o dono, e regravado sem alargar
+// as permissões que o técnico deu
+TEST(Rede, ArquivoComSenhasSoParaODono) {
+    namespace fs = std::filesystem;
+    teste::TPastaTemporaria pasta;
+    const fs::path nome = pasta / "Rede.xml";
+    TRede r;
+    r.tipoInter = infWIFI;
+    r.codigo = "chave do wifi";
+    r.GravarArquivo(nome.string());
+    EXPECT_EQ(fs::status(nome).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::permissions(nome, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    r.GravarArquivo(nome.string());
+    EXPECT_EQ(fs::status(nome).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 }  // namespace
 }  // namespace quir
