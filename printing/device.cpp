@@ -17,6 +17,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "printing/escrita_dispositivo.h"
 #include "printing/log_impressora.h"
 #include "printing/spooler.h"
 
@@ -242,13 +243,21 @@ void TQuirDevice::AtivarTCP() {
 }
 
 void TQuirDevice::AtivarArquivo() {
+    if (EhDispositivo(NomeArquivo())) {
+        const TEscritaDispositivo dispositivo(NomeArquivo());
+        if (dispositivo.ErroAbertura()) ErroAbertura(*dispositivo.ErroAbertura());
+        return;
+    }
     QFile arquivo(QString::fromStdString(NomeArquivo()));
     // Só arquivo comum é apagado: um nome de dispositivo ("/dev/...") é aberto como está
     std::error_code erro;
     if (tipo_ == TQuirDeviceType::dtFile && std::filesystem::is_regular_file(NomeArquivo(), erro)) arquivo.remove();
-    if (arquivo.open(ModoEscrita(tipo_, false))) return;
+    if (!arquivo.open(ModoEscrita(tipo_, false))) ErroAbertura(QParaTexto(arquivo.errorString()));
+}
+
+void TQuirDevice::ErroAbertura(const std::string& motivo) const {
     if (tipo_ == TQuirDeviceType::dtParallel) Erro(TrocarMarca("Porta %s não acessível"_cp, porta_));
-    Erro(TrocarMarca("Erro ao criar o arquivo %s: "_cp, NomeArquivo()) + QParaTexto(arquivo.errorString()));
+    Erro(TrocarMarca("Erro ao criar o arquivo %s: "_cp, NomeArquivo()) + motivo);
 }
 
 void TQuirDevice::Desativar() {
@@ -338,6 +347,7 @@ int64_t TQuirDevice::TempoNaLinhaMs(int64_t bytes) const {
 }
 
 void TQuirDevice::EnviarArquivo(std::string_view dados) {
+    if (EhDispositivo(NomeArquivo())) return EnviarDispositivo(dados);
     QFile arquivo(QString::fromStdString(NomeArquivo()));
     if (!arquivo.open(ModoEscrita(tipo_, arquivo.exists()))) {
         if (tipo_ == TQuirDeviceType::dtParallel) Erro(TrocarMarca("Porta %s não acessível"_cp, porta_));
@@ -349,6 +359,24 @@ void TQuirDevice::EnviarArquivo(std::string_view dados) {
         return escritos;
     });
     arquivo.close();
+}
+
+// Impressora como dispositivo: o prazo da porta vale para cada trecho parado
+void TQuirDevice::EnviarDispositivo(std::string_view dados) {
+    TEscritaDispositivo dispositivo(NomeArquivo());
+    if (dispositivo.ErroAbertura()) {
+        if (tipo_ == TQuirDeviceType::dtParallel) Erro(TrocarMarca("Porta %s não acessível"_cp, porta_));
+        Erro(TrocarMarca("Erro ao gravar no arquivo %s: "_cp, NomeArquivo()) + *dispositivo.ErroAbertura());
+    }
+    const int prazoSeg = std::max(timeOut_, 1);
+    EnviarEmPartes(dados, [&](std::string_view parte) -> int64_t {
+        const int64_t escritos = dispositivo.Escrever(parte, prazoSeg * 1000);
+        if (escritos < 0)
+            Erro(TrocarMarca("Erro ao gravar no arquivo %s: "_cp, NomeArquivo()) +
+                 TrocarMarca("a impressora não aceitou dados em %s s (sem papel, desligada ou travada?)"_cp,
+                             std::to_string(prazoSeg)));
+        return escritos;
+    });
 }
 
 void TQuirDevice::EnviarSpooler(std::string_view dados) {

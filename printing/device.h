@@ -111,12 +111,14 @@ private:
     void AtivarSerial();
     void AtivarTCP();
     void AtivarArquivo();
+    [[noreturn]] void ErroAbertura(const std::string& motivo) const;
     void AplicarSerial();
     void EnviarEmPartes(std::string_view dados, const std::function<int64_t(std::string_view)>& escrever);
     void EnviarQIODevice(std::string_view dados);
     void EsperarEscoar(QIODevice& canal) const;
     int64_t TempoNaLinhaMs(int64_t bytes) const;
     void EnviarArquivo(std::string_view dados);
+    void EnviarDispositivo(std::string_view dados);
     void EnviarSpooler(std::string_view dados);
     std::string LerQIODevice(int timeOutMs, int numBytes, const std::string& terminador);
     std::string LerHook(int timeOutMs, int numBytes, const std::string& terminador);

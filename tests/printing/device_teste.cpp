@@ -8,7 +8,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
 
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -375,6 +379,107 @@ TEST(DeviceSerial, PortaQueParouDeAceitarFalhaNoPrazo) {
     EXPECT_EQ(MensagemDe([&] { d.EnviaString(std::string(1 << 20, 'x')); }),
               "Erro ao enviar dados para a porta: " + pty.escravo);
     d.Desativar();
+}
+
+// ---- Dispositivo de impressora (/dev/usb/lp0, /dev/lp0): um FIFO faz a impressora ----
+
+// Leitor do FIFO numa thread: lê no ritmo dado (0: segura o FIFO aberto sem ler) até mandarem parar
+class TLeitorFIFO {
+public:
+    TLeitorFIFO(const std::filesystem::path& fifo, std::size_t porVez, int intervaloMs)
+        : fd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK)), thread_([this, porVez, intervaloMs] {
+              std::string bloco(std::max<std::size_t>(porVez, 1), '\0');
+              while (!parar_) {
+                  if (porVez > 0) {
+                      const ssize_t n = ::read(fd_, bloco.data(), porVez);
+                      if (n > 0) lido_ += static_cast<std::size_t>(n);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(intervaloMs));
+              }
+          }) {}
+    ~TLeitorFIFO() { Parar(); }
+    std::size_t Lido() const { return lido_; }
+    std::size_t Parar() {
+        parar_ = true;
+        for (std::thread* t : {&thread_, &esvaziador_})
+            if (t->joinable()) t->join();
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return lido_;
+    }
+    // Esvazia o FIFO até mandarem parar (solta um escritor preso)
+    void Esvaziar() {
+        esvaziador_ = std::thread([this] {
+            char b[65536];
+            while (!parar_) (void)!::read(fd_, b, sizeof b);
+        });
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> parar_{false};
+    std::atomic<std::size_t> lido_{0};
+    std::thread thread_;
+    std::thread esvaziador_;
+};
+
+// O envio numa thread: falha do teste (e não um teste preso) quando ele não termina no tempo dado
+std::string EnviarComLimite(TQuirDevice& d, const std::string& dados, TLeitorFIFO* leitor, int limiteSeg) {
+    std::promise<std::string> resultado;
+    auto futuro = resultado.get_future();
+    std::thread envio([&] { resultado.set_value(MensagemDe([&] { d.EnviaString(dados); })); });
+    const bool terminou = futuro.wait_for(std::chrono::seconds(limiteSeg)) == std::future_status::ready;
+    if (!terminou && leitor) leitor->Esvaziar();
+    envio.join();
+    return terminou ? futuro.get() : "envio preso além do prazo"_cp;
+}
+
+TEST(DeviceDispositivo, ImpressoraParadaFalhaNoPrazo) {
+    TPastaTemporaria pasta;
+    const auto fifo = pasta / "lp0";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TLeitorFIFO parada(fifo, 0, 20);  // aberta, sem ler: o FIFO enche e trava como uma impressora sem papel
+    TQuirDevice d;
+    d.SetPorta("FILE:" + fifo.string());
+    d.SetTimeOut(1);
+    d.Ativar();
+    const std::string erro = EnviarComLimite(d, std::string(1 << 20, 'x'), &parada, 15);
+    EXPECT_EQ(erro, "Erro ao gravar no arquivo " + fifo.string() +
+                        ": a impressora não aceitou dados em 1 s (sem papel, desligada ou travada?)"_cp);
+}
+
+TEST(DeviceDispositivo, LeituraLentaRecebeTudo) {
+    TPastaTemporaria pasta;
+    const auto fifo = pasta / "lp0";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TLeitorFIFO lenta(fifo, 8192, 100);  // 80 KB/s: o texto leva mais que o prazo, mas sempre anda
+    TQuirDevice d;
+    d.SetPorta("FILE:" + fifo.string());
+    d.SetTimeOut(1);
+    d.Ativar();
+    const std::string dados(200 * 1024, 'x');
+    EXPECT_EQ(EnviarComLimite(d, dados, &lenta, 30), "");
+    // O que ficou no FIFO ainda é lido no ritmo da impressora
+    for (int i = 0; i < 50 && lenta.Lido() < dados.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(lenta.Parar(), dados.size());
+}
+
+TEST(DeviceDispositivo, DispositivoSemNinguemEErroNaAtivacao) {
+    TPastaTemporaria pasta;
+    const auto fifo = pasta / "lp0";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TQuirDevice d;
+    d.SetPorta("FILE:" + fifo.string());
+    std::promise<std::string> resultado;
+    auto futuro = resultado.get_future();
+    std::thread ativacao([&] { resultado.set_value(MensagemDe([&] { d.Ativar(); })); });
+    if (futuro.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        TLeitorFIFO solta(fifo, 0, 20);
+        ativacao.join();
+        FAIL() << "ativação presa esperando o dispositivo";
+    }
+    ativacao.join();
+    EXPECT_EQ(futuro.get().rfind("Erro ao criar o arquivo " + fifo.string() + ": ", 0), 0u) << futuro.get();
 }
 
 // ---- Fila de impressão (CUPS) ----
