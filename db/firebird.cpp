@@ -21,6 +21,8 @@ namespace quir {
 namespace {
 
 constexpr unsigned short kDialeto = 3;
+constexpr short kCharsetNone = 0;
+constexpr short kCharsetOctets = 1;
 constexpr short kCharsetUtf8 = 4;
 constexpr short kCharsetUnicodeFss = 3;
 // Dias entre a base do Firebird (17/11/1858) e a do sistema (30/12/1899)
@@ -118,9 +120,19 @@ T LerBruto(const char* p) {
     return v;
 }
 
+// Coluna sem conjunto de caracteres (NONE, comum nos bancos antigos do PDV) ou binária: o
+// Firebird entrega os bytes gravados, que no PDV são CP1252
+bool SemConjuntoDeCaracteres(short charset) { return charset == kCharsetNone || charset == kCharsetOctets; }
+
+// Texto de coluna: a conexão é UTF-8, menos nas colunas sem conjunto de caracteres
+std::string TextoDaColuna(const XSQLVAR& v, std::string_view bytes) {
+    if (SemConjuntoDeCaracteres(v.sqlsubtype & 0xFF)) return std::string(bytes);
+    return Utf8ParaCp1252(bytes);
+}
+
 // Texto de coluna CHAR: a conexão em UTF-8 completa com brancos até 4 bytes por caractere
 std::string TextoFixo(const XSQLVAR& v) {
-    std::string texto = Utf8ParaCp1252({v.sqldata, static_cast<std::size_t>(v.sqllen)});
+    std::string texto = TextoDaColuna(v, {v.sqldata, static_cast<std::size_t>(v.sqllen)});
     int charset = v.sqlsubtype & 0xFF;
     std::size_t bytesPorCaractere = charset == kCharsetUtf8 ? 4 : charset == kCharsetUnicodeFss ? 3 : 1;
     std::size_t caracteres = static_cast<std::size_t>(v.sqllen) / bytesPorCaractere;
@@ -134,7 +146,7 @@ TValor LerColuna(const XSQLVAR& v) {
     switch (v.sqltype & ~1) {
         case SQL_TEXT: return TextoFixo(v);
         case SQL_VARYING:
-            return Utf8ParaCp1252({p + sizeof(short), static_cast<std::size_t>(LerBruto<short>(p))});
+            return TextoDaColuna(v, {p + sizeof(short), static_cast<std::size_t>(LerBruto<unsigned short>(p))});
         case SQL_SHORT: return InteiroEscalado(LerBruto<int16_t>(p), v.sqlscale);
         case SQL_LONG: return InteiroEscalado(LerBruto<int32_t>(p), v.sqlscale);
         case SQL_INT64: return InteiroEscalado(LerBruto<int64_t>(p), v.sqlscale);
@@ -158,9 +170,17 @@ void Gravar(std::vector<char>& buffer, const T& valor) {
     std::memcpy(buffer.data(), &valor, sizeof valor);
 }
 
+// Parâmetro de texto que o comando espera sem conjunto de caracteres (coluna NONE): vai com
+// os bytes CP1252, como o PDV grava; os outros vão em UTF-8, o conjunto da conexão
+bool TextoSemConjunto(const XSQLVAR& var) {
+    short tipo = static_cast<short>(var.sqltype & ~1);
+    return (tipo == SQL_TEXT || tipo == SQL_VARYING) && SemConjuntoDeCaracteres(var.sqlsubtype & 0xFF);
+}
+
 // Liga um parâmetro; o Firebird converte para o tipo da coluna
 void VincularParametro(TDescritor& d, int i, const TValor& valor) {
     XSQLVAR& var = d.da()->sqlvar[i];
+    const bool semConjunto = TextoSemConjunto(var);
     auto definir = [&](short tipo, std::size_t tamanho, short escala) {
         var.sqltype = static_cast<ISC_SHORT>(tipo | 1);
         var.sqllen = static_cast<ISC_SHORT>(tamanho);
@@ -174,12 +194,12 @@ void VincularParametro(TDescritor& d, int i, const TValor& valor) {
                        *var.sqlind = -1;
                    },
                    [&](const std::string& texto) {
-                       std::string utf8 = Cp1252ParaUtf8(texto);
-                       if (utf8.size() > 32765) throw EErroBanco("Texto longo demais para o banco."_cp);
-                       definir(SQL_VARYING, utf8.size(), 0);
-                       var.sqlsubtype = kCharsetUtf8;
-                       Gravar(d.Buffer(i), static_cast<short>(utf8.size()));
-                       std::memcpy(d.Buffer(i).data() + sizeof(short), utf8.data(), utf8.size());
+                       std::string bytes = semConjunto ? texto : Cp1252ParaUtf8(texto);
+                       if (bytes.size() > 32765) throw EErroBanco("Texto longo demais para o banco."_cp);
+                       definir(SQL_VARYING, bytes.size(), 0);
+                       var.sqlsubtype = semConjunto ? kCharsetNone : kCharsetUtf8;
+                       Gravar(d.Buffer(i), static_cast<short>(bytes.size()));
+                       std::memcpy(d.Buffer(i).data() + sizeof(short), bytes.data(), bytes.size());
                    },
                    [&](int64_t n) {
                        definir(SQL_INT64, sizeof n, 0);
@@ -349,6 +369,24 @@ std::string ValorComoTexto(const TValor& v) {
                       v);
 }
 
+std::optional<TMoeda> ValorComoMoeda(const TValor& v) {
+    // maior real que ainda cabe na moeda com folga (64 bits de décimos de milésimo)
+    constexpr double kMaiorReal = 9.0e14;
+    return std::visit(TVisitante{
+                          [](int64_t n) -> std::optional<TMoeda> {
+                              if (n > kMaiorReal || n < -kMaiorReal) return std::nullopt;
+                              return TMoeda::DeInteiro(n);
+                          },
+                          [](TMoeda m) -> std::optional<TMoeda> { return m; },
+                          [](double r) -> std::optional<TMoeda> {
+                              if (!std::isfinite(r) || std::fabs(r) > kMaiorReal) return std::nullopt;
+                              return TMoeda::DeReal(r);
+                          },
+                          [](const auto&) -> std::optional<TMoeda> { return std::nullopt; },
+                      },
+                      v);
+}
+
 std::size_t TResultado::Indice(std::string_view coluna) const {
     for (std::size_t i = 0; i < colunas.size(); ++i)
         if (IguaisSemCaixa(colunas[i], coluna)) return i;
@@ -457,11 +495,12 @@ void TBancoFirebird::Desfazer() {
     Verificar(s);
 }
 
-void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha) {
+void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha,
+                        const std::string& conjunto) {
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
     AcrescentarDpb(dpb, isc_dpb_user_name, Cp1252ParaUtf8(usuario));
     AcrescentarDpb(dpb, isc_dpb_password, Cp1252ParaUtf8(senha));
-    AcrescentarDpb(dpb, isc_dpb_set_db_charset, "WIN1252");
+    AcrescentarDpb(dpb, isc_dpb_set_db_charset, conjunto);
     AcrescentarDpb(dpb, isc_dpb_lc_ctype, "UTF8");
     AcrescentarDpb(dpb, isc_dpb_sql_dialect, std::string("\x03\0\0\0", 4));
     // Banco de demonstração e de testes: sem gravação síncrona a cada confirmação
