@@ -157,6 +157,9 @@ std::string TImpressoraFiscal::BuscaCodigoNacional(std::string_view fabricante, 
         dados_.MFD = linha->MFD;
         dados_.CodigoNacional = linha->CodigoNacional;
         if (linha->Firmware) dados_.Firmware = *linha->Firmware;
+    } else {
+        // Modelo fora da tabela: o código de uma leitura anterior seria de outra impressora
+        dados_.CodigoNacional.clear();
     }
     return dados_.CodigoNacional;
 }

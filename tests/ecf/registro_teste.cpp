@@ -294,6 +294,27 @@ TEST_F(TesteRegistro, CadaColunaGravadaComOValorCodificadoOuNao) {
     EXPECT_EQ(r.Tela->CRZ, "42");
 }
 
+// Outra impressora, de modelo fora da tabela, lida na mesma execução: o código da anterior não
+// fica; a tela mostra o código vazio e o registro grava o que o operador digitou
+TEST_F(TesteRegistro, ModeloForaDaTabelaDeixaOCodigoNacionalParaOOperador) {
+    ImpressoraReal();
+    Impressora({{"Firmware", "010000"}});
+    LerTela();
+    ASSERT_EQ(LerTela().CodigoNacional, "041901");  // o firmware vem da leitura anterior
+
+    ImpressoraReal("BE000000000000000077");
+    Impressora({{"Modelo", "MP9000FI"}});
+    TResultadoAtualizacao lido = AtualizarDadosECF(ecf, {[] {}, [] {}});
+    ASSERT_TRUE(lido.Campos);
+    EXPECT_EQ(lido.Campos->CodigoNacional, "");
+    TTelaRegistroECF tela = LerTela();
+    tela.CodigoNacional = "123456";
+    TResultadoRegistro r = Registrar(tela);
+    ASSERT_TRUE(r.Registrado) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(r.CodigoNacional);
+    EXPECT_EQ(Linhas().at(0).Texto("IMP_CODIGO_NACIONAL_ID"), "123456");
+}
+
 TEST_F(TesteRegistro, GravaOParDeChavesJaGuardadoNoBanco) {
     ImpressoraReal("BE000000000000000009");
     Impressora({{"NumeroCaixa", "002"}});
