@@ -294,6 +294,27 @@ TEST_F(TesteRegistro, CadaColunaGravadaComOValorCodificadoOuNao) {
     EXPECT_EQ(r.Tela->CRZ, "42");
 }
 
+// Leitura de contador que falhou: o registro recusa (nada gravado) até uma leitura sem falhas
+TEST_F(TesteRegistro, ContadorQueFalhouRecusaORegistroAteUmaLeituraBoa) {
+    ImpressoraReal();
+    Falhar("Bematech_FI_InicioFimGTsMFD", -1);
+    TTelaRegistroECF tela = LerTela();
+    TResultadoRegistro r = Registrar(tela);
+    EXPECT_FALSE(r.Registrado);
+    EXPECT_THAT(operador.mensagens,
+                ElementsAre("Os contadores da impressora fiscal (GT, venda bruta, CRO e CRZ) não foram lidos.\r\n"
+                            "Clique em \" Atualizar Dados\" e registre depois de uma leitura sem falhas."_cp));
+    EXPECT_EQ(r.FocaControle, "btn_Atualizar_Dados_ECF");
+    EXPECT_THAT(operador.perguntas, IsEmpty());
+    EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 0);
+
+    std::filesystem::remove(Estado());
+    ImpressoraReal();
+    r = Registrar(LerTela());
+    ASSERT_TRUE(r.Registrado) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_EQ(Decodificado(Linhas().at(0), "IMP_VLR_GT_PAF"), "1242,45");
+}
+
 // Outra impressora, de modelo fora da tabela, lida na mesma execução: o código da anterior não
 // fica; a tela mostra o código vazio e o registro grava o que o operador digitou
 TEST_F(TesteRegistro, ModeloForaDaTabelaDeixaOCodigoNacionalParaOOperador) {
