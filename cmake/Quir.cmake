@@ -27,16 +27,28 @@ function(quir_biblioteca nome)
   quir_avisos(${nome})
 endfunction()
 
-# Binário de testes GoogleTest registrado no CTest, caso a caso
+# Binário de testes GoogleTest registrado no CTest, caso a caso. JANELA: testes com widgets, que
+# com sanitizadores desenrolam a pilha inteira em cada alocação (a do fontconfig, sem ponteiro de
+# quadro, só chega à função do Qt que a supressão nomeia assim)
 function(quir_teste nome)
-  cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "JANELA" "" "FONTES;DEPENDE" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${nome} PRIVATE
     QUIR_DADOS_TESTE="${QUIR_DADOS_TESTE}" QUIR_FONTES="${PROJECT_SOURCE_DIR}" QUIR_BINARIOS="${PROJECT_BINARY_DIR}")
   quir_avisos(${nome})
+  set(ambiente ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(QUIR_SANITIZADORES AND A_JANELA)
+    list(APPEND ambiente ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+  endif()
   gtest_discover_tests(${nome} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ${ambiente} TIMEOUT 300)
+  # Com sanitizadores o binário também roda inteiro, num processo só: o que um caso deixa para
+  # os seguintes (memória, bibliotecas carregadas, conexões) passa pelo ASan e pelo LeakSanitizer
+  if(QUIR_SANITIZADORES)
+    add_test(NAME inteiro.${nome} COMMAND ${nome})
+    set_tests_properties(inteiro.${nome} PROPERTIES ${ambiente} LABELS inteiro TIMEOUT 1800)
+  endif()
 endfunction()
 
 # Benchmark (Google Benchmark); uma execução curta entra no CTest só para provar que roda

@@ -16,6 +16,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "db/info_firebird.h"
 
 namespace quir {
 namespace {
@@ -273,23 +274,7 @@ public:
         return r;
     }
 
-    int64_t LinhasAlteradas() {
-        char pedido[] = {isc_info_sql_records};
-        char resposta[64] = {};
-        TStatus s;
-        isc_dsql_sql_info(s.v, &h_, sizeof pedido, pedido, sizeof resposta, resposta);
-        Verificar(s);
-        int64_t total = 0;
-        for (const char* p = resposta + 3; p < resposta + sizeof resposta && *p != isc_info_end;) {
-            char item = *p++;
-            short tamanho = static_cast<short>(isc_vax_integer(p, 2));
-            p += 2;
-            if (item == isc_info_req_update_count || item == isc_info_req_delete_count || item == isc_info_req_insert_count)
-                total += isc_vax_integer(p, tamanho);
-            p += tamanho;
-        }
-        return total;
-    }
+    int64_t LinhasAlteradas() { return LinhasAlteradasInfo(Informacao(isc_info_sql_records)); }
 
 private:
     void Descrever() {
@@ -310,14 +295,15 @@ private:
         tipo_ = TipoComando();
     }
 
-    int TipoComando() {
-        char pedido[] = {isc_info_sql_stmt_type};
-        char resposta[16] = {};
+    int TipoComando() { return TipoComandoInfo(Informacao(isc_info_sql_stmt_type)); }
+
+    // Resposta do Firebird a um pedido de informação sobre o comando
+    std::string Informacao(char pedido) {
+        std::string resposta(64, '\0');
         TStatus s;
-        isc_dsql_sql_info(s.v, &h_, sizeof pedido, pedido, sizeof resposta, resposta);
+        isc_dsql_sql_info(s.v, &h_, 1, &pedido, static_cast<short>(resposta.size()), resposta.data());
         Verificar(s);
-        short tamanho = static_cast<short>(isc_vax_integer(resposta + 1, 2));
-        return static_cast<int>(isc_vax_integer(resposta + 3, tamanho));
+        return resposta;
     }
 
     TResultado ResultadoVazio() {

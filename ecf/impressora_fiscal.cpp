@@ -11,24 +11,10 @@
 #include "comum/texto.h"
 #include "ecf/codigo_nacional.h"
 #include "ecf/mensagens_ecf.h"
+#include "ecf/registros_ecf.h"
 
 namespace quir {
 namespace {
-
-// Trecho de um registro de posições fixas (posição a partir de 1); fora do texto dá vazio
-std::string Trecho(std::string_view texto, std::size_t posicao, std::size_t tamanho) {
-    if (posicao == 0 || posicao > texto.size()) return {};
-    return std::string(texto.substr(posicao - 1, tamanho));
-}
-
-// Texto de algarismos em centavos; vazio vale 0; nullopt se não for número
-std::optional<TMoeda> ValorCentavos(std::string_view texto) {
-    std::string t = Aparar(texto);
-    if (t.empty()) t = "0";
-    auto valor = TMoeda::DeTexto(t, LocalidadeSistema().separadorDecimal);
-    if (!valor) return std::nullopt;
-    return *valor / TMoeda::DeInteiro(100);
-}
 
 struct TTextosContadores {
     std::string vendaBruta;
@@ -143,9 +129,9 @@ TTextosContadores LeTextosContadores(TImpressoraFiscal& ecf, TLeitorContadores& 
         case TFabricante::Epson: {
             t.vendaBruta = ler.Texto("EPSON_Obter_Total_Bruto", 17);
             t.grandeTotal = ler.Texto("EPSON_Obter_GT", 18);
-            std::string contadores = ler.Texto("EPSON_Obter_Contadores", 85);
-            t.crz = Trecho(contadores, 7, 6);
-            t.cro = Trecho(contadores, 13, 6);
+            TContadoresEpson contadores = LerContadoresEpson(ler.Texto("EPSON_Obter_Contadores", 85));
+            t.crz = contadores.CRZ;
+            t.cro = contadores.CRO;
             t.funcaoVendaBruta = "EPSON_Obter_Total_Bruto";
             t.funcaoGrandeTotal = "EPSON_Obter_GT";
             break;
@@ -349,11 +335,12 @@ void TImpressoraFiscal::LeNumeroSerieEpson() {
     std::string registro = LerTexto("EPSON_Obter_Dados_Impressora", 108);
     TrataRetornoECF("EPSON_Obter_Dados_Impressora");
     if (dados_.Retorno != 0) return;
-    dados_.NumeroSerie = SomenteNumeros(Aparar(Trecho(registro, 1, 20)));
-    dados_.Marca = Aparar(Trecho(registro, 41, 20));
-    dados_.Modelo = Aparar(Trecho(registro, 61, 20));
-    dados_.Tipo = Aparar(Trecho(registro, 81, 20));
-    dados_.Firmware = Aparar(Trecho(registro, 101, 8));
+    TDadosImpressoraEpson lido = LerDadosImpressoraEpson(registro);
+    dados_.NumeroSerie = lido.NumeroSerie;
+    dados_.Marca = lido.Marca;
+    dados_.Modelo = lido.Modelo;
+    dados_.Tipo = lido.Tipo;
+    dados_.Firmware = lido.Firmware;
     dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
 }
 
@@ -437,8 +424,9 @@ void TImpressoraFiscal::LeCNPJIEDoFabricante() {
                 TrataRetornoECF("EPSON_Obter_Dados_Usuario");
                 break;
             }
-            dados_.CNPJ = Trecho(registro, 1, 18);
-            dados_.InscricaoEstadual = Trecho(registro, 19, 15);
+            TProprietarioEpson proprietario = LerProprietarioEpson(registro);
+            dados_.CNPJ = proprietario.CNPJ;
+            dados_.InscricaoEstadual = proprietario.InscricaoEstadual;
             break;
         }
         case TFabricante::Outro: break;
