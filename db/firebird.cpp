@@ -26,6 +26,7 @@ constexpr short kCharsetNone = 0;
 constexpr short kCharsetOctets = 1;
 constexpr short kCharsetUtf8 = 4;
 constexpr short kCharsetUnicodeFss = 3;
+constexpr std::size_t kMaximoItemDpb = 255;
 // Dias entre a base do Firebird (17/11/1858) e a do sistema (30/12/1899)
 constexpr int kDiasBaseFirebird = 15018;
 constexpr double kUnidadesHoraPorDia = 864000000.0;  // 1/10000 s
@@ -335,7 +336,16 @@ std::string NovoNomeConexao() {
 
 QString ParaQString(const std::string& cp1252) { return QString::fromStdString(Cp1252ParaUtf8(cp1252)); }
 
-void AcrescentarDpb(std::string& dpb, char item, std::string_view valor) {
+// Cada item do DPB leva o comprimento num byte só: um valor maior estragaria os parâmetros seguintes
+void VerificarItemDpb(const char* nome, std::string_view valor) {
+    if (valor.size() > kMaximoItemDpb)
+        throw EErroBanco("Parâmetro de conexão longo demais: "_cp + nome +
+                         " com mais de 255 bytes, que o Firebird não aceita. Confira a seção [Banco] de "
+                         "Instalacao.ini."_cp);
+}
+
+void AcrescentarDpb(std::string& dpb, char item, const char* nome, std::string_view valor) {
+    VerificarItemDpb(nome, valor);
     dpb += item;
     dpb += static_cast<char>(valor.size());
     dpb += valor;
@@ -409,6 +419,8 @@ TBancoFirebird::~TBancoFirebird() {
 
 void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha) {
     if (Conectado()) Desconectar();
+    VerificarItemDpb("usuário", Cp1252ParaUtf8(usuario));
+    VerificarItemDpb("senha", Cp1252ParaUtf8(senha));
     std::string nome = NovoNomeConexao();
     std::string erro;
     {
@@ -484,13 +496,13 @@ void TBancoFirebird::Desfazer() {
 void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha,
                         const std::string& conjunto) {
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
-    AcrescentarDpb(dpb, isc_dpb_user_name, Cp1252ParaUtf8(usuario));
-    AcrescentarDpb(dpb, isc_dpb_password, Cp1252ParaUtf8(senha));
-    AcrescentarDpb(dpb, isc_dpb_set_db_charset, conjunto);
-    AcrescentarDpb(dpb, isc_dpb_lc_ctype, "UTF8");
-    AcrescentarDpb(dpb, isc_dpb_sql_dialect, std::string("\x03\0\0\0", 4));
+    AcrescentarDpb(dpb, isc_dpb_user_name, "usuário", Cp1252ParaUtf8(usuario));
+    AcrescentarDpb(dpb, isc_dpb_password, "senha", Cp1252ParaUtf8(senha));
+    AcrescentarDpb(dpb, isc_dpb_set_db_charset, "conjunto de caracteres", conjunto);
+    AcrescentarDpb(dpb, isc_dpb_lc_ctype, "conjunto de caracteres", "UTF8");
+    AcrescentarDpb(dpb, isc_dpb_sql_dialect, "dialeto", std::string("\x03\0\0\0", 4));
     // Banco de demonstração e de testes: sem gravação síncrona a cada confirmação
-    AcrescentarDpb(dpb, isc_dpb_force_write, std::string("\0", 1));
+    AcrescentarDpb(dpb, isc_dpb_force_write, "gravação síncrona", std::string("\0", 1));
     TStatus s;
     isc_db_handle db = 0;
     isc_create_database(s.v, 0, nomeBanco.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
