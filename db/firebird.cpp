@@ -4,15 +4,25 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 
 #include <ibase.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -351,6 +361,116 @@ void AcrescentarDpb(std::string& dpb, char item, const char* nome, std::string_v
     dpb += valor;
 }
 
+// ---- Espera com prazo ----
+// Abrir ou criar um banco embutido espera, sem prazo, a trava do motor (pasta de travas do
+// Firebird) que outro processo pode estar segurando. A chamada roda numa linha de execução
+// própria e o chamador desiste no prazo; se ela terminar depois, desfaz o que fez.
+
+std::atomic<int> g_chamadasPresas{0};
+
+// Uma chamada presa prende também a saída do processo (a limpeza do Firebird espera por ela)
+void SairSemEsperarChamadasPresas() {
+    if (g_chamadasPresas.load() == 0) return;
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+std::chrono::seconds PrazoConexao() {
+    const std::string& texto = Instalacao().prazoConexao;
+    auto segundos = LerInteiro(Aparar(texto));
+    if (!segundos || *segundos < 1 || *segundos > 3600)
+        throw EErroBanco("Valor inválido em Instalacao.ini, [Banco] PrazoConexao: \""_cp + texto +
+                         "\" (segundos, de 1 a 3600)."_cp);
+    return std::chrono::seconds(*segundos);
+}
+
+std::string MensagemBancoEmUso(std::chrono::seconds prazo) {
+    return "Não foi possível abrir o banco de dados em "_cp + std::to_string(prazo.count()) +
+           " segundos: banco em uso por outro programa (a trava do Firebird não foi liberada) ou servidor sem "
+           "resposta.\r\nFeche o outro programa que usa o banco e tente de novo."_cp;
+}
+
+// Resultado de uma abertura: o identificador do banco ou o erro
+struct TAbertura {
+    isc_db_handle db = 0;
+    std::string erro;
+};
+
+struct TChamadaBanco {
+    std::function<TAbertura()> executar;
+    std::function<void(TAbertura&)> entregar;  // na linha da chamada, antes de entregar ao chamador
+    std::function<void(TAbertura&)> desfazer;  // na linha da chamada, quando o chamador já desistiu
+};
+
+TAbertura ChamarComPrazo(const TChamadaBanco& chamada) {
+    struct TEstado {
+        std::mutex trava;
+        std::condition_variable pronto;
+        std::optional<TAbertura> resultado;
+        bool abandonada = false;
+    };
+    const std::chrono::seconds prazo = PrazoConexao();
+    auto estado = std::make_shared<TEstado>();
+    std::thread([estado, chamada] {
+        TAbertura r;
+        try {
+            r = chamada.executar();
+        } catch (const std::exception& e) {
+            r.erro = e.what();
+        }
+        {
+            std::lock_guard<std::mutex> guarda(estado->trava);
+            if (!estado->abandonada) {
+                if (chamada.entregar) chamada.entregar(r);
+                estado->resultado = std::move(r);
+                estado->pronto.notify_all();
+                return;
+            }
+        }
+        if (chamada.desfazer) chamada.desfazer(r);
+        --g_chamadasPresas;
+    }).detach();
+    std::unique_lock<std::mutex> guarda(estado->trava);
+    if (!estado->pronto.wait_for(guarda, prazo, [&] { return estado->resultado.has_value(); })) {
+        estado->abandonada = true;
+        static const bool registrada = std::atexit(SairSemEsperarChamadasPresas) == 0;
+        (void)registrada;
+        ++g_chamadasPresas;
+        throw EErroBanco(MensagemBancoEmUso(prazo));
+    }
+    return std::move(*estado->resultado);
+}
+
+// Abre pelo driver QIBASE do Qt SQL (na linha da chamada); a conexão passa à linha de quem pediu
+TChamadaBanco AberturaQt(const std::string& nome, const std::string& nomeBanco, const std::string& usuario,
+                         const std::string& senha) {
+    QThread* destino = QThread::currentThread();
+    TChamadaBanco chamada;
+    chamada.executar = [=] {
+        TAbertura r;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QString::fromStdString(nome));
+        if (!db.isValid()) {
+            r.erro = "Driver QIBASE do Qt SQL não disponível."_cp;
+            return r;
+        }
+        db.setDatabaseName(QString::fromStdString(nomeBanco));
+        db.setUserName(ParaQString(usuario));
+        db.setPassword(ParaQString(senha));
+        if (db.open())
+            r.db = db.driver()->handle().value<isc_db_handle>();
+        else
+            r.erro = TextoFirebird(Utf8ParaCp1252(db.lastError().databaseText().toStdString()));
+        if (!r.db && r.erro.empty()) r.erro = "Conexão sem identificador do Firebird."_cp;
+        return r;
+    };
+    chamada.entregar = [=](TAbertura& r) {
+        if (r.db) QSqlDatabase::database(QString::fromStdString(nome), false).driver()->moveToThread(destino);
+        else QSqlDatabase::removeDatabase(QString::fromStdString(nome));
+    };
+    chamada.desfazer = [=](TAbertura&) { QSqlDatabase::removeDatabase(QString::fromStdString(nome)); };
+    return chamada;
+}
+
 }  // namespace
 
 std::string ValorComoTexto(const TValor& v) {
@@ -422,26 +542,9 @@ void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& u
     VerificarItemDpb("usuário", Cp1252ParaUtf8(usuario));
     VerificarItemDpb("senha", Cp1252ParaUtf8(senha));
     std::string nome = NovoNomeConexao();
-    std::string erro;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QString::fromStdString(nome));
-        if (!db.isValid()) {
-            erro = "Driver QIBASE do Qt SQL não disponível."_cp;
-        } else {
-            db.setDatabaseName(QString::fromStdString(nomeBanco));
-            db.setUserName(ParaQString(usuario));
-            db.setPassword(ParaQString(senha));
-            if (db.open())
-                d_->db = db.driver()->handle().value<isc_db_handle>();
-            else
-                erro = TextoFirebird(Utf8ParaCp1252(db.lastError().databaseText().toStdString()));
-        }
-    }
-    if (!erro.empty() || !d_->db) {
-        QSqlDatabase::removeDatabase(QString::fromStdString(nome));
-        d_->db = 0;
-        throw EErroBanco(erro.empty() ? "Conexão sem identificador do Firebird."_cp : erro);
-    }
+    TAbertura r = ChamarComPrazo(AberturaQt(nome, nomeBanco, usuario, senha));
+    if (!r.erro.empty()) throw EErroBanco(r.erro);
+    d_->db = r.db;
     d_->nomeConexao = nome;
 }
 
@@ -503,11 +606,22 @@ void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario
     AcrescentarDpb(dpb, isc_dpb_sql_dialect, "dialeto", std::string("\x03\0\0\0", 4));
     // Banco de demonstração e de testes: sem gravação síncrona a cada confirmação
     AcrescentarDpb(dpb, isc_dpb_force_write, "gravação síncrona", std::string("\0", 1));
+    TChamadaBanco chamada;
+    chamada.executar = [nomeBanco, dpb] {
+        TAbertura r;
+        TStatus s;
+        isc_create_database(s.v, 0, nomeBanco.c_str(), &r.db, static_cast<short>(dpb.size()), dpb.data(), 0);
+        if (s.Falhou()) r.erro = TextoFirebird(TextoErro(s.v));
+        return r;
+    };
+    chamada.desfazer = [](TAbertura& r) {
+        TStatus s;
+        if (r.db) isc_detach_database(s.v, &r.db);
+    };
+    TAbertura r = ChamarComPrazo(chamada);
+    if (!r.erro.empty()) throw EErroBanco(r.erro);
     TStatus s;
-    isc_db_handle db = 0;
-    isc_create_database(s.v, 0, nomeBanco.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
-    Verificar(s);
-    isc_detach_database(s.v, &db);
+    isc_detach_database(s.v, &r.db);
     Verificar(s);
 }
 

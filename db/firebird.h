@@ -51,7 +51,8 @@ public:
     TBancoFirebird& operator=(const TBancoFirebird&) = delete;
 
     // Nome do banco como o Firebird o entende ("caminho", "host:caminho", "host/porta:caminho"),
-    // em UTF-8. Falha lança EErroBanco com o texto do Firebird.
+    // em UTF-8. Falha lança EErroBanco com o texto do Firebird; sem resposta no prazo de
+    // Instalacao.ini ([Banco] PrazoConexao), lança EErroBanco dizendo que o banco está em uso.
     void Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
     // Confirma a transação em andamento e fecha a conexão
     void Desconectar();
@@ -74,7 +75,7 @@ private:
 };
 
 // Cria um banco vazio (dialeto 3, sem gravação síncrona) no nome dado, sem servidor quando
-// local. Serve ao banco de demonstração e aos testes.
+// local, com o mesmo prazo da conexão. Serve ao banco de demonstração e aos testes.
 void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha,
                         const std::string& conjunto = "WIN1252");
 
