@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "app/texto/utilitarios.h"
-#include "comum/erros.h"
-#include "comum/localidade.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "ecf/codigo_nacional.h"

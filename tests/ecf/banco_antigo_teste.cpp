@@ -1,6 +1,7 @@
 // Bancos do PDV como os programas antigos os deixam: alíquotas em colunas de qualquer tipo
 // numérico (inclusive o NUMERIC do dialeto 1, guardado como DOUBLE) e textos CP1252 num banco
 // sem conjunto de caracteres (NONE). Montados pelo isql-fb, lidos e gravados pelo programa.
+#include "comum/paginacodigo.h"
 #include "ecf/consultas_banco.h"
 #include "tests/db/isql.h"
 #include "tests/ecf/apoio_registro.h"
@@ -79,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(ch))) nome += ch;
         return nome;
     });
+
+// Coluna que não é numérica: erro claro com o valor, nunca uma alíquota 0
+TEST_F(AliquotasDoPDV, ColunaDeTextoDaErroClaro) {
+    dm.Banco().Conectar(BancoDeItens({3, "VARCHAR(10)", false}), "SYSDBA", Instalacao().senhaSYSDBA);
+    TConsultasPDVBanco consultas(dm);
+    TGradesAliquotas grades;
+    try {
+        ConsultaAliquotas(ecf, consultas, grades);
+        FAIL() << "alíquota em texto lida como número";
+    } catch (const EErroBanco& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Alíquota do PDV que não é um número: ITR_ALIQUOTA_ICMS = \"7\""_cp));
+    }
+}
 
 // ---- Banco sem conjunto de caracteres (NONE) com texto CP1252 ----
 
