@@ -27,16 +27,35 @@ function(quir_biblioteca nome)
   quir_avisos(${nome})
 endfunction()
 
-# Binário de testes GoogleTest registrado no CTest, caso a caso
+# Com sanitizadores, quem desenha texto com as fontes do sistema (fontconfig) desenrola a pilha
+# inteira em cada alocação: a do fontconfig, sem ponteiro de quadro, só assim chega à função do
+# Qt que a supressão do LeakSanitizer nomeia (tools/lsan.supp)
+function(quir_ambiente_san var fontesDoSistema)
+  set(ambiente ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(QUIR_SANITIZADORES AND fontesDoSistema)
+    list(APPEND ambiente ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+  endif()
+  set(${var} ${ambiente} PARENT_SCOPE)
+endfunction()
+
+# Binário de testes GoogleTest registrado no CTest, caso a caso. FONTES_DO_SISTEMA: testes que
+# desenham texto (janelas), ver quir_ambiente_san
 function(quir_teste nome)
-  cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "" "FONTES;DEPENDE" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${nome} PRIVATE
     QUIR_DADOS_TESTE="${QUIR_DADOS_TESTE}" QUIR_FONTES="${PROJECT_SOURCE_DIR}" QUIR_BINARIOS="${PROJECT_BINARY_DIR}")
   quir_avisos(${nome})
+  quir_ambiente_san(ambiente "${A_FONTES_DO_SISTEMA}")
   gtest_discover_tests(${nome} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ${ambiente} TIMEOUT 300)
+  # Com sanitizadores o binário também roda inteiro, num processo só: o que um caso deixa para
+  # os seguintes (memória, bibliotecas carregadas, conexões) passa pelo ASan e pelo LeakSanitizer
+  if(QUIR_SANITIZADORES)
+    add_test(NAME inteiro.${nome} COMMAND ${nome})
+    set_tests_properties(inteiro.${nome} PROPERTIES ${ambiente} LABELS inteiro TIMEOUT 1800)
+  endif()
 endfunction()
 
 # Benchmark (Google Benchmark); uma execução curta entra no CTest só para provar que roda
@@ -48,9 +67,9 @@ function(quir_bench nome)
   quir_avisos(${nome})
 endfunction()
 
-# Alvo libFuzzer, executado por tempo limitado no CTest
+# Alvo libFuzzer, executado por tempo limitado no CTest; FONTES_DO_SISTEMA como em quir_teste
 function(quir_fuzz nome)
-  cmake_parse_arguments(A "" "" "FONTES;DEPENDE;SEMENTES" ${ARGN})
+  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "" "FONTES;DEPENDE;SEMENTES" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE})
   target_compile_options(${nome} PRIVATE -fsanitize=fuzzer)
@@ -60,7 +79,8 @@ function(quir_fuzz nome)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME fuzz.${nome}
     COMMAND ${nome} -max_total_time=${QUIR_FUZZ_SEGUNDOS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus} ${A_SEMENTES})
-  set_tests_properties(fuzz.${nome} PROPERTIES LABELS fuzz TIMEOUT 600)
+  quir_ambiente_san(ambiente "${A_FONTES_DO_SISTEMA}")
+  set_tests_properties(fuzz.${nome} PROPERTIES ${ambiente} LABELS fuzz TIMEOUT 600)
 endfunction()
 
 # Inclui cada subpasta que tenha CMakeLists.txt

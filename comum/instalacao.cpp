@@ -20,6 +20,8 @@ const TChaveInstalacao kChaves[] = {
      "Três letras da credencial de suporte do dia (prefixo + dia + mês + ano)", true},
     {"Banco", "SenhaSYSDBA", "masterkey", &I::senhaSYSDBA, "Senha do usuário SYSDBA do banco do PDV", true},
     {"Banco", "UsuarioValidacao", "TEC", &I::usuarioValidacao, "Usuário passado a PRO_VALIDACAO após conectar", false},
+    {"Banco", "PrazoConexao", "15", &I::prazoConexao,
+     "Segundos de espera ao abrir o banco antes de desistir (banco em uso por outro programa)", false},
     {"Codificacao", "Chave",
      R"KEY(u=|R9rHvcB48?>i,}G7WPxU_fTZYX2a[<jQ&5h@Joz+FDe63:$S{AK^gqk-O!m`pL*Vn1)C%bts.("'/wI;M#0y\l]d~NE)KEY",
      &I::chaveCodificacao, "Chave de 94 caracteres da codificação das colunas (a mesma do PDV)", true},

@@ -14,6 +14,7 @@ struct TInstalacao {
     // [Banco]
     std::string senhaSYSDBA;
     std::string usuarioValidacao;
+    std::string prazoConexao;  // segundos
     // [Codificacao]
     std::string chaveCodificacao;
     // [Chaves]

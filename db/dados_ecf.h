@@ -24,6 +24,7 @@ struct TDadosECF {
     TMoeda GrandeTotal;
     TMoeda VendaBruta;
     TMoeda AcrescimoGT;             // 0 ou 10,00 (tecla F1)
+    bool ContadoresLidos = false;   // GT, venda bruta, CRO e CRZ da última leitura, sem falha
     std::string CNPJ;
     std::string InscricaoEstadual;
     std::string UF;

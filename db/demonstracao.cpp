@@ -117,9 +117,9 @@ void CriarTabelas(TBancoFirebird& banco) {
 
 }  // namespace
 
-void CriarEsquemaPDV(const std::string& nomeBanco) {
+void CriarEsquemaPDV(const std::string& nomeBanco, const std::string& conjunto) {
     const TInstalacao& inst = Instalacao();
-    CriarBancoFirebird(nomeBanco, "SYSDBA", inst.senhaSYSDBA);
+    CriarBancoFirebird(nomeBanco, "SYSDBA", inst.senhaSYSDBA, conjunto);
     TBancoFirebird banco;
     banco.Conectar(nomeBanco, "SYSDBA", inst.senhaSYSDBA);
     CriarTabelas(banco);

@@ -13,7 +13,8 @@ inline constexpr const char* kCNPJDemonstracao = "12345678000195";
 // tocado: o Firebird recusa e o erro vem em EErroBanco.
 void CriarBancoDemonstracao(const std::string& nomeBanco);
 
-// Só as tabelas e a procedure, sem linhas
-void CriarEsquemaPDV(const std::string& nomeBanco);
+// Só as tabelas e a procedure, sem linhas; `conjunto` é o conjunto de caracteres do banco
+// (os bancos antigos do PDV usam NONE)
+void CriarEsquemaPDV(const std::string& nomeBanco, const std::string& conjunto = "WIN1252");
 
 }  // namespace quir

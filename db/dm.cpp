@@ -300,9 +300,13 @@ std::vector<TAliquotaICMS> TDM::AliquotasPDV() {
         "GROUP BY ITR_CODIGO_ICMS, ITR_ALIQUOTA_ICMS");
     std::vector<TAliquotaICMS> lista;
     for (std::size_t i = 0; i < r.linhas.size(); ++i) {
-        const TValor& aliquota = r.Valor(i, "ITR_ALIQUOTA_ICMS");
-        const TMoeda* valor = std::get_if<TMoeda>(&aliquota);
-        lista.push_back({Texto(r, i, "ITR_CODIGO_ICMS"), valor ? *valor : TMoeda()});
+        // a coluna pode ser de qualquer tipo numérico (o dialeto 1 guarda NUMERIC como DOUBLE)
+        auto valor = ValorComoMoeda(r.Valor(i, "ITR_ALIQUOTA_ICMS"));
+        if (!valor)
+            throw EErroBanco("Alíquota do PDV que não é um número: ITR_ALIQUOTA_ICMS = \""_cp +
+                             Texto(r, i, "ITR_ALIQUOTA_ICMS") + "\" (código " + Texto(r, i, "ITR_CODIGO_ICMS") +
+                             ").");
+        lista.push_back({Texto(r, i, "ITR_CODIGO_ICMS"), *valor});
     }
     return lista;
 }

@@ -4,25 +4,39 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 
 #include <ibase.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "db/info_firebird.h"
 
 namespace quir {
 namespace {
 
 constexpr unsigned short kDialeto = 3;
+constexpr short kCharsetNone = 0;
+constexpr short kCharsetOctets = 1;
 constexpr short kCharsetUtf8 = 4;
 constexpr short kCharsetUnicodeFss = 3;
+constexpr std::size_t kMaximoItemDpb = 255;
 // Dias entre a base do Firebird (17/11/1858) e a do sistema (30/12/1899)
 constexpr int kDiasBaseFirebird = 15018;
 constexpr double kUnidadesHoraPorDia = 864000000.0;  // 1/10000 s
@@ -118,9 +132,19 @@ T LerBruto(const char* p) {
     return v;
 }
 
+// Coluna sem conjunto de caracteres (NONE, comum nos bancos antigos do PDV) ou binária: o
+// Firebird entrega os bytes gravados, que no PDV são CP1252
+bool SemConjuntoDeCaracteres(short charset) { return charset == kCharsetNone || charset == kCharsetOctets; }
+
+// Texto de coluna: a conexão é UTF-8, menos nas colunas sem conjunto de caracteres
+std::string TextoDaColuna(const XSQLVAR& v, std::string_view bytes) {
+    if (SemConjuntoDeCaracteres(v.sqlsubtype & 0xFF)) return std::string(bytes);
+    return Utf8ParaCp1252(bytes);
+}
+
 // Texto de coluna CHAR: a conexão em UTF-8 completa com brancos até 4 bytes por caractere
 std::string TextoFixo(const XSQLVAR& v) {
-    std::string texto = Utf8ParaCp1252({v.sqldata, static_cast<std::size_t>(v.sqllen)});
+    std::string texto = TextoDaColuna(v, {v.sqldata, static_cast<std::size_t>(v.sqllen)});
     int charset = v.sqlsubtype & 0xFF;
     std::size_t bytesPorCaractere = charset == kCharsetUtf8 ? 4 : charset == kCharsetUnicodeFss ? 3 : 1;
     std::size_t caracteres = static_cast<std::size_t>(v.sqllen) / bytesPorCaractere;
@@ -134,7 +158,7 @@ TValor LerColuna(const XSQLVAR& v) {
     switch (v.sqltype & ~1) {
         case SQL_TEXT: return TextoFixo(v);
         case SQL_VARYING:
-            return Utf8ParaCp1252({p + sizeof(short), static_cast<std::size_t>(LerBruto<short>(p))});
+            return TextoDaColuna(v, {p + sizeof(short), static_cast<std::size_t>(LerBruto<unsigned short>(p))});
         case SQL_SHORT: return InteiroEscalado(LerBruto<int16_t>(p), v.sqlscale);
         case SQL_LONG: return InteiroEscalado(LerBruto<int32_t>(p), v.sqlscale);
         case SQL_INT64: return InteiroEscalado(LerBruto<int64_t>(p), v.sqlscale);
@@ -158,9 +182,17 @@ void Gravar(std::vector<char>& buffer, const T& valor) {
     std::memcpy(buffer.data(), &valor, sizeof valor);
 }
 
+// Parâmetro de texto que o comando espera sem conjunto de caracteres (coluna NONE): vai com
+// os bytes CP1252, como o PDV grava; os outros vão em UTF-8, o conjunto da conexão
+bool TextoSemConjunto(const XSQLVAR& var) {
+    short tipo = static_cast<short>(var.sqltype & ~1);
+    return (tipo == SQL_TEXT || tipo == SQL_VARYING) && SemConjuntoDeCaracteres(var.sqlsubtype & 0xFF);
+}
+
 // Liga um parâmetro; o Firebird converte para o tipo da coluna
 void VincularParametro(TDescritor& d, int i, const TValor& valor) {
     XSQLVAR& var = d.da()->sqlvar[i];
+    const bool semConjunto = TextoSemConjunto(var);
     auto definir = [&](short tipo, std::size_t tamanho, short escala) {
         var.sqltype = static_cast<ISC_SHORT>(tipo | 1);
         var.sqllen = static_cast<ISC_SHORT>(tamanho);
@@ -174,12 +206,12 @@ void VincularParametro(TDescritor& d, int i, const TValor& valor) {
                        *var.sqlind = -1;
                    },
                    [&](const std::string& texto) {
-                       std::string utf8 = Cp1252ParaUtf8(texto);
-                       if (utf8.size() > 32765) throw EErroBanco("Texto longo demais para o banco."_cp);
-                       definir(SQL_VARYING, utf8.size(), 0);
-                       var.sqlsubtype = kCharsetUtf8;
-                       Gravar(d.Buffer(i), static_cast<short>(utf8.size()));
-                       std::memcpy(d.Buffer(i).data() + sizeof(short), utf8.data(), utf8.size());
+                       std::string bytes = semConjunto ? texto : Cp1252ParaUtf8(texto);
+                       if (bytes.size() > 32765) throw EErroBanco("Texto longo demais para o banco."_cp);
+                       definir(SQL_VARYING, bytes.size(), 0);
+                       var.sqlsubtype = semConjunto ? kCharsetNone : kCharsetUtf8;
+                       Gravar(d.Buffer(i), static_cast<short>(bytes.size()));
+                       std::memcpy(d.Buffer(i).data() + sizeof(short), bytes.data(), bytes.size());
                    },
                    [&](int64_t n) {
                        definir(SQL_INT64, sizeof n, 0);
@@ -253,23 +285,7 @@ public:
         return r;
     }
 
-    int64_t LinhasAlteradas() {
-        char pedido[] = {isc_info_sql_records};
-        char resposta[64] = {};
-        TStatus s;
-        isc_dsql_sql_info(s.v, &h_, sizeof pedido, pedido, sizeof resposta, resposta);
-        Verificar(s);
-        int64_t total = 0;
-        for (const char* p = resposta + 3; p < resposta + sizeof resposta && *p != isc_info_end;) {
-            char item = *p++;
-            short tamanho = static_cast<short>(isc_vax_integer(p, 2));
-            p += 2;
-            if (item == isc_info_req_update_count || item == isc_info_req_delete_count || item == isc_info_req_insert_count)
-                total += isc_vax_integer(p, tamanho);
-            p += tamanho;
-        }
-        return total;
-    }
+    int64_t LinhasAlteradas() { return LinhasAlteradasInfo(Informacao(isc_info_sql_records)); }
 
 private:
     void Descrever() {
@@ -290,14 +306,15 @@ private:
         tipo_ = TipoComando();
     }
 
-    int TipoComando() {
-        char pedido[] = {isc_info_sql_stmt_type};
-        char resposta[16] = {};
+    int TipoComando() { return TipoComandoInfo(Informacao(isc_info_sql_stmt_type)); }
+
+    // Resposta do Firebird a um pedido de informação sobre o comando
+    std::string Informacao(char pedido) {
+        std::string resposta(64, '\0');
         TStatus s;
-        isc_dsql_sql_info(s.v, &h_, sizeof pedido, pedido, sizeof resposta, resposta);
+        isc_dsql_sql_info(s.v, &h_, 1, &pedido, static_cast<short>(resposta.size()), resposta.data());
         Verificar(s);
-        short tamanho = static_cast<short>(isc_vax_integer(resposta + 1, 2));
-        return static_cast<int>(isc_vax_integer(resposta + 3, tamanho));
+        return resposta;
     }
 
     TResultado ResultadoVazio() {
@@ -329,10 +346,129 @@ std::string NovoNomeConexao() {
 
 QString ParaQString(const std::string& cp1252) { return QString::fromStdString(Cp1252ParaUtf8(cp1252)); }
 
-void AcrescentarDpb(std::string& dpb, char item, std::string_view valor) {
+// Cada item do DPB leva o comprimento num byte só: um valor maior estragaria os parâmetros seguintes
+void VerificarItemDpb(const char* nome, std::string_view valor) {
+    if (valor.size() > kMaximoItemDpb)
+        throw EErroBanco("Parâmetro de conexão longo demais: "_cp + nome +
+                         " com mais de 255 bytes, que o Firebird não aceita. Confira a seção [Banco] de "
+                         "Instalacao.ini."_cp);
+}
+
+void AcrescentarDpb(std::string& dpb, char item, const char* nome, std::string_view valor) {
+    VerificarItemDpb(nome, valor);
     dpb += item;
     dpb += static_cast<char>(valor.size());
     dpb += valor;
+}
+
+// ---- Espera com prazo ----
+// Abrir ou criar um banco embutido espera, sem prazo, a trava do motor (pasta de travas do
+// Firebird) que outro processo pode estar segurando. A chamada roda numa linha de execução
+// própria e o chamador desiste no prazo; se ela terminar depois, desfaz o que fez.
+
+std::atomic<int> g_chamadasPresas{0};
+
+// Uma chamada presa prende também a saída do processo (a limpeza do Firebird espera por ela)
+void SairSemEsperarChamadasPresas() {
+    if (g_chamadasPresas.load() == 0) return;
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+std::chrono::seconds PrazoConexao() {
+    const std::string& texto = Instalacao().prazoConexao;
+    auto segundos = LerInteiro(Aparar(texto));
+    if (!segundos || *segundos < 1 || *segundos > 3600)
+        throw EErroBanco("Valor inválido em Instalacao.ini, [Banco] PrazoConexao: \""_cp + texto +
+                         "\" (segundos, de 1 a 3600)."_cp);
+    return std::chrono::seconds(*segundos);
+}
+
+std::string MensagemBancoEmUso(std::chrono::seconds prazo) {
+    return "Não foi possível abrir o banco de dados em "_cp + std::to_string(prazo.count()) +
+           " segundos: banco em uso por outro programa (a trava do Firebird não foi liberada) ou servidor sem "
+           "resposta.\r\nFeche o outro programa que usa o banco e tente de novo."_cp;
+}
+
+// Resultado de uma abertura: o identificador do banco ou o erro
+struct TAbertura {
+    isc_db_handle db = 0;
+    std::string erro;
+};
+
+struct TChamadaBanco {
+    std::function<TAbertura()> executar;
+    std::function<void(TAbertura&)> entregar;  // na linha da chamada, antes de entregar ao chamador
+    std::function<void(TAbertura&)> desfazer;  // na linha da chamada, quando o chamador já desistiu
+};
+
+TAbertura ChamarComPrazo(const TChamadaBanco& chamada) {
+    struct TEstado {
+        std::mutex trava;
+        std::condition_variable pronto;
+        std::optional<TAbertura> resultado;
+        bool abandonada = false;
+    };
+    const std::chrono::seconds prazo = PrazoConexao();
+    auto estado = std::make_shared<TEstado>();
+    std::thread([estado, chamada] {
+        TAbertura r;
+        try {
+            r = chamada.executar();
+        } catch (const std::exception& e) {
+            r.erro = e.what();
+        }
+        {
+            std::lock_guard<std::mutex> guarda(estado->trava);
+            if (!estado->abandonada) {
+                if (chamada.entregar) chamada.entregar(r);
+                estado->resultado = std::move(r);
+                estado->pronto.notify_all();
+                return;
+            }
+        }
+        if (chamada.desfazer) chamada.desfazer(r);
+        --g_chamadasPresas;
+    }).detach();
+    std::unique_lock<std::mutex> guarda(estado->trava);
+    if (!estado->pronto.wait_for(guarda, prazo, [&] { return estado->resultado.has_value(); })) {
+        estado->abandonada = true;
+        static const bool registrada = std::atexit(SairSemEsperarChamadasPresas) == 0;
+        (void)registrada;
+        ++g_chamadasPresas;
+        throw EErroBanco(MensagemBancoEmUso(prazo));
+    }
+    return std::move(*estado->resultado);
+}
+
+// Abre pelo driver QIBASE do Qt SQL (na linha da chamada); a conexão passa à linha de quem pediu
+TChamadaBanco AberturaQt(const std::string& nome, const std::string& nomeBanco, const std::string& usuario,
+                         const std::string& senha) {
+    QThread* destino = QThread::currentThread();
+    TChamadaBanco chamada;
+    chamada.executar = [=] {
+        TAbertura r;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QString::fromStdString(nome));
+        if (!db.isValid()) {
+            r.erro = "Driver QIBASE do Qt SQL não disponível."_cp;
+            return r;
+        }
+        db.setDatabaseName(QString::fromStdString(nomeBanco));
+        db.setUserName(ParaQString(usuario));
+        db.setPassword(ParaQString(senha));
+        if (db.open())
+            r.db = db.driver()->handle().value<isc_db_handle>();
+        else
+            r.erro = TextoFirebird(Utf8ParaCp1252(db.lastError().databaseText().toStdString()));
+        if (!r.db && r.erro.empty()) r.erro = "Conexão sem identificador do Firebird."_cp;
+        return r;
+    };
+    chamada.entregar = [=](TAbertura& r) {
+        if (r.db) QSqlDatabase::database(QString::fromStdString(nome), false).driver()->moveToThread(destino);
+        else QSqlDatabase::removeDatabase(QString::fromStdString(nome));
+    };
+    chamada.desfazer = [=](TAbertura&) { QSqlDatabase::removeDatabase(QString::fromStdString(nome)); };
+    return chamada;
 }
 
 }  // namespace
@@ -345,6 +481,24 @@ std::string ValorComoTexto(const TValor& v) {
                           [](TMoeda m) { return FormatarNumero("0.####", m, '.', ','); },
                           [](TDataHora dh) { return FormatarDataHora("dd/mm/yyyy hh:nn:ss", dh); },
                           [](double r) { return RealParaTexto(r, '.'); },
+                      },
+                      v);
+}
+
+std::optional<TMoeda> ValorComoMoeda(const TValor& v) {
+    // maior real que ainda cabe na moeda com folga (64 bits de décimos de milésimo)
+    constexpr double kMaiorReal = 9.0e14;
+    return std::visit(TVisitante{
+                          [](int64_t n) -> std::optional<TMoeda> {
+                              if (n > kMaiorReal || n < -kMaiorReal) return std::nullopt;
+                              return TMoeda::DeInteiro(n);
+                          },
+                          [](TMoeda m) -> std::optional<TMoeda> { return m; },
+                          [](double r) -> std::optional<TMoeda> {
+                              if (!std::isfinite(r) || std::fabs(r) > kMaiorReal) return std::nullopt;
+                              return TMoeda::DeReal(r);
+                          },
+                          [](const auto&) -> std::optional<TMoeda> { return std::nullopt; },
                       },
                       v);
 }
@@ -385,27 +539,12 @@ TBancoFirebird::~TBancoFirebird() {
 
 void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha) {
     if (Conectado()) Desconectar();
+    VerificarItemDpb("usuário", Cp1252ParaUtf8(usuario));
+    VerificarItemDpb("senha", Cp1252ParaUtf8(senha));
     std::string nome = NovoNomeConexao();
-    std::string erro;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QString::fromStdString(nome));
-        if (!db.isValid()) {
-            erro = "Driver QIBASE do Qt SQL não disponível."_cp;
-        } else {
-            db.setDatabaseName(QString::fromStdString(nomeBanco));
-            db.setUserName(ParaQString(usuario));
-            db.setPassword(ParaQString(senha));
-            if (db.open())
-                d_->db = db.driver()->handle().value<isc_db_handle>();
-            else
-                erro = TextoFirebird(Utf8ParaCp1252(db.lastError().databaseText().toStdString()));
-        }
-    }
-    if (!erro.empty() || !d_->db) {
-        QSqlDatabase::removeDatabase(QString::fromStdString(nome));
-        d_->db = 0;
-        throw EErroBanco(erro.empty() ? "Conexão sem identificador do Firebird."_cp : erro);
-    }
+    TAbertura r = ChamarComPrazo(AberturaQt(nome, nomeBanco, usuario, senha));
+    if (!r.erro.empty()) throw EErroBanco(r.erro);
+    d_->db = r.db;
     d_->nomeConexao = nome;
 }
 
@@ -467,20 +606,32 @@ void TBancoFirebird::Desfazer() {
     Verificar(s);
 }
 
-void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha) {
+void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha,
+                        const std::string& conjunto) {
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
-    AcrescentarDpb(dpb, isc_dpb_user_name, Cp1252ParaUtf8(usuario));
-    AcrescentarDpb(dpb, isc_dpb_password, Cp1252ParaUtf8(senha));
-    AcrescentarDpb(dpb, isc_dpb_set_db_charset, "WIN1252");
-    AcrescentarDpb(dpb, isc_dpb_lc_ctype, "UTF8");
-    AcrescentarDpb(dpb, isc_dpb_sql_dialect, std::string("\x03\0\0\0", 4));
+    AcrescentarDpb(dpb, isc_dpb_user_name, "usuário", Cp1252ParaUtf8(usuario));
+    AcrescentarDpb(dpb, isc_dpb_password, "senha", Cp1252ParaUtf8(senha));
+    AcrescentarDpb(dpb, isc_dpb_set_db_charset, "conjunto de caracteres", conjunto);
+    AcrescentarDpb(dpb, isc_dpb_lc_ctype, "conjunto de caracteres", "UTF8");
+    AcrescentarDpb(dpb, isc_dpb_sql_dialect, "dialeto", std::string("\x03\0\0\0", 4));
     // Banco de demonstração e de testes: sem gravação síncrona a cada confirmação
-    AcrescentarDpb(dpb, isc_dpb_force_write, std::string("\0", 1));
+    AcrescentarDpb(dpb, isc_dpb_force_write, "gravação síncrona", std::string("\0", 1));
+    TChamadaBanco chamada;
+    chamada.executar = [nomeBanco, dpb] {
+        TAbertura r;
+        TStatus s;
+        isc_create_database(s.v, 0, nomeBanco.c_str(), &r.db, static_cast<short>(dpb.size()), dpb.data(), 0);
+        if (s.Falhou()) r.erro = TextoFirebird(TextoErro(s.v));
+        return r;
+    };
+    chamada.desfazer = [](TAbertura& r) {
+        TStatus s;
+        if (r.db) isc_detach_database(s.v, &r.db);
+    };
+    TAbertura r = ChamarComPrazo(chamada);
+    if (!r.erro.empty()) throw EErroBanco(r.erro);
     TStatus s;
-    isc_db_handle db = 0;
-    isc_create_database(s.v, 0, nomeBanco.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
-    Verificar(s);
-    isc_detach_database(s.v, &db);
+    isc_detach_database(s.v, &r.db);
     Verificar(s);
 }
 

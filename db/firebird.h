@@ -1,9 +1,11 @@
 #pragma once
 // Acesso ao banco Firebird: a conexão é aberta pelo driver QIBASE do Qt SQL; a transação
 // (read committed, record version, no wait, com commit mantendo o contexto) e os comandos
-// com parâmetros usam a API do cliente Firebird sobre essa mesma conexão. Textos CP1252.
+// com parâmetros usam a API do cliente Firebird sobre essa mesma conexão. Textos CP1252; as
+// colunas sem conjunto de caracteres (NONE) guardam e devolvem os bytes CP1252 como estão.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,9 @@ using TValor = std::variant<std::monostate, std::string, int64_t, TMoeda, TDataH
 inline bool EhNulo(const TValor& v) { return std::holds_alternative<std::monostate>(v); }
 // Texto do valor (nulo dá vazio; números em decimal com "."; data como "dd/mm/yyyy hh:nn:ss")
 std::string ValorComoTexto(const TValor& v);
+// Valor de coluna numérica de qualquer tipo (inteiro, decimal, real) arredondado a 4 casas;
+// nulo, texto, data ou real fora do alcance da moeda dão nullopt
+std::optional<TMoeda> ValorComoMoeda(const TValor& v);
 
 struct TResultado {
     std::vector<std::string> colunas;
@@ -46,7 +51,8 @@ public:
     TBancoFirebird& operator=(const TBancoFirebird&) = delete;
 
     // Nome do banco como o Firebird o entende ("caminho", "host:caminho", "host/porta:caminho"),
-    // em UTF-8. Falha lança EErroBanco com o texto do Firebird.
+    // em UTF-8. Falha lança EErroBanco com o texto do Firebird; sem resposta no prazo de
+    // Instalacao.ini ([Banco] PrazoConexao), lança EErroBanco dizendo que o banco está em uso.
     void Conectar(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
     // Confirma a transação em andamento e fecha a conexão
     void Desconectar();
@@ -70,8 +76,9 @@ private:
     std::unique_ptr<TDados> d_;
 };
 
-// Cria um banco vazio (caractere WIN1252, dialeto 3, sem gravação síncrona) no nome dado, sem
-// servidor quando local. Serve ao banco de demonstração e aos testes.
-void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha);
+// Cria um banco vazio (dialeto 3, sem gravação síncrona) no nome dado, sem servidor quando
+// local, com o mesmo prazo da conexão. Serve ao banco de demonstração e aos testes.
+void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha,
+                        const std::string& conjunto = "WIN1252");
 
 }  // namespace quir

@@ -19,10 +19,11 @@ TCamposDadosECF CamposDadosECF(const TDadosECF& dados) {
         .NumeroSerie = Aparar(dados.NumeroSerie),
         .NumeroCaixa = Aparar(dados.NumeroCaixa),
         .CodigoNacional = Aparar(dados.CodigoNacional),
-        .GrandeTotal = TextoMoeda(dados.GrandeTotal),
-        .VendaBruta = TextoMoeda(dados.VendaBruta),
-        .CRO = Aparar(dados.CRO),
-        .CRZ = Aparar(dados.CRZ),
+        // contadores que não foram lidos ficam vazios, nunca um valor de outra leitura
+        .GrandeTotal = dados.ContadoresLidos ? TextoMoeda(dados.GrandeTotal) : "",
+        .VendaBruta = dados.ContadoresLidos ? TextoMoeda(dados.VendaBruta) : "",
+        .CRO = dados.ContadoresLidos ? Aparar(dados.CRO) : "",
+        .CRZ = dados.ContadoresLidos ? Aparar(dados.CRZ) : "",
         .MFD = dados.MFD == "S" ? "SIM" : "NÃO"_cp,
     };
 }

@@ -1,36 +1,62 @@
 #include "ecf/impressora_fiscal.h"
 
+#include <array>
+#include <optional>
+#include <vector>
+
 #include "app/texto/utilitarios.h"
-#include "comum/erros.h"
-#include "comum/localidade.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "ecf/codigo_nacional.h"
 #include "ecf/mensagens_ecf.h"
+#include "ecf/registros_ecf.h"
 
 namespace quir {
 namespace {
-
-// Trecho de um registro de posições fixas (posição a partir de 1); fora do texto dá vazio
-std::string Trecho(std::string_view texto, std::size_t posicao, std::size_t tamanho) {
-    if (posicao == 0 || posicao > texto.size()) return {};
-    return std::string(texto.substr(posicao - 1, tamanho));
-}
-
-// Texto de algarismos em centavos; vazio vale 0
-TMoeda ValorCentavos(std::string_view texto) {
-    std::string t = Aparar(texto);
-    if (t.empty()) t = "0";
-    auto valor = TMoeda::DeTexto(t, LocalidadeSistema().separadorDecimal);
-    if (!valor) throw EErroConversao("'" + t + "' não é um valor válido"_cp);
-    return *valor / TMoeda::DeInteiro(100);
-}
 
 struct TTextosContadores {
     std::string vendaBruta;
     std::string grandeTotal;
     std::string cro;
     std::string crz;
+    std::string funcaoVendaBruta;   // nomeiam um valor que não é número
+    std::string funcaoGrandeTotal;
+};
+
+// Leituras dos contadores, guardando cada chamada que falhou ("função devolveu código")
+class TLeitorContadores {
+public:
+    explicit TLeitorContadores(TImpressoraFiscal& ecf)
+        : ecf_(ecf), sucesso_(ecf.Fabricante() == TFabricante::Epson ? 0 : 1) {}
+
+    // `guardaCodigo` falso: o código confere, mas Retorno fica com o da chamada anterior
+    std::string Texto(const char* funcao, std::size_t tamanho, bool guardaCodigo = true) {
+        int32_t anterior = ecf_.Dados().Retorno;
+        std::string texto = ecf_.LerTexto(funcao, tamanho);
+        Conferir(funcao);
+        if (!guardaCodigo) ecf_.Dados().Retorno = anterior;
+        return texto;
+    }
+    std::string InformacaoDaruma(const char* indice, std::size_t tamanho) {
+        std::string texto = ecf_.LerInformacaoDaruma(indice, tamanho);
+        Conferir("rRetornarInformacao_ECF_Daruma (\"" + std::string(indice) + "\")");
+        return texto;
+    }
+    void Conferir(const std::string& chamada) {
+        int32_t codigo = ecf_.Dados().Retorno;
+        if (codigo != sucesso_) falhas.push_back(chamada + " devolveu " + std::to_string(codigo));
+    }
+    TMoeda Valor(const std::string& chamada, std::string_view texto) {
+        auto valor = ValorCentavos(texto);
+        if (!valor) falhas.push_back(chamada + " devolveu \"" + Aparar(texto) + "\", que não é um valor"_cp);
+        return valor.value_or(TMoeda());
+    }
+
+    std::vector<std::string> falhas;
+
+private:
+    TImpressoraFiscal& ecf_;
+    int32_t sucesso_;
 };
 
 // Elgin e Sweda leem os contadores por funções de mesmo formato
@@ -60,7 +86,86 @@ constexpr TFuncaoTexto kNumeroCaixa[] = {
     {TFabricante::Sweda, "ECF_NumeroCaixa", 4},
 };
 
+TTextosContadores LeTextosContadores(TImpressoraFiscal& ecf, TLeitorContadores& ler) {
+    TTextosContadores t;
+    auto porFuncoes = [&](const TFuncoesContadores& f) {
+        t.vendaBruta = ler.Texto(f.vendaBruta, 18);
+        t.grandeTotal = ler.Texto(f.grandeTotal, 18);
+        t.cro = ler.Texto(f.cro, 4, f.guardaCodigoContadores);
+        t.crz = ler.Texto(f.crz, 4, f.guardaCodigoContadores);
+        t.funcaoVendaBruta = f.vendaBruta;
+        t.funcaoGrandeTotal = f.grandeTotal;
+    };
+    switch (ecf.Fabricante()) {
+        case TFabricante::Bematech: {
+            t.vendaBruta = ler.Texto("Bematech_FI_VendaBruta", 18, false);
+            t.funcaoVendaBruta = "Bematech_FI_VendaBruta";
+            if (BematechSemMFD(ecf.Dados().Modelo) || ecf.Dados().Modelo == "MP50FI") {
+                t.grandeTotal = ler.Texto("Bematech_FI_GrandeTotal", 18);
+                t.funcaoGrandeTotal = "Bematech_FI_GrandeTotal";
+            } else {
+                TBuffer inicial(18), final(18);
+                ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Bematech_FI_InicioFimGTsMFD", inicial.Dados(), final.Dados());
+                ler.Conferir("Bematech_FI_InicioFimGTsMFD");
+                t.grandeTotal = final.Texto();
+                t.funcaoGrandeTotal = "Bematech_FI_InicioFimGTsMFD";
+            }
+            t.cro = ler.Texto("Bematech_FI_NumeroIntervencoes", 4);
+            t.crz = ler.Texto("Bematech_FI_NumeroReducoes", 4);
+            break;
+        }
+        case TFabricante::Daruma:
+            t.vendaBruta = ler.Texto("rRetornarVendaBruta_ECF_Daruma", 18);
+            t.grandeTotal = ler.InformacaoDaruma("1", 18);
+            t.cro = ler.InformacaoDaruma("23", 3);
+            t.crz = ler.InformacaoDaruma("24", 4);
+            t.funcaoVendaBruta = "rRetornarVendaBruta_ECF_Daruma";
+            t.funcaoGrandeTotal = "rRetornarInformacao_ECF_Daruma (\"1\")";
+            break;
+        case TFabricante::Elgin: porFuncoes(kContadoresElgin); break;
+        case TFabricante::Sweda: porFuncoes(kContadoresSweda); break;
+        case TFabricante::Epson: {
+            t.vendaBruta = ler.Texto("EPSON_Obter_Total_Bruto", 17);
+            t.grandeTotal = ler.Texto("EPSON_Obter_GT", 18);
+            TContadoresEpson contadores = LerContadoresEpson(ler.Texto("EPSON_Obter_Contadores", 85));
+            t.crz = contadores.CRZ;
+            t.cro = contadores.CRO;
+            t.funcaoVendaBruta = "EPSON_Obter_Total_Bruto";
+            t.funcaoGrandeTotal = "EPSON_Obter_GT";
+            break;
+        }
+        case TFabricante::Outro: break;
+    }
+    return t;
+}
+
+void AvisaFalhaContadores(TImpressoraFiscal& ecf, const std::vector<std::string>& falhas) {
+    const TFabricanteECF* fabricante = FabricanteECF(ecf.Dados().Fabricante);
+    std::string texto = "Falha na leitura dos contadores da impressora fiscal "_cp +
+                        std::string(fabricante ? fabricante->Nome : std::string_view(ecf.Dados().Fabricante)) + ":";
+    for (const std::string& falha : falhas) texto += "\r\n" + falha;
+    ecf.Operador().Mensagem(texto +
+                       "\r\nO GT, a venda bruta, o CRO e o CRZ não foram guardados; a impressora só é registrada "
+                       "depois de uma leitura sem falhas."_cp);
+}
+
+constexpr std::array<TFabricanteECF, 5> kFabricantes = {{
+    {"rb_Bematech", "BE", "Bematech"},
+    {"rb_Daruma", "DA", "Daruma"},
+    {"rb_Elgin", "EL", "Elgin"},
+    {"rb_Sweda", "SW", "Sweda"},
+    {"rb_Epson", "EP", "Epson"},
+}};
+
 }  // namespace
+
+std::span<const TFabricanteECF> FabricantesECF() { return kFabricantes; }
+
+const TFabricanteECF* FabricanteECF(std::string_view codigo) {
+    for (const TFabricanteECF& f : kFabricantes)
+        if (f.Codigo == codigo) return &f;
+    return nullptr;
+}
 
 TFabricante FabricantePorCodigo(std::string_view codigo) {
     if (codigo == "BE") return TFabricante::Bematech;
@@ -157,6 +262,9 @@ std::string TImpressoraFiscal::BuscaCodigoNacional(std::string_view fabricante, 
         dados_.MFD = linha->MFD;
         dados_.CodigoNacional = linha->CodigoNacional;
         if (linha->Firmware) dados_.Firmware = *linha->Firmware;
+    } else {
+        // Modelo fora da tabela: o código de uma leitura anterior seria de outra impressora
+        dados_.CodigoNacional.clear();
     }
     return dados_.CodigoNacional;
 }
@@ -172,6 +280,7 @@ void TImpressoraFiscal::FiltraNumeroSerie() {
 void TImpressoraFiscal::LeNumeroSerieECF() {
     dados_.NumeroSerie.clear();
     dados_.CodigoECF.clear();
+    dados_.ContadoresLidos = false;
     switch (Fabricante()) {
         case TFabricante::Bematech: LeNumeroSerieBematech(); return;
         case TFabricante::Daruma:
@@ -224,11 +333,12 @@ void TImpressoraFiscal::LeNumeroSerieEpson() {
     std::string registro = LerTexto("EPSON_Obter_Dados_Impressora", 108);
     TrataRetornoECF("EPSON_Obter_Dados_Impressora");
     if (dados_.Retorno != 0) return;
-    dados_.NumeroSerie = SomenteNumeros(Aparar(Trecho(registro, 1, 20)));
-    dados_.Marca = Aparar(Trecho(registro, 41, 20));
-    dados_.Modelo = Aparar(Trecho(registro, 61, 20));
-    dados_.Tipo = Aparar(Trecho(registro, 81, 20));
-    dados_.Firmware = Aparar(Trecho(registro, 101, 8));
+    TDadosImpressoraEpson lido = LerDadosImpressoraEpson(registro);
+    dados_.NumeroSerie = lido.NumeroSerie;
+    dados_.Marca = lido.Marca;
+    dados_.Modelo = lido.Modelo;
+    dados_.Tipo = lido.Tipo;
+    dados_.Firmware = lido.Firmware;
     dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
 }
 
@@ -255,62 +365,27 @@ void TImpressoraFiscal::LeNumeroCaixaECF() {
 // ---- Contadores ----
 
 bool TImpressoraFiscal::LeContadoresECF() {
+    dados_.ContadoresLidos = false;
+    if (Fabricante() == TFabricante::Outro) return true;
+    TLeitorContadores ler(*this);
     try {
-        TTextosContadores t;
-        auto semGuardar = [&](const char* funcao, std::size_t tamanho) {
-            int32_t anterior = dados_.Retorno;
-            std::string texto = LerTexto(funcao, tamanho);
-            dados_.Retorno = anterior;
-            return texto;
-        };
-        auto porFuncoes = [&](const TFuncoesContadores& f) {
-            t.vendaBruta = LerTexto(f.vendaBruta, 18);
-            t.grandeTotal = LerTexto(f.grandeTotal, 18);
-            t.cro = f.guardaCodigoContadores ? LerTexto(f.cro, 4) : semGuardar(f.cro, 4);
-            t.crz = f.guardaCodigoContadores ? LerTexto(f.crz, 4) : semGuardar(f.crz, 4);
-        };
-        switch (Fabricante()) {
-            case TFabricante::Bematech:
-                t.vendaBruta = semGuardar("Bematech_FI_VendaBruta", 18);
-                if (BematechSemMFD(dados_.Modelo) || dados_.Modelo == "MP50FI") {
-                    t.grandeTotal = LerTexto("Bematech_FI_GrandeTotal", 18);
-                } else {
-                    TBuffer inicial(18), final(18);
-                    dados_.Retorno = Biblioteca().Chamar("Bematech_FI_InicioFimGTsMFD", inicial.Dados(), final.Dados());
-                    t.grandeTotal = final.Texto();
-                }
-                t.cro = LerTexto("Bematech_FI_NumeroIntervencoes", 4);
-                t.crz = LerTexto("Bematech_FI_NumeroReducoes", 4);
-                break;
-            case TFabricante::Daruma:
-                t.vendaBruta = LerTexto("rRetornarVendaBruta_ECF_Daruma", 18);
-                t.grandeTotal = LerInformacaoDaruma("1", 18);
-                t.cro = LerInformacaoDaruma("23", 3);
-                t.crz = LerInformacaoDaruma("24", 4);
-                break;
-            case TFabricante::Elgin: porFuncoes(kContadoresElgin); break;
-            case TFabricante::Sweda: porFuncoes(kContadoresSweda); break;
-            case TFabricante::Epson: {
-                t.vendaBruta = LerTexto("EPSON_Obter_Total_Bruto", 17);
-                t.grandeTotal = LerTexto("EPSON_Obter_GT", 18);
-                std::string contadores = LerTexto("EPSON_Obter_Contadores", 85);
-                t.crz = Trecho(contadores, 7, 6);
-                t.cro = Trecho(contadores, 13, 6);
-                break;
-            }
-            case TFabricante::Outro: return true;
+        TTextosContadores t = LeTextosContadores(*this, ler);
+        TMoeda vendaBruta = ler.Valor(t.funcaoVendaBruta, t.vendaBruta);
+        TMoeda grandeTotal = ler.Valor(t.funcaoGrandeTotal, t.grandeTotal);
+        if (ler.falhas.empty()) {
+            dados_.GrandeTotal = Fabricante() == TFabricante::Bematech ? grandeTotal + vendaBruta : grandeTotal;
+            dados_.VendaBruta = vendaBruta;
+            dados_.CRO = Aparar(t.cro);
+            dados_.CRZ = Aparar(t.crz);
+            dados_.ContadoresLidos = true;
+            return true;
         }
-        TMoeda vendaBruta = ValorCentavos(t.vendaBruta);
-        TMoeda grandeTotal = ValorCentavos(t.grandeTotal);
-        dados_.GrandeTotal = Fabricante() == TFabricante::Bematech ? grandeTotal + vendaBruta : grandeTotal;
-        dados_.VendaBruta = vendaBruta;
-        dados_.CRO = Aparar(t.cro);
-        dados_.CRZ = Aparar(t.crz);
-        return true;
     } catch (const std::exception& erro) {
         dados_.MensagemErro = erro.what();
-        return false;
+        ler.falhas.push_back(erro.what());
     }
+    AvisaFalhaContadores(*this, ler.falhas);
+    return false;
 }
 
 // ---- Proprietário ----
@@ -347,8 +422,9 @@ void TImpressoraFiscal::LeCNPJIEDoFabricante() {
                 TrataRetornoECF("EPSON_Obter_Dados_Usuario");
                 break;
             }
-            dados_.CNPJ = Trecho(registro, 1, 18);
-            dados_.InscricaoEstadual = Trecho(registro, 19, 15);
+            TProprietarioEpson proprietario = LerProprietarioEpson(registro);
+            dados_.CNPJ = proprietario.CNPJ;
+            dados_.InscricaoEstadual = proprietario.InscricaoEstadual;
             break;
         }
         case TFabricante::Outro: break;

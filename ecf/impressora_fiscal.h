@@ -3,6 +3,7 @@
 // nacional e o tratamento dos códigos de retorno. Cada operação escolhe a biblioteca pelo
 // fabricante de DadosECF, guarda o código de cada chamada em Retorno e avisa o operador.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,16 @@ namespace quir {
 enum class TFabricante { Bematech, Daruma, Elgin, Sweda, Epson, Outro };
 TFabricante FabricantePorCodigo(std::string_view codigo);
 
+// Fabricantes (rádios do grupo " Fabricante ECF ")
+struct TFabricanteECF {
+    std::string_view Radio;   // rb_Bematech ...
+    std::string_view Codigo;  // "BE" ...
+    std::string_view Nome;    // nome nas mensagens e no texto de confirmação
+};
+std::span<const TFabricanteECF> FabricantesECF();
+// Pelo código; nullptr se não houver
+const TFabricanteECF* FabricanteECF(std::string_view codigo);
+
 class TImpressoraFiscal {
 public:
     TImpressoraFiscal(TDadosECF& dados, TOperador& operador, TBibliotecasECF& bibliotecas);
@@ -26,7 +37,9 @@ public:
     void LeModeloECF();
     void LeNumeroSerieECF();
     void LeNumeroCaixaECF();
-    // Falso se algum passo lançou erro
+    // GT, venda bruta, CRO e CRZ. Uma chamada que falhou ou um valor que não é número é
+    // avisado (fabricante e função) e nada é guardado; ContadoresLidos diz se a leitura valeu.
+    // Falso em qualquer falha.
     bool LeContadoresECF();
     bool LeCNPJIEECF();
     // Preenche CodigoNacional e MFD (e pode reescrever Firmware); devolve CodigoNacional

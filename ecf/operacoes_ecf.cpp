@@ -8,6 +8,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "ecf/registros_ecf.h"
 
 namespace quir {
 namespace {
@@ -82,12 +83,8 @@ int32_t LerInteiroOuErro(std::string_view texto) {
 // não se emite cupom: avisa e devolve verdadeiro
 bool ReducaoJaEmitidaHojeEpson(TImpressoraFiscal& ecf) {
     std::string registro = ecf.LerTexto("EPSON_Obter_Dados_Ultima_RZ", 1167);
-    if (ecf.Dados().Retorno != 0 || registro.size() < 1167) return false;
-    auto dia = LerInteiro(registro.substr(1159, 2)), mes = LerInteiro(registro.substr(1161, 2)),
-         ano = LerInteiro(registro.substr(1163, 4));
-    if (!dia || !mes || !ano) return false;
-    auto data = TentarCodificar(TPartesDataHora{.ano = static_cast<int>(*ano), .mes = static_cast<int>(*mes),
-                                                .dia = static_cast<int>(*dia)});
+    if (ecf.Dados().Retorno != 0) return false;
+    auto data = DataUltimaReducaoEpson(registro);
     TDataHora hoje = Hoje();
     if (!data || hoje.dias > data->dias) return false;
     ecf.Operador().Mensagem("Para o Dia: "_cp + DataCurta(hoje) + " já foi emitido a Redução \"Z\". "_cp + "\r" +
@@ -108,8 +105,7 @@ bool ZPendenteDoFabricante(TImpressoraFiscal& ecf) {
         }
         case TFabricante::Epson: {
             std::string jornada = ecf.LerTexto("EPSON_Obter_Dados_Jornada", 67);
-            std::string posicao66 = jornada.size() > 65 ? jornada.substr(65, 1) : std::string();
-            bool pendente = ecf.Dados().Retorno == 0 && LerInteiroOuErro(posicao66) == 1;
+            bool pendente = ecf.Dados().Retorno == 0 && LerInteiroOuErro(IndicadorZPendenteEpson(jornada)) == 1;
             return !ReducaoJaEmitidaHojeEpson(ecf) && pendente;
         }
         case TFabricante::Outro: break;

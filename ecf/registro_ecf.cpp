@@ -17,14 +17,6 @@
 namespace quir {
 namespace {
 
-constexpr std::array<TFabricanteECF, 5> kFabricantes = {{
-    {"rb_Bematech", "BE", "Bematech"},
-    {"rb_Daruma", "DA", "Daruma"},
-    {"rb_Elgin", "EL", "Elgin"},
-    {"rb_Sweda", "SW", "Sweda"},
-    {"rb_Epson", "EP", "Epson"},
-}};
-
 constexpr std::string_view kNomeAplicativoTela = "ARKELO PDV - ECF - TEF";
 constexpr std::string_view kExpoente = "03";
 constexpr std::size_t kTamanhoMD5 = 32;
@@ -80,6 +72,10 @@ std::optional<TFalha> Verifica(TContexto& c) {
         return TFalha{"btn_Atualizar_Dados_ECF",
                       "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
                       "Fiscal está ligada e na porta serial correta!"_cp};
+    if (!c.dm.DadosECF.ContadoresLidos)
+        return TFalha{"btn_Atualizar_Dados_ECF",
+                      "Os contadores da impressora fiscal (GT, venda bruta, CRO e CRZ) não foram lidos.\r\nClique em "
+                      "\" Atualizar Dados\" e registre depois de uma leitura sem falhas."_cp};
     if (Aparar(c.tela.CodigoNacional).size() < kTamanhoCodigoNacional)
         return TFalha{"edt_CodigoNacional",
                       "O Código Nacional de Identificação deve ser informado com cinco posições."_cp};
@@ -200,14 +196,6 @@ std::vector<TColunaRegistro> ColunasRegistroECF(const TDadosECF& dados, const TT
 }
 
 }  // namespace
-
-std::span<const TFabricanteECF> FabricantesECF() { return kFabricantes; }
-
-const TFabricanteECF* FabricanteECF(std::string_view codigo) {
-    for (const TFabricanteECF& f : kFabricantes)
-        if (f.Codigo == codigo) return &f;
-    return nullptr;
-}
 
 bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo) {
     dados.Fabricante = codigo;

@@ -15,15 +15,6 @@
 
 namespace quir {
 
-// Rádios do grupo " Fabricante ECF "
-struct TFabricanteECF {
-    std::string_view Radio;   // rb_Bematech ...
-    std::string_view Codigo;  // "BE" ...
-    std::string_view Nome;    // nome no texto de confirmação
-};
-std::span<const TFabricanteECF> FabricantesECF();
-// Pelo código; nullptr se não houver
-const TFabricanteECF* FabricanteECF(std::string_view codigo);
 // Clique num rádio marcado: guarda o fabricante; devolve se btn_ConsultarAliquota fica
 // habilitado (todos menos a Epson). A janela mostra a página 0 de pc_Geral.
 bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo);

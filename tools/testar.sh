@@ -18,5 +18,6 @@ cmake --build build-san -j"$JOBS"
 # (bibliotecas carregadas e descarregadas pelos testes de janela) e cai ao varrer a memória no fim
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$RAIZ/tools/lsan.supp:print_suppressions=0"
+# print_suppressions=1: cada execução lista no fim o que cada supressão escondeu
+export LSAN_OPTIONS="suppressions=$RAIZ/tools/lsan.supp:print_suppressions=1"
 ctest --test-dir build-san --output-on-failure -j"$JOBS"

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,11 +7,16 @@
 #include "comum/ini.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "tests/apoio/operador_roteiro.h"
 #include "tests/db/apoio_banco.h"
 
 using namespace quir;
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
 const std::string kInjecao = "1' OR '1'='1";
 
@@ -141,6 +147,43 @@ TEST_F(TBancoDemonstracao, BancoAusenteOuSenhaErradaDaErroComOTextoDoFirebird) {
         FAIL();
     } catch (const EErroBanco& e) {
         EXPECT_FALSE(std::string(e.what()).empty());
+    }
+}
+
+// Cada parâmetro de conexão leva o comprimento num byte: uma senha maior que 255 bytes é recusada
+// com mensagem (sem mostrar a senha), ao conectar e ao criar um banco; 255 bytes ainda vão
+TEST_F(TBancoDemonstracao, SenhaComMaisDe255BytesERecusadaComMensagem) {
+    struct TCaso {
+        std::size_t tamanho;
+        bool aceita;
+    };
+    for (const TCaso& caso : {TCaso{255, true}, TCaso{256, false}, TCaso{300, false}}) {
+        SCOPED_TRACE(caso.tamanho);
+        TInstalacao inst = Instalacao();
+        inst.senhaSYSDBA = std::string(caso.tamanho - 1, 'k') + "Z";
+        DefinirInstalacao(inst);
+        TOperadorRoteiro operador;
+        bool conectou = dm.IniciarSessao(operador).has_value();
+        EXPECT_EQ(conectou, caso.aceita);
+        dm.Desconectar();
+        std::string criado = (pasta / ("novo" + std::to_string(caso.tamanho) + ".fdb")).string();
+        std::string erroCriacao;
+        try {
+            CriarBancoFirebird(criado, "SYSDBA", inst.senhaSYSDBA);
+        } catch (const EErroBanco& e) {
+            erroCriacao = e.what();
+        }
+        if (caso.aceita) {
+            EXPECT_THAT(operador.mensagens, IsEmpty());
+            EXPECT_EQ(erroCriacao, "");
+            continue;
+        }
+        ASSERT_EQ(operador.mensagens.size(), 1u);
+        for (const std::string& mensagem : {operador.mensagens[0], erroCriacao}) {
+            EXPECT_THAT(mensagem, HasSubstr("senha com mais de 255 bytes"));
+            EXPECT_THAT(mensagem, Not(HasSubstr("kkkZ")));
+        }
+        EXPECT_FALSE(std::filesystem::exists(criado));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,6 +16,7 @@
 
 #include "comum/ini.h"
 #include "tests/db/apoio_banco.h"
+#include "tests/db/isql.h"
 
 namespace quir::teste {
 namespace {
@@ -31,13 +31,6 @@ std::filesystem::path RaizFirebird() {
                                        std::filesystem::path("/opt/firebird")})
         if (!raiz.empty() && std::filesystem::exists(raiz / "plugins/libEngine12.so")) return raiz;
     return {};
-}
-
-std::string Programa(const char* nome, const char* alternativo) {
-    QString achado = QStandardPaths::findExecutable(nome);
-    if (achado.isEmpty()) achado = QStandardPaths::findExecutable(nome, {"/usr/sbin", "/usr/bin", "/opt/firebird/bin"});
-    if (achado.isEmpty() && alternativo) achado = QStandardPaths::findExecutable(alternativo);
-    return achado.toStdString();
 }
 
 // Porta livre do loopback, escolhida pelo sistema
@@ -72,17 +65,20 @@ public:
     // Vazio quando subiu; senão, o motivo
     std::string Iniciar(const std::filesystem::path& pasta) {
         std::filesystem::path raiz = RaizFirebird();
-        std::string servidor = Programa("firebird", nullptr);
-        std::string isql = Programa("isql-fb", "isql");
+        std::string servidor = ProgramaFirebird("firebird");
+        std::string isql = ProgramaFirebird("isql-fb", "isql");
         if (raiz.empty() || servidor.empty() || isql.empty())
             return "servidor Firebird 3 não instalado (programa firebird do pacote firebird3.0-server e isql-fb)";
         porta_ = PortaLivre();
         if (!porta_) return "sem porta livre no loopback";
         pasta_ = pasta;
         PrepararRaiz(raiz);
-        if (!Executar(isql, {"-q"}, "CREATE DATABASE '" + (pasta_ / "seguranca.fdb").string() +
-                                        "' USER 'SYSDBA'; CREATE USER SYSDBA PASSWORD '" + kSenhaServidor +
-                                        "' USING PLUGIN Srp; COMMIT;\n"))
+        if (!ExecutarIsql({"-q"},
+                          "CREATE DATABASE '" + (pasta_ / "seguranca.fdb").string() +
+                              "' USER 'SYSDBA'; CREATE USER SYSDBA PASSWORD '" + kSenhaServidor +
+                              "' USING PLUGIN Srp; COMMIT;\n",
+                          Ambiente())
+                 .ok)
             return "não foi possível criar o banco de segurança do servidor";
         processo_.setProcessEnvironment(Ambiente());
         processo_.setProcessChannelMode(QProcess::MergedChannels);
@@ -129,21 +125,6 @@ private:
         ambiente.insert("FIREBIRD", QString::fromStdString(pasta_.string()));
         ambiente.insert("FIREBIRD_LOCK", QString::fromStdString((pasta_ / "trava").string()));
         return ambiente;
-    }
-
-    bool Executar(const std::string& programa, const QStringList& argumentos, const std::string& entrada) {
-        QProcess p;
-        p.setProcessEnvironment(Ambiente());
-        p.start(QString::fromStdString(programa), argumentos);
-        if (!p.waitForStarted(10000)) return false;
-        p.write(entrada.c_str());
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return false;
-        }
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     std::filesystem::path pasta_;

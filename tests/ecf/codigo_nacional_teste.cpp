@@ -36,9 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoTabela{"BE", "MP50FI", "212", "031601", "N", "212"},
         TCasoTabela{"BE", "MP6100FI", "010302", "031802", "S", "010302"},
         TCasoTabela{"BE", "4610-KR4", "010000", "", "S", "010000"},
-        // Modelo fora da tabela mantém o código da leitura anterior; caixa diferente não casa
-        TCasoTabela{"BE", "MP9999FI", "010000", "999999", "S", "010000"},
-        TCasoTabela{"BE", "mp20fi", "VER0326", "999999", "S", "VER0326"},
+        // Modelo fora da tabela fica sem código (o da leitura anterior seria de outra
+        // impressora): o operador digita; caixa diferente não casa
+        TCasoTabela{"BE", "MP9999FI", "010000", "", "S", "010000"},
+        TCasoTabela{"BE", "mp20fi", "VER0326", "", "S", "VER0326"},
+        TCasoTabela{"DA", "FS9000", "010000", "", "S", "010000"},
+        TCasoTabela{"EL", "ELGIN X9", "01.00.08", "", "S", "010008"},
         TCasoTabela{"DA", "FS345", "0122", "080505", "N", "0122"},
         TCasoTabela{"DA", "FS345", "V110", "080502", "N", "V110"},
         TCasoTabela{"DA", "FS600", "010500", "080805", "S", "010500"},

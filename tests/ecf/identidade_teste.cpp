@@ -135,6 +135,78 @@ TEST_F(Identidade, ContadorMalformadoFalhaSemMudarOsValores) {
     EXPECT_EQ(dados.CRZ, "7");
 }
 
+// Uma leitura de contador que falhou não vira valor: o operador é avisado com o fabricante e a
+// função, os campos dos contadores ficam vazios e o que havia em DadosECF não muda
+struct TCasoContadorFalho {
+    const char* fabricante;
+    const char* modelo;
+    const char* funcao;
+    int codigo;
+    const char* nomeFabricante;
+};
+
+class ContadorFalho : public Identidade, public ::testing::WithParamInterface<TCasoContadorFalho> {};
+
+TEST_P(ContadorFalho, AvisaENaoGuardaComoLeituraBoa) {
+    const TCasoContadorFalho& c = GetParam();
+    Fabricante(c.fabricante);
+    Impressora({{"Modelo", c.modelo},
+                {"NumeroSerie", "BE091010100011223344"},
+                {"GrandeTotal", "123456"},
+                {"VendaBruta", "789"},
+                {"CRO", "3"},
+                {"CRZ", "42"}});
+    Falhar(c.funcao, c.codigo);
+    dados.GrandeTotal = TMoeda::DeInteiro(5);
+    dados.VendaBruta = TMoeda::DeInteiro(6);
+    dados.CRO = "7";
+    dados.CRZ = "8";
+    TResultadoAtualizacao r = Atualizar();
+
+    ASSERT_EQ(operador.mensagens.size(), 1u) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_THAT(operador.mensagens[0], HasSubstr(c.nomeFabricante));
+    EXPECT_THAT(operador.mensagens[0], HasSubstr(std::string(c.funcao) + " devolveu " + std::to_string(c.codigo)));
+    EXPECT_FALSE(dados.ContadoresLidos);
+    EXPECT_EQ(dados.GrandeTotal, TMoeda::DeInteiro(5));
+    EXPECT_EQ(dados.VendaBruta, TMoeda::DeInteiro(6));
+    EXPECT_EQ(dados.CRO, "7");
+    EXPECT_EQ(dados.CRZ, "8");
+    ASSERT_TRUE(r.Campos);
+    EXPECT_EQ(r.Campos->GrandeTotal, "");
+    EXPECT_EQ(r.Campos->VendaBruta, "");
+    EXPECT_EQ(r.Campos->CRO, "");
+    EXPECT_EQ(r.Campos->CRZ, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Funcoes, ContadorFalho,
+    ::testing::Values(TCasoContadorFalho{"BE", "MP4000FI", "Bematech_FI_InicioFimGTsMFD", -1, "Bematech"},
+                      TCasoContadorFalho{"BE", "MP50FI", "Bematech_FI_GrandeTotal", -1, "Bematech"},
+                      TCasoContadorFalho{"BE", "MP4000FI", "Bematech_FI_VendaBruta", -1, "Bematech"},
+                      TCasoContadorFalho{"BE", "MP4000FI", "Bematech_FI_NumeroIntervencoes", 0, "Bematech"},
+                      TCasoContadorFalho{"BE", "MP4000FI", "Bematech_FI_NumeroReducoes", -27, "Bematech"},
+                      TCasoContadorFalho{"DA", "FS700 H", "rRetornarVendaBruta_ECF_Daruma", -6, "Daruma"},
+                      TCasoContadorFalho{"EL", "ELGIN FIT", "Elgin_GrandeTotal", 0, "Elgin"},
+                      TCasoContadorFalho{"EL", "ELGIN FIT", "Elgin_NumeroReducoes", -5, "Elgin"},
+                      TCasoContadorFalho{"SW", "ST200", "ECF_VendaBruta", -27, "Sweda"},
+                      TCasoContadorFalho{"SW", "ST200", "ECF_NumeroIntervencoes", 0, "Sweda"},
+                      TCasoContadorFalho{"EP", "TM-T81", "EPSON_Obter_GT", 5, "Epson"},
+                      TCasoContadorFalho{"EP", "TM-T81", "EPSON_Obter_Total_Bruto", 1, "Epson"},
+                      TCasoContadorFalho{"EP", "TM-T81", "EPSON_Obter_Contadores", 2, "Epson"}),
+    [](const auto& info) { return std::string(info.param.funcao); });
+
+// Texto de contador que não é número também é falha da leitura
+TEST_F(Identidade, ContadorQueNaoENumeroEAvisado) {
+    Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE091010100011223344"}, {"VendaBruta", "12A4"}});
+    TResultadoAtualizacao r = Atualizar();
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_THAT(operador.mensagens[0], HasSubstr("Bematech_FI_VendaBruta"));
+    EXPECT_THAT(operador.mensagens[0], HasSubstr("12A4"));
+    EXPECT_FALSE(dados.ContadoresLidos);
+    ASSERT_TRUE(r.Campos);
+    EXPECT_EQ(r.Campos->VendaBruta, "");
+}
+
 TEST_F(Identidade, EpsonComFalhaNosDadosGuardaSerieEmBrancoESemCodigo) {
     Fabricante("EP");
     dados.CodigoECF = "anterior";

@@ -294,6 +294,48 @@ TEST_F(TesteRegistro, CadaColunaGravadaComOValorCodificadoOuNao) {
     EXPECT_EQ(r.Tela->CRZ, "42");
 }
 
+// Leitura de contador que falhou: o registro recusa (nada gravado) até uma leitura sem falhas
+TEST_F(TesteRegistro, ContadorQueFalhouRecusaORegistroAteUmaLeituraBoa) {
+    ImpressoraReal();
+    Falhar("Bematech_FI_InicioFimGTsMFD", -1);
+    TTelaRegistroECF tela = LerTela();
+    TResultadoRegistro r = Registrar(tela);
+    EXPECT_FALSE(r.Registrado);
+    EXPECT_THAT(operador.mensagens,
+                ElementsAre("Os contadores da impressora fiscal (GT, venda bruta, CRO e CRZ) não foram lidos.\r\n"
+                            "Clique em \" Atualizar Dados\" e registre depois de uma leitura sem falhas."_cp));
+    EXPECT_EQ(r.FocaControle, "btn_Atualizar_Dados_ECF");
+    EXPECT_THAT(operador.perguntas, IsEmpty());
+    EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 0);
+
+    std::filesystem::remove(Estado());
+    ImpressoraReal();
+    r = Registrar(LerTela());
+    ASSERT_TRUE(r.Registrado) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_EQ(Decodificado(Linhas().at(0), "IMP_VLR_GT_PAF"), "1242,45");
+}
+
+// Outra impressora, de modelo fora da tabela, lida na mesma execução: o código da anterior não
+// fica; a tela mostra o código vazio e o registro grava o que o operador digitou
+TEST_F(TesteRegistro, ModeloForaDaTabelaDeixaOCodigoNacionalParaOOperador) {
+    ImpressoraReal();
+    Impressora({{"Firmware", "010000"}});
+    LerTela();
+    ASSERT_EQ(LerTela().CodigoNacional, "041901");  // o firmware vem da leitura anterior
+
+    ImpressoraReal("BE000000000000000077");
+    Impressora({{"Modelo", "MP9000FI"}});
+    TResultadoAtualizacao lido = AtualizarDadosECF(ecf, {[] {}, [] {}});
+    ASSERT_TRUE(lido.Campos);
+    EXPECT_EQ(lido.Campos->CodigoNacional, "");
+    TTelaRegistroECF tela = LerTela();
+    tela.CodigoNacional = "123456";
+    TResultadoRegistro r = Registrar(tela);
+    ASSERT_TRUE(r.Registrado) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(r.CodigoNacional);
+    EXPECT_EQ(Linhas().at(0).Texto("IMP_CODIGO_NACIONAL_ID"), "123456");
+}
+
 TEST_F(TesteRegistro, GravaOParDeChavesJaGuardadoNoBanco) {
     ImpressoraReal("BE000000000000000009");
     Impressora({{"NumeroCaixa", "002"}});
@@ -336,6 +378,61 @@ TEST_F(TesteRegistro, InclusaoQueFalhaDeixaALinhaAntigaEMostraOErro) {
     // a conexão segue utilizável
     ASSERT_TRUE(Registrar(LerTela()).Registrado);
     EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 2);
+}
+
+// Falha em qualquer ponto da troca da linha: a exclusão que falha (linha presa por outra
+// conexão), um erro do lado do cliente depois da exclusão (valor longo demais para o comando) e
+// a confirmação que falha (gatilho do banco na confirmação). A linha antiga fica e o erro aparece.
+TEST_F(TesteRegistro, FalhaEmQualquerPontoDaTrocaDeixaALinhaAntigaEMostraOErro) {
+    dm.Banco().Executar("CREATE EXCEPTION E_CONFIRMACAO 'Confirmação recusada pelo banco do PDV'"_cp);
+    dm.Banco().Confirmar();
+    dm.Banco().Executar(
+        "CREATE TRIGGER TG_CONFIRMACAO ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 FROM PDV_IMPFISCAL "
+        "WHERE IMP_MODELO = 'FALHA NA CONFIRMACAO')) THEN EXCEPTION E_CONFIRMACAO; END");
+    dm.Banco().Confirmar();
+    ImpressoraReal();
+    ASSERT_TRUE(Registrar(LerTela()).Registrado);
+    const TRegistroImpFiscal antiga = Linhas().at(0);
+
+    TBancoFirebird outra;
+    struct TCaso {
+        const char* nome;
+        std::function<void(TTelaRegistroECF&)> prepara;
+        const char* erro;
+    };
+    const TCaso casos[] = {
+        {"ExclusaoPresaPorOutraConexao",
+         [&](TTelaRegistroECF&) {
+             outra.Conectar(ArquivoBanco().string(), "SYSDBA", Instalacao().senhaSYSDBA);
+             outra.Executar("UPDATE PDV_IMPFISCAL SET IMP_MODELO = 'OUTRA'");
+         },
+         "update conflicts with concurrent update"},
+        {"ValorLongoDepoisDaExclusao", [](TTelaRegistroECF& t) { t.Modelo = std::string(40000, 'M'); },
+         "Texto longo demais para o banco."},
+        {"ConfirmacaoRecusada", [](TTelaRegistroECF& t) { t.Modelo = "FALHA NA CONFIRMACAO"; },
+         "Confirmação recusada pelo banco do PDV"},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TTelaRegistroECF tela = LerTela();
+        caso.prepara(tela);
+        TResultadoRegistro r = Registrar(tela);
+        if (outra.Conectado()) {
+            outra.Desfazer();
+            outra.Desconectar();
+        }
+
+        EXPECT_FALSE(r.Registrado);
+        ASSERT_EQ(operador.mensagens.size(), 1u) << ::testing::PrintToString(operador.mensagens);
+        EXPECT_THAT(operador.mensagens[0], HasSubstr(Utf8ParaCp1252(caso.erro)));
+        ASSERT_EQ(ContarLinhas("PDV_IMPFISCAL"), 1);
+        const TRegistroImpFiscal agora = Linhas().at(0);
+        EXPECT_EQ(agora.Texto("IMP_CODIGO"), antiga.Texto("IMP_CODIGO"));
+        EXPECT_EQ(agora.Texto("IMP_MODELO"), antiga.Texto("IMP_MODELO"));
+    }
+    // a conexão segue utilizável: a próxima troca vai
+    ASSERT_TRUE(Registrar(LerTela()).Registrado);
+    EXPECT_NE(Linhas().at(0).Texto("IMP_CODIGO"), antiga.Texto("IMP_CODIGO"));
 }
 
 TEST_F(TesteRegistro, CodigoGravadoQueNaoDecodificaParaAntesDeApagar) {
