@@ -439,7 +439,7 @@ TEST_F(VendaRecebida, DocumentoRuimGuardadoComNomeSeguro) {
         const auto gravados = Gravados();
         EXPECT_EQ(gravados.size(), ++esperados) << nome;
         EXPECT_EQ(gravados.count("AD.xml"), 0u) << nome;
-        const auto arquivo = std::find_if(gravados.begin(), gravados.end(), [&](const auto& g) { return g.second == documento; });
+        const auto arquivo = std::find_if(gravados.begin(), gravados.end(), [&esperado = documento](const auto& g) { return g.second == esperado; });
         ASSERT_NE(arquivo, gravados.end()) << nome;
         EXPECT_NE(erro.find("O SAT autorizou a venda (sessão " + std::to_string(sat.numeroSessao()) + ")"),
                   std::string::npos)
