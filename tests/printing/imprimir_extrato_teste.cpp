@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -217,10 +218,18 @@ TEST(ImprimirExtrato, DocumentoQueNaoEhCFeCompletoERecusado) {
 TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     teste::TPastaTemporaria pasta;
     const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
-    const std::size_t grande = std::size_t{50} << 20;
     const auto nome = venda.find("<xNome>") + 7;
-    pasta.Gravar("menores.xml", std::string(grande, '<'));
-    pasta.Gravar("xnome.xml", venda.substr(0, nome) + std::string(grande, 'A') + venda.substr(nome));
+    // gravados aos pedaços: o processo do teste não cresce, e o filho criado por fork não herda
+    // a memória dele na medida do maior processo filho
+    const auto gravarGigante = [&](const char* arquivo, const std::string& antes, char recheio, const std::string& depois) {
+        std::ofstream saida(pasta / arquivo, std::ios::binary);
+        const std::string pedaco(std::size_t{1} << 20, recheio);
+        saida << antes;
+        for (int i = 0; i < 50; ++i) saida << pedaco;
+        saida << depois;
+    };
+    gravarGigante("menores.xml", "", '<', "");
+    gravarGigante("xnome.xml", venda.substr(0, nome), 'A', venda.substr(nome));
     for (const char* arquivo : {"menores.xml", "xnome.xml"}) {
         const TExecucao r = Executar({"--cfe", Q(pasta / arquivo), "--porta", Q(pasta / "saida.txt")});
         EXPECT_EQ(r.saida, 1) << arquivo;
@@ -230,7 +239,8 @@ TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     }
     rusage uso{};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &uso), 0);
-    EXPECT_LT(uso.ru_maxrss, 200 * 1024) << "KB no maior processo filho";
+    // cada documento tem 50 MB: lido inteiro, passaria desta marca
+    EXPECT_LT(uso.ru_maxrss, 45 * 1024) << "KB no maior processo filho";
 }
 
 // Página sem comando no modelo: o extrato sai numa página que a impressora tem, com aviso
