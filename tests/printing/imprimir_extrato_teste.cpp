@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,9 +31,9 @@ struct TExecucao {
     std::string mensagens;  // saída padrão e de erros juntas
 };
 
-TExecucao Executar(const QStringList& argumentos, int prazoMs = 20000) {
+TExecucao Rodar(const QString& programa, const QStringList& argumentos, int prazoMs) {
     QProcess processo;
-    processo.start(kPrograma, argumentos);
+    processo.start(programa, argumentos);
     TExecucao r;
     if (!processo.waitForFinished(prazoMs)) {
         processo.kill();
@@ -45,6 +44,14 @@ TExecucao Executar(const QStringList& argumentos, int prazoMs = 20000) {
     r.saida = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
     r.mensagens = (processo.readAllStandardOutput() + processo.readAllStandardError()).toStdString();
     return r;
+}
+
+TExecucao Executar(const QStringList& argumentos, int prazoMs = 20000) { return Rodar(kPrograma, argumentos, prazoMs); }
+
+// Executa medindo o maior uso de memória do programa (KB), gravado em `medida`
+TExecucao ExecutarMedindo(const QStringList& argumentos, const std::filesystem::path& medida) {
+    return Rodar(QUIR_BINARIOS "/tests/apoio/medir_memoria",
+                 QStringList{QString::fromStdString(medida.string()), kPrograma} + argumentos, 20000);
 }
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
@@ -219,8 +226,7 @@ TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     teste::TPastaTemporaria pasta;
     const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
     const auto nome = venda.find("<xNome>") + 7;
-    // gravados aos pedaços: o processo do teste não cresce, e o filho criado por fork não herda
-    // a memória dele na medida do maior processo filho
+    // gravados aos pedaços, sem um texto de 50 MB na memória do teste
     const auto gravarGigante = [&](const char* arquivo, const std::string& antes, char recheio, const std::string& depois) {
         std::ofstream saida(pasta / arquivo, std::ios::binary);
         const std::string pedaco(std::size_t{1} << 20, recheio);
@@ -231,16 +237,18 @@ TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     gravarGigante("menores.xml", "", '<', "");
     gravarGigante("xnome.xml", venda.substr(0, nome), 'A', venda.substr(nome));
     for (const char* arquivo : {"menores.xml", "xnome.xml"}) {
-        const TExecucao r = Executar({"--cfe", Q(pasta / arquivo), "--porta", Q(pasta / "saida.txt")});
+        const TExecucao r =
+            ExecutarMedindo({"--cfe", Q(pasta / arquivo), "--porta", Q(pasta / "saida.txt")}, pasta / "memoria.txt");
         EXPECT_EQ(r.saida, 1) << arquivo;
         EXPECT_NE(r.mensagens.find(": Documento com "), std::string::npos) << r.mensagens;
         EXPECT_NE(r.mensagens.find("não foi lido"), std::string::npos) << r.mensagens;
         EXPECT_FALSE(std::filesystem::exists(pasta / "saida.txt")) << arquivo;
+        // cada documento tem 50 MB: lido inteiro, passaria desta marca
+        long kb = -1;
+        std::ifstream(pasta / "memoria.txt") >> kb;
+        EXPECT_GT(kb, 0) << arquivo;
+        EXPECT_LT(kb, 45 * 1024) << arquivo << ": KB usados pelo imprimir-extrato";
     }
-    rusage uso{};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &uso), 0);
-    // cada documento tem 50 MB: lido inteiro, passaria desta marca
-    EXPECT_LT(uso.ru_maxrss, 45 * 1024) << "KB no maior processo filho";
 }
 
 // Página sem comando no modelo: o extrato sai numa página que a impressora tem, com aviso
