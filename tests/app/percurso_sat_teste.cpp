@@ -17,6 +17,7 @@
 #include "comum/texto.h"
 #include "db/firebird.h"
 #include "printing/extrato.h"
+#include "printing/modelos_esc.h"
 #include "tests/app/janela_apoio.h"
 #include "tests/printing/emulador_impressora.h"
 #include "ui_pagina_sat.h"
@@ -139,7 +140,9 @@ TEST_F(PercursoSAT, DoStatusAoCancelamentoPelaJanela) {
     EXPECT_TRUE(Sat().mRecebido->toPlainText().contains(QString::fromStdString(chave)));
 
     Clicar(Sat().btn_ImprimirExtratoVenda);
-    const std::string extratoVenda = impressora.Recebido(1);
+    const std::string corte = ComandosDaFamilia(TFamiliaComandos::EscPosEpson).CorteTotal;
+    const int vias = Sat().cb_Imprimir2Vias->isChecked() ? 2 : 1;  // lido do PDV.INI, não gravado
+    const std::string extratoVenda = impressora.RecebidoAte(corte, vias);
     EXPECT_TRUE(Contem(extratoVenda, "CLIENTE TESTE"));
     EXPECT_TRUE(Contem(extratoVenda, "DESCRICAO"));
     const std::string qr = TQuirSATExtratoClass::CalcularConteudoQRCode(
@@ -152,7 +155,7 @@ TEST_F(PercursoSAT, DoStatusAoCancelamentoPelaJanela) {
     EXPECT_EQ(Sat().edChaveCancelamento->text().toStdString(), "CFe" + chave);
     Comando(Sat().btn_EnviarCancelamento, 7000);
     Clicar(Sat().btn_ImprimirExtratoCancelamento);
-    const std::string extratoCancelamento = impressora.Recebido(extratoVenda.size() + 1).substr(extratoVenda.size());
+    const std::string extratoCancelamento = impressora.RecebidoAte(corte, vias, extratoVenda.size()).substr(extratoVenda.size());
     EXPECT_TRUE(Contem(extratoCancelamento, "CANCELAMENTO"));
     EXPECT_TRUE(Contem(extratoCancelamento, Componente().CFeCanc.infCFe.ID.substr(0, 10)));
 

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 
 #include "printing/extrato.h"
+#include "printing/modelos_esc.h"
 #include "tests/cli/estacao_cli.h"
 #include "tests/printing/emulador_impressora.h"
 
@@ -66,7 +67,7 @@ TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
     ASSERT_TRUE(std::filesystem::exists(arquivoVenda));
     cfe::TCFe cfe;
     cfe.CarregarArquivo(arquivoVenda.string());
-    const std::string extrato = impressora.Recebido(1);
+    const std::string extrato = impressora.RecebidoAte(ComandosDaFamilia(TFamiliaComandos::EscPosEpson).CorteTotal);
     EXPECT_TRUE(Contem(extrato, "CLIENTE TESTE"));
     EXPECT_TRUE(Contem(extrato, TQuirSATExtratoClass::CalcularConteudoQRCode(
                                     chave, cfe.ide.DataHoraEmissao, cfe.Total.vCFe, cfe.Dest.CNPJCPF,

@@ -41,6 +41,22 @@ public:
         }
         return r;
     }
+    // Bytes recebidos até o fim da `vezes`-ésima ocorrência de `fim` depois de `desde` (ex.: o corte
+    // do papel no fim de cada via de um extrato), esperando que ela chegue
+    std::string RecebidoAte(const std::string& fim, int vezes = 1, std::size_t desde = 0, int prazoMs = 5000) {
+        QDeadlineTimer prazo(prazoMs);
+        for (;;) {
+            const std::string r = pasta.Ler("recebido.bin");
+            std::size_t final = desde;
+            for (int i = 0; i < vezes && final != std::string::npos; ++i) {
+                const auto achado = final > r.size() ? std::string::npos : r.find(fim, final);
+                final = achado == std::string::npos ? achado : achado + fim.size();
+            }
+            if (final != std::string::npos) return r.substr(0, final);
+            if (prazo.hasExpired()) return r;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 
 private:
     QProcess processo_;
