@@ -26,6 +26,7 @@
 #include "printing/device.h"
 #include "printing/tipos_impressora.h"
 #include "sat/conselhos_sat.h"
+#include "sat/erro.h"
 #include "sat/paginas_sat.h"
 #include "sat/registro_sat.h"
 #include "ui_configuracao_fiscal.h"
@@ -406,7 +407,9 @@ void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
 
 void TPaginaSATJanela::btn_ExcluirLogsClick() {
     const std::filesystem::path arquivo = PastaPrograma() / Texto(ui_.edt_Log);
-    sat::ExtrairLogsSAT(sat_, arquivo);
+    if (!sat::ExtrairLogsSAT(sat_, arquivo))
+        throw sat::EQuirSATErro("O SAT não entregou o log (resposta "_cp + std::to_string(sat_.Resposta.codigoDeRetorno) +
+                           "): o arquivo "_cp + arquivo.string() + " ficou como estava."_cp);
     AbrirComAplicativo(arquivo);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/texto/utilitarios.h"
 #include "cfe/venda_teste.h"
+#include "comum/arquivo.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -106,10 +107,14 @@ std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT
     return *novo;
 }
 
-void ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo) {
-    std::error_code erro;
-    std::filesystem::remove(arquivo, erro);
-    sat.ExtrairLogs(arquivo.string());
+bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo) {
+    std::vector<std::string> linhas;
+    sat.ExtrairLogs(linhas);
+    if (sat.Resposta.codigoDeRetorno != RetornoLogsExtraidos) return false;
+    std::string texto;
+    for (const std::string& l : linhas) texto += l + "\r\n";
+    GravarArquivoInteiro(arquivo, texto);
+    return true;
 }
 
 std::string LerCertificadoSAT(const std::filesystem::path& arquivo) {

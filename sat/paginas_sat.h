@@ -59,8 +59,10 @@ std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT
                                                   const std::string& codigoAtual);
 inline constexpr int RetornoCodigoTrocado = 18000;
 
-// Apaga o arquivo (ausente não é erro) e grava nele o log do equipamento
-void ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo);
+// Grava no arquivo, no lugar do que havia, o log do equipamento; falso quando o equipamento não
+// o entregou (o arquivo fica como estava)
+inline constexpr int RetornoLogsExtraidos = 15000;
+bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo);
 
 // Certificado lido como linhas de texto, cada uma terminada em CR LF
 std::string LerCertificadoSAT(const std::filesystem::path& arquivo);

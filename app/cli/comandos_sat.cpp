@@ -274,7 +274,7 @@ void Logs(TContexto& c) {
     s.Inicializar();
     const fs::path arquivo = PastaPrograma() / s.v.arqLog;
     sat::ExtrairLogsSAT(s.sat, arquivo);
-    s.Responder(15000);
+    s.Responder(sat::RetornoLogsExtraidos);
     c.saida.Resultado().insert("arquivo", QString::fromStdString(arquivo.string()));
     c.saida.Texto("Log do equipamento gravado em "_cp + Utf8ParaCp1252(arquivo.string()));
 }

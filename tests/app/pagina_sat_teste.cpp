@@ -187,6 +187,22 @@ TEST_F(PaginaSAT, ExtrairLogsSubstituiOArquivo) {
     EXPECT_EQ(abertos[0], arquivo);
 }
 
+// Extração recusada pelo equipamento: o log do componente fica como estava, nada é aberto e o
+// operador sabe por quê
+TEST_F(PaginaSAT, ExtrairLogsRecusadoNaoApagaOArquivo) {
+    Inicializar();
+    Ativar();
+    const auto arquivo = pasta / "QuirSAT.log";
+    const std::string antes = LerArquivo(arquivo);
+    ASSERT_NE(antes.find("AtivarSAT"), std::string::npos);
+    Sat().edt_CodigoAtivacao->setText("errado99");
+    Clicar(Sat().btn_ExcluirLogs);
+    EXPECT_EQ(Sat().pnl_CodigoRetorno->text(), "15001");
+    EXPECT_EQ(LerArquivo(arquivo).substr(0, antes.size()), antes);
+    EXPECT_TRUE(abertos.empty());
+    EXPECT_TRUE(MostrouTrecho("O SAT não entregou o log (resposta 15001)"_cp));
+}
+
 TEST_F(PaginaSAT, LerEGravarPdvIni) {
     Sat().cb_Ambiente->setCurrentIndex(1);
     Sat().edt_Versao_SAT->setText("0.08");

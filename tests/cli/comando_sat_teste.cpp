@@ -95,5 +95,14 @@ TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
     EXPECT_EQ(LinhasRegistradas().at(0).at("IMP_CODIGO_ATIVACAO"), "novo98765");
 }
 
+// Extração recusada pelo equipamento: sai como recusa e o arquivo de log fica como estava
+TEST_F(TesteCLI, LogsRecusadosDeixamOArquivo) {
+    const std::string anterior = "linha de antes\r\n";
+    pasta.Gravar("C/Quir/Pdv/QuirSAT.log", anterior);
+    const TExecucao r = Rodar({"--json", "sat", "logs"});
+    EXPECT_EQ(r.codigo, 6) << r.saida << r.erros;
+    EXPECT_EQ(pasta.Ler("C/Quir/Pdv/QuirSAT.log").substr(0, anterior.size()), anterior);
+}
+
 }  // namespace
 }  // namespace quir::teste
