@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/foco.h"
+#include "app/operador_qt.h"
 #include "app/painel_rede.h"
 #include "app/teclas.h"
 #include "app/texto_qt.h"
@@ -72,9 +73,7 @@ Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& 
       sat_(std::make_unique<Ui::TPaginaSAT>()),
       rede_(std::make_unique<Ui::TPaginaRede>()),
       operador_(operador),
-      dm_(dm),
-      consultas_(dm),
-      impressora_(dm.DadosECF, operador, bibliotecas_) {
+      dm_(dm) {
     ui_->setupUi(this);
     legendaProjeto_ = windowTitle();
     setFixedSize(kLargura, kAltura);
@@ -170,10 +169,10 @@ void Tfrm_ConfiguracaoImpressoraFiscal::FormShow() {
         return;
     }
     if (!IniciaBanco()) return;
-    BloqueiaDadosPAF();
+    paginaECF_->BloqueiaDadosPAF();
     FocaControle(ui_->dbl_Empresa, false);
     if (*modo == TModo::ECF)
-        btn_Atualizar_Dados_ECFClick();
+        paginaECF_->btn_Atualizar_Dados_ECFClick();
     else if (PreencherSAT)
         PreencherSAT();
 }
@@ -244,7 +243,7 @@ void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EmpresaExit() {
     const QVariant chave = ChaveEscolhida(*ui_->dbl_Empresa);
     const QVariant estabelecimento = ChaveEscolhida(*ui_->dbl_Estabelecimento);
     std::vector<TEstabelecimento> lista;
-    ExecutaMostrandoErro([&] {
+    ExecutaMostrandoErro(operador_, [&] {
         lista = dm_.SairEmpresa(chave.isValid() ? std::optional<int64_t>(chave.toLongLong()) : std::nullopt);
     });
     PreencheEstabelecimentos(lista, estabelecimento.isValid() ? std::optional(DeQString(estabelecimento.toString()))
@@ -271,12 +270,6 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::eventFilter(QObject* alvo, QEvent* event
         if (alvo == ui_->dbl_Estabelecimento) dbl_EstabelecimentoExit();
     }
     return QWidget::eventFilter(alvo, evento);
-}
-
-void Tfrm_ConfiguracaoImpressoraFiscal::BloqueiaDadosPAF() {
-    for (QLineEdit* campo : {ecf_->edt_NomeAplicativo, ecf_->edt_Versao, ecf_->edt_NomeExecutavel,
-                             ecf_->edt_Numero_MD5, ecf_->edt_Numero_Laudo, ecf_->edt_NomeContato})
-        campo->setEnabled(false);
 }
 
 // Termina o programa sem a sequência de fechamento: nada é gravado
@@ -311,16 +304,6 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::EncerrarPorFora(TOperador& registro) {
     return encerrado_ || FechaSessao(registro, true);
 }
 
-bool Tfrm_ConfiguracaoImpressoraFiscal::ExecutaMostrandoErro(const std::function<void()>& acao) {
-    try {
-        acao();
-        return true;
-    } catch (const std::exception& erro) {
-        operador_.Mensagem(erro.what());
-        return false;
-    }
-}
-
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) {
     return AcionaBotaoPorEnter(*this, tecla) || MoveFocoPorTecla(*this, tecla);
 }
@@ -328,6 +311,15 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) {
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
     dm_.DadosECF.AcrescimoGT = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();
     return false;
+}
+
+// A leitura da impressora pode encerrar o programa; o botão de zerar a versão do banco da página
+// do SAT faz o mesmo que o da página da impressora fiscal
+void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaECF() {
+    paginaECF_ = new TPaginaECFJanela(*ecf_, *ui_, *ts_IF_, operador_, dm_, this);
+    paginaECF_->Estabelecimento = [this] { return ChaveEstabelecimento(); };
+    paginaECF_->EncerrarPrograma = [this] { Encerrar(); };
+    connect(sat_->btn_ZerarVersao, &QPushButton::clicked, paginaECF_, &TPaginaECFJanela::btn_ZeraBDClick);
 }
 
 // A página do SAT preenche as listas e lê o "PDV.INI" no início; o fechamento grava as seções

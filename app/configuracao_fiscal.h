@@ -1,25 +1,20 @@
 #pragma once
-// Janela principal: escolha do modo (ECF ou SAT), credencial, páginas da impressora fiscal e
-// do SAT. As etapas que usam o banco do PDV entram pelas funções públicas abaixo.
+// Janela principal: escolha do modo (ECF ou SAT), credencial, listas de empresa e
+// estabelecimento, teclas e fechamento; as páginas da impressora fiscal e do SAT são classes
+// próprias. As etapas que usam o banco do PDV entram pelas funções públicas abaixo.
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "ecf/consultas_banco.h"
 #include "app/inicio.h"
+#include "app/pagina_ecf.h"
 #include "app/pagina_sat.h"
 #include "app/pagina_testar_venda.h"
 #include "comum/operador.h"
 #include "db/dm.h"
-#include "ecf/aliquotas_ecf.h"
-#include "ecf/atualizar_dados.h"
-#include "ecf/biblioteca_ecf.h"
-#include "ecf/impressora_fiscal.h"
-#include "ecf/registro_ecf.h"
 
 class QKeyEvent;
-class QRadioButton;
 
 namespace Ui {
 class Tfrm_ConfiguracaoImpressoraFiscal;
@@ -42,7 +37,6 @@ public:
     // quando não ligadas, são puladas.
     std::function<bool()> PedirCredencial;  // mostra a janela de credencial; verdadeiro se aceita
     std::function<void()> PreencherSAT;     // preenche as páginas do SAT no início em modo SAT
-    std::function<void()> MostrarChaves;    // ação " Chaves", também rodada na leitura da impressora
     std::function<void()> EstabelecimentoEscolhido;  // saída da lista: dados do emitente do SAT
     // Seções do SAT e da impressora, no fechamento (só as que a execução leu); lança com o erro
     std::function<void()> GravarPdvIni;
@@ -59,27 +53,12 @@ public:
     // como tentativa final e sem perguntar nada; o que não pôde ser gravado vai para `registro`.
     // Verdadeiro quando tudo foi gravado.
     bool EncerrarPorFora(TOperador& registro);
-    // Desabilita os dados fixos do PAF-ECF
-    void BloqueiaDadosPAF();
-
-    // Botões da página da impressora fiscal
-    void btn_Atualizar_Dados_ECFClick();
-    void btn_CadastraFormaPagtoClick();
-    void btn_CadastrarAliquotaClick();
-    void btn_ConsultarAliquotaClick();
-    void btn_HrVeraoClick();
-    void btn_LeituraXClick();
-    void btn_LeituraZClick();
-    void btn_ZPendenteClick();
-    void btn_Registrar_ECFClick();
-    void btn_ExcluirIFClick();
-    void btn_ZeraBDClick();
-    void btn_ChaveClick();
 
     Ui::Tfrm_ConfiguracaoImpressoraFiscal& Principal() { return *ui_; }
     Ui::TPaginaECF& PaginaECF() { return *ecf_; }
     Ui::TPaginaSAT& PaginaSAT() { return *sat_; }
     Ui::TPaginaRede& PaginaRede() { return *rede_; }
+    TPaginaECFJanela& PaginaECFJanela() { return *paginaECF_; }
     TPaginaSATJanela& PaginaSATJanela() { return *paginaSAT_; }
     TPaginaTestarVenda& PaginaTestarVenda() { return *testarVenda_; }
 
@@ -98,6 +77,7 @@ private:
     void PreencheValoresInstalacao();
     void ProtegeRadiosEmitente();
     void LigaPainelRede();
+    void LigaPaginaECF();
     void LigaPaginaSAT();
     bool FormKeyPress(QKeyEvent& tecla);
     bool FormKeyUp(QKeyEvent& tecla);
@@ -114,28 +94,7 @@ private:
     void dbl_EstabelecimentoExit();
     void Encerrar();
     bool FechaSessao(TOperador& quem, bool final);
-    // Roda a ação mostrando o texto de um erro que ela lance; falso se lançou
-    bool ExecutaMostrandoErro(const std::function<void()>& acao);
-
-    // Página da impressora fiscal
-    void LigaPaginaECF();
-    void LigaFabricantesECF();
-    void LigaChaves();
-    QRadioButton* RadioFabricante(const TFabricanteECF& fabricante);
-    void FabricanteClick(std::string_view codigo);
-    void MarcaFabricante(const std::string& codigo);
-    std::string FabricanteMarcado();
     std::optional<std::string> ChaveEstabelecimento() const;
-    TTelaRegistroECF TelaRegistro();
-    void AplicaRegistro(const TResultadoRegistro& resultado);
-    void MostraTelaAposRegistro(const TTelaAposRegistro& tela);
-    void MostraCamposPAF(const TCamposPAF& campos);
-    TChavesAssinatura ChavesDaTela() const;
-    void MostraChaves(const TChavesAssinatura& chaves);
-    void HabilitaBotoesLeitura(bool habilitar);
-    void MostraDadosECF(const TCamposDadosECF& campos);
-    void ConsultaAliquotasECF();
-    void MostraAliquotas();
 
     std::unique_ptr<Ui::Tfrm_ConfiguracaoImpressoraFiscal> ui_;
     std::unique_ptr<Ui::TPaginaECF> ecf_;
@@ -146,10 +105,7 @@ private:
     QWidget* tsRede_ = nullptr;
     TOperador& operador_;
     TDM& dm_;
-    TConsultasPDVBanco consultas_;
-    TBibliotecasECF bibliotecas_;
-    TImpressoraFiscal impressora_;
-    TGradesAliquotas aliquotas_;
+    TPaginaECFJanela* paginaECF_ = nullptr;
     TPaginaSATJanela* paginaSAT_ = nullptr;
     std::vector<TEstabelecimento> estabelecimentos_;  // linhas da lista de estabelecimentos, na ordem dela
     TPaginaTestarVenda* testarVenda_ = nullptr;

@@ -89,4 +89,14 @@ bool TOperadorSemTela::Pergunta(std::string_view texto, std::string_view titulo)
     return false;
 }
 
+bool ExecutaMostrandoErro(TOperador& operador, const std::function<void()>& acao) {
+    try {
+        acao();
+        return true;
+    } catch (const std::exception& erro) {
+        operador.Mensagem(erro.what());
+        return false;
+    }
+}
+
 }  // namespace quir

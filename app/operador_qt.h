@@ -1,6 +1,8 @@
 #pragma once
 // O operador de verdade: caixas de mensagem, perguntas Sim/Não, diálogos de uma linha e de
 // arquivo do Qt, sobre a janela ativa.
+#include <functional>
+
 #include "comum/operador.h"
 
 namespace quir {
@@ -37,5 +39,8 @@ public:
     void CursorEspera(bool) override {}
     void ProcessarMensagens() override {}
 };
+
+// Roda a ação mostrando ao operador o texto de um erro que ela lance; falso se lançou
+bool ExecutaMostrandoErro(TOperador& operador, const std::function<void()>& acao);
 
 }  // namespace quir

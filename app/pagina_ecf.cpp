@@ -1,4 +1,6 @@
 // Página " Impressora Fiscal" da janela principal: leitura da impressora, fabricante e operações
+#include "app/pagina_ecf.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -6,15 +8,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "app/configuracao_fiscal.h"
-#include "app/texto_qt.h"
 #include "app/foco.h"
-#include "ecf/atualizar_dados.h"
-#include "ecf/chaves_assinatura.h"
+#include "app/operador_qt.h"
+#include "app/texto_qt.h"
+#include "comum/guarda_escopo.h"
 #include "ecf/operacoes_ecf.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_ecf.h"
-#include "ui_pagina_sat.h"
 
 namespace quir {
 namespace {
@@ -32,48 +32,62 @@ void MostraGrade(QTableWidget& tabela, const TGradeAliquotas& grade) {
 
 }  // namespace
 
-void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaECF() {
-    const std::pair<QPushButton*, void (Tfrm_ConfiguracaoImpressoraFiscal::*)()> botoes[] = {
-        {ecf_->btn_Atualizar_Dados_ECF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_Atualizar_Dados_ECFClick},
-        {ecf_->btn_CadastraFormaPagto, &Tfrm_ConfiguracaoImpressoraFiscal::btn_CadastraFormaPagtoClick},
-        {ecf_->btn_CadastrarAliquota, &Tfrm_ConfiguracaoImpressoraFiscal::btn_CadastrarAliquotaClick},
-        {ecf_->btn_ConsultarAliquota, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ConsultarAliquotaClick},
-        {ecf_->btn_HrVerao, &Tfrm_ConfiguracaoImpressoraFiscal::btn_HrVeraoClick},
-        {ecf_->btn_LeituraX, &Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraXClick},
-        {ecf_->btn_LeituraZ, &Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraZClick},
-        {ecf_->btn_ZPendente, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZPendenteClick},
-        {ecf_->btn_Registrar_ECF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_Registrar_ECFClick},
-        {ecf_->btn_ExcluirIF, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ExcluirIFClick},
-        {ecf_->btn_ZeraBD, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
-        {sat_->btn_ZerarVersao, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick},
-    };
-    for (const auto& [botao, acao] : botoes) connect(botao, &QPushButton::clicked, this, acao);
-    for (QTableWidget* tabela : {ecf_->stg_AliquotasECF, ecf_->stg_AliquotasSIF})
+TPaginaECFJanela::TPaginaECFJanela(Ui::TPaginaECF& pagina, Ui::Tfrm_ConfiguracaoImpressoraFiscal& principal,
+                                   QWidget& abaECF, TOperador& operador, TDM& dm, QObject* pai)
+    : QObject(pai),
+      ui_(pagina),
+      principal_(principal),
+      abaECF_(abaECF),
+      operador_(operador),
+      dm_(dm),
+      consultas_(dm),
+      impressora_(dm.DadosECF, operador, bibliotecas_) {
+    LigaBotoes();
+    for (QTableWidget* tabela : {ui_.stg_AliquotasECF, ui_.stg_AliquotasSIF})
         tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     aliquotas_.ECF.Reiniciar();
     aliquotas_.SIF.Reiniciar();
     MostraAliquotas();
-    LigaFabricantesECF();
+    LigaFabricantes();
     LigaChaves();
     MostraCamposPAF(CamposPAFIniciais());
 }
 
+void TPaginaECFJanela::LigaBotoes() {
+    using P = TPaginaECFJanela;
+    const std::pair<QPushButton*, void (P::*)()> botoes[] = {
+        {ui_.btn_Atualizar_Dados_ECF, &P::btn_Atualizar_Dados_ECFClick},
+        {ui_.btn_CadastraFormaPagto, &P::btn_CadastraFormaPagtoClick},
+        {ui_.btn_CadastrarAliquota, &P::btn_CadastrarAliquotaClick},
+        {ui_.btn_ConsultarAliquota, &P::btn_ConsultarAliquotaClick},
+        {ui_.btn_HrVerao, &P::btn_HrVeraoClick},
+        {ui_.btn_LeituraX, &P::btn_LeituraXClick},
+        {ui_.btn_LeituraZ, &P::btn_LeituraZClick},
+        {ui_.btn_ZPendente, &P::btn_ZPendenteClick},
+        {ui_.btn_Registrar_ECF, &P::btn_Registrar_ECFClick},
+        {ui_.btn_ExcluirIF, &P::btn_ExcluirIFClick},
+        {ui_.btn_ZeraBD, &P::btn_ZeraBDClick},
+    };
+    for (const auto& [botao, acao] : botoes) connect(botao, &QPushButton::clicked, this, acao);
+}
+
 // " Chaves" também roda na leitura da impressora; "Sim" é recusado e volta a "Nao"
-void Tfrm_ConfiguracaoImpressoraFiscal::LigaChaves() {
-    connect(ui_->btn_Chave, &QPushButton::clicked, this, &Tfrm_ConfiguracaoImpressoraFiscal::btn_ChaveClick);
-    connect(ui_->rb_ChaveSim, &QRadioButton::toggled, this, [this](bool marcado) {
+void TPaginaECFJanela::LigaChaves() {
+    connect(principal_.btn_Chave, &QPushButton::clicked, this, &TPaginaECFJanela::btn_ChaveClick);
+    connect(principal_.rb_ChaveSim, &QRadioButton::toggled, this, [this](bool marcado) {
         if (!marcado) return;
         RecusaChaveSim(operador_);
-        ui_->rb_ChaveNao->setChecked(true);
+        principal_.rb_ChaveNao->setChecked(true);
     });
     MostrarChaves = [this] { btn_ChaveClick(); };
 }
 
-QRadioButton* Tfrm_ConfiguracaoImpressoraFiscal::RadioFabricante(const TFabricanteECF& fabricante) {
-    return findChild<QRadioButton*>(QString::fromLatin1(fabricante.Radio.data(), fabricante.Radio.size()));
+QRadioButton* TPaginaECFJanela::RadioFabricante(const TFabricanteECF& fabricante) {
+    const QString nome = QString::fromLatin1(fabricante.Radio.data(), fabricante.Radio.size());
+    return abaECF_.window()->findChild<QRadioButton*>(nome);
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::LigaFabricantesECF() {
+void TPaginaECFJanela::LigaFabricantes() {
     for (const TFabricanteECF& f : FabricantesECF())
         connect(RadioFabricante(f), &QRadioButton::toggled, this, [this, codigo = f.Codigo](bool marcado) {
             if (marcado) FabricanteClick(codigo);
@@ -82,130 +96,134 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaFabricantesECF() {
 
 // Rádio de fabricante marcado: o código vai para o estado da ECF; a consulta de alíquotas não
 // existe para a Epson
-void Tfrm_ConfiguracaoImpressoraFiscal::FabricanteClick(std::string_view codigo) {
+void TPaginaECFJanela::FabricanteClick(std::string_view codigo) {
     const bool consulta = SelecionaFabricanteECF(dm_.DadosECF, codigo);
-    ui_->pc_Geral->setCurrentWidget(ts_IF_);
-    ecf_->btn_ConsultarAliquota->setEnabled(consulta);
+    principal_.pc_Geral->setCurrentWidget(&abaECF_);
+    ui_.btn_ConsultarAliquota->setEnabled(consulta);
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::MarcaFabricante(const std::string& codigo) {
+void TPaginaECFJanela::MarcaFabricante(const std::string& codigo) {
     if (const TFabricanteECF* f = FabricanteECF(codigo)) RadioFabricante(*f)->setChecked(true);
 }
 
-std::string Tfrm_ConfiguracaoImpressoraFiscal::FabricanteMarcado() {
+std::string TPaginaECFJanela::FabricanteMarcado() {
     for (const TFabricanteECF& f : FabricantesECF())
         if (RadioFabricante(f)->isChecked()) return std::string(f.Codigo);
     return dm_.DadosECF.Fabricante;
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::HabilitaBotoesLeitura(bool habilitar) {
-    for (QPushButton* b : {ecf_->btn_Atualizar_Dados_ECF, ecf_->btn_Registrar_ECF, ecf_->btn_Fechar})
+void TPaginaECFJanela::BloqueiaDadosPAF() {
+    for (QLineEdit* campo : {ui_.edt_NomeAplicativo, ui_.edt_Versao, ui_.edt_NomeExecutavel, ui_.edt_Numero_MD5,
+                             ui_.edt_Numero_Laudo, ui_.edt_NomeContato})
+        campo->setEnabled(false);
+}
+
+void TPaginaECFJanela::HabilitaBotoesLeitura(bool habilitar) {
+    for (QPushButton* b : {ui_.btn_Atualizar_Dados_ECF, ui_.btn_Registrar_ECF, ui_.btn_Fechar})
         b->setEnabled(habilitar);
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::MostraDadosECF(const TCamposDadosECF& campos) {
+void TPaginaECFJanela::MostraDadosECF(const TCamposDadosECF& campos) {
     const std::pair<QLineEdit*, const std::string*> textos[] = {
-        {ecf_->edt_Modelo, &campos.Modelo},
-        {ecf_->edt_Numero_Serie, &campos.NumeroSerie},
-        {ecf_->edt_Numero_Caixa, &campos.NumeroCaixa},
-        {ecf_->edt_CodigoNacional, &campos.CodigoNacional},
-        {ecf_->edt_VlrGT_IF, &campos.GrandeTotal},
-        {ecf_->edt_VlrGT_PAF, &campos.GrandeTotal},
-        {ecf_->edt_Vlr_Venda_Bruta_IF, &campos.VendaBruta},
-        {ecf_->edt_Vlr_Venda_Bruta_Paf, &campos.VendaBruta},
-        {ecf_->edt_CRO_IF, &campos.CRO},
-        {ecf_->edt_CRO_PAF, &campos.CRO},
-        {ecf_->edt_CRZ_IF, &campos.CRZ},
-        {ecf_->edt_CRZ_PAF, &campos.CRZ},
-        {ecf_->edt_MFD, &campos.MFD},
+        {ui_.edt_Modelo, &campos.Modelo},
+        {ui_.edt_Numero_Serie, &campos.NumeroSerie},
+        {ui_.edt_Numero_Caixa, &campos.NumeroCaixa},
+        {ui_.edt_CodigoNacional, &campos.CodigoNacional},
+        {ui_.edt_VlrGT_IF, &campos.GrandeTotal},
+        {ui_.edt_VlrGT_PAF, &campos.GrandeTotal},
+        {ui_.edt_Vlr_Venda_Bruta_IF, &campos.VendaBruta},
+        {ui_.edt_Vlr_Venda_Bruta_Paf, &campos.VendaBruta},
+        {ui_.edt_CRO_IF, &campos.CRO},
+        {ui_.edt_CRO_PAF, &campos.CRO},
+        {ui_.edt_CRZ_IF, &campos.CRZ},
+        {ui_.edt_CRZ_PAF, &campos.CRZ},
+        {ui_.edt_MFD, &campos.MFD},
     };
     for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
 }
 
 // " Atualizar Dados": lê a impressora conectada e mostra o que foi lido
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_Atualizar_Dados_ECFClick() {
+void TPaginaECFJanela::btn_Atualizar_Dados_ECFClick() {
     HabilitaBotoesLeitura(false);
-    for (QLineEdit* campo : {ecf_->edt_Numero_Serie, ecf_->edt_Numero_Caixa, ecf_->edt_Modelo,
-                             ecf_->edt_CodigoNacional, ecf_->edt_VlrGT_PAF, ecf_->edt_VlrGT_IF})
+    for (QLineEdit* campo : {ui_.edt_Numero_Serie, ui_.edt_Numero_Caixa, ui_.edt_Modelo,
+                             ui_.edt_CodigoNacional, ui_.edt_VlrGT_PAF, ui_.edt_VlrGT_IF})
         campo->clear();
     MarcaFabricante(dm_.DadosECF.Fabricante);
     const TPassosAtualizacao passos{MostrarChaves, [this] { ConsultaAliquotasECF(); }};
     const TResultadoAtualizacao resultado = AtualizarDadosECF(impressora_, passos);
     if (resultado.Campos) MostraDadosECF(*resultado.Campos);
     HabilitaBotoesLeitura(true);
-    if (resultado.EncerrarPrograma) Encerrar();
+    if (resultado.EncerrarPrograma && EncerrarPrograma) EncerrarPrograma();
 }
 
 // A consulta das alíquotas; as grades mostram o que foi lido também quando ela falha
-void Tfrm_ConfiguracaoImpressoraFiscal::ConsultaAliquotasECF() {
-    try {
+void TPaginaECFJanela::ConsultaAliquotasECF() {
+    {
+        const auto mostra = AoFalhar([this] { MostraAliquotas(); });
         ConsultaAliquotas(impressora_, consultas_, aliquotas_);
-    } catch (...) {
-        MostraAliquotas();
-        throw;
     }
     MostraAliquotas();
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::MostraAliquotas() {
-    MostraGrade(*ecf_->stg_AliquotasECF, aliquotas_.ECF);
-    MostraGrade(*ecf_->stg_AliquotasSIF, aliquotas_.SIF);
+void TPaginaECFJanela::MostraAliquotas() {
+    MostraGrade(*ui_.stg_AliquotasECF, aliquotas_.ECF);
+    MostraGrade(*ui_.stg_AliquotasSIF, aliquotas_.SIF);
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_CadastraFormaPagtoClick() {
-    ExecutaMostrandoErro([this] { CadastraFormasPagamento(impressora_, consultas_); });
+void TPaginaECFJanela::btn_CadastraFormaPagtoClick() {
+    ExecutaMostrandoErro(operador_, [this] { CadastraFormasPagamento(impressora_, consultas_); });
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_CadastrarAliquotaClick() {
-    ExecutaMostrandoErro([this] { CadastraAliquota(impressora_); });
+void TPaginaECFJanela::btn_CadastrarAliquotaClick() {
+    ExecutaMostrandoErro(operador_, [this] { CadastraAliquota(impressora_); });
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_ConsultarAliquotaClick() {
-    ExecutaMostrandoErro([this] { ConsultaAliquotasECF(); });
+void TPaginaECFJanela::btn_ConsultarAliquotaClick() {
+    ExecutaMostrandoErro(operador_, [this] { ConsultaAliquotasECF(); });
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_HrVeraoClick() {
-    ExecutaMostrandoErro([this] { ProgramaHorarioVerao(impressora_); });
+void TPaginaECFJanela::btn_HrVeraoClick() {
+    ExecutaMostrandoErro(operador_, [this] { ProgramaHorarioVerao(impressora_); });
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraXClick() {
-    ExecutaMostrandoErro([this] { EmiteLeituraX(impressora_); });
+void TPaginaECFJanela::btn_LeituraXClick() {
+    ExecutaMostrandoErro(operador_, [this] { EmiteLeituraX(impressora_); });
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_LeituraZClick() {
-    ExecutaMostrandoErro([this] { EmiteReducaoZ(impressora_); });
+void TPaginaECFJanela::btn_LeituraZClick() {
+    ExecutaMostrandoErro(operador_, [this] { EmiteReducaoZ(impressora_); });
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_ZPendenteClick() {
-    ExecutaMostrandoErro([this] { VerificaZPendente(impressora_); });
+void TPaginaECFJanela::btn_ZPendenteClick() {
+    ExecutaMostrandoErro(operador_, [this] { VerificaZPendente(impressora_); });
 }
 
 // " &Registrar IF": com sucesso a janela fecha pela sequência de fechamento
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_Registrar_ECFClick() {
+void TPaginaECFJanela::btn_Registrar_ECFClick() {
     const TResultadoRegistro resultado = RegistrarECF(dm_, impressora_, operador_, TelaRegistro());
     AplicaRegistro(resultado);
-    if (resultado.Registrado) close();
+    if (resultado.Registrado) abaECF_.window()->close();
 }
 
-TTelaRegistroECF Tfrm_ConfiguracaoImpressoraFiscal::TelaRegistro() {
+TTelaRegistroECF TPaginaECFJanela::TelaRegistro() {
     TTelaRegistroECF tela;
-    tela.Estabelecimento = ChaveEstabelecimento();
-    tela.TextoEmpresa = DeQString(ui_->dbl_Empresa->currentText());
-    tela.TextoEstabelecimento = DeQString(ui_->dbl_Estabelecimento->currentText());
-    tela.NumeroSerie = DeQString(ecf_->edt_Numero_Serie->text());
-    tela.Modelo = DeQString(ecf_->edt_Modelo->text());
-    tela.CodigoNacional = DeQString(ecf_->edt_CodigoNacional->text());
-    tela.NumeroMD5 = DeQString(ecf_->edt_Numero_MD5->text());
+    if (Estabelecimento) tela.Estabelecimento = Estabelecimento();
+    tela.TextoEmpresa = DeQString(principal_.dbl_Empresa->currentText());
+    tela.TextoEstabelecimento = DeQString(principal_.dbl_Estabelecimento->currentText());
+    tela.NumeroSerie = DeQString(ui_.edt_Numero_Serie->text());
+    tela.Modelo = DeQString(ui_.edt_Modelo->text());
+    tela.CodigoNacional = DeQString(ui_.edt_CodigoNacional->text());
+    tela.NumeroMD5 = DeQString(ui_.edt_Numero_MD5->text());
     tela.Fabricante = FabricanteMarcado();
     tela.Chaves = ChavesDaTela();
     tela.FocaControle = [this](const std::string& nome) {
-        if (auto* controle = findChild<QWidget*>(QString::fromStdString(nome))) FocaControle(controle, true);
+        if (auto* controle = abaECF_.window()->findChild<QWidget*>(QString::fromStdString(nome))) FocaControle(controle, true);
     };
     return tela;
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::AplicaRegistro(const TResultadoRegistro& resultado) {
-    if (resultado.CodigoNacional) ecf_->edt_CodigoNacional->setText(ParaQString(*resultado.CodigoNacional));
+void TPaginaECFJanela::AplicaRegistro(const TResultadoRegistro& resultado) {
+    if (resultado.CodigoNacional) ui_.edt_CodigoNacional->setText(ParaQString(*resultado.CodigoNacional));
     if (resultado.Aliquotas) {
         aliquotas_ = *resultado.Aliquotas;
         MostraAliquotas();
@@ -214,48 +232,48 @@ void Tfrm_ConfiguracaoImpressoraFiscal::AplicaRegistro(const TResultadoRegistro&
     if (resultado.Tela) MostraTelaAposRegistro(*resultado.Tela);
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::MostraTelaAposRegistro(const TTelaAposRegistro& tela) {
+void TPaginaECFJanela::MostraTelaAposRegistro(const TTelaAposRegistro& tela) {
     MostraCamposPAF(tela.PAF);
     MostraChaves(tela.Chaves);
     const std::pair<QLineEdit*, const std::string*> textos[] = {
-        {ecf_->edt_VlrGT_IF, &tela.GrandeTotal},
-        {ecf_->edt_VlrGT_PAF, &tela.GrandeTotal},
-        {ecf_->edt_Vlr_Venda_Bruta_IF, &tela.VendaBruta},
-        {ecf_->edt_Vlr_Venda_Bruta_Paf, &tela.VendaBruta},
-        {ecf_->edt_CRO_IF, &tela.CRO},
-        {ecf_->edt_CRO_PAF, &tela.CRO},
-        {ecf_->edt_CRZ_IF, &tela.CRZ},
-        {ecf_->edt_CRZ_PAF, &tela.CRZ},
+        {ui_.edt_VlrGT_IF, &tela.GrandeTotal},
+        {ui_.edt_VlrGT_PAF, &tela.GrandeTotal},
+        {ui_.edt_Vlr_Venda_Bruta_IF, &tela.VendaBruta},
+        {ui_.edt_Vlr_Venda_Bruta_Paf, &tela.VendaBruta},
+        {ui_.edt_CRO_IF, &tela.CRO},
+        {ui_.edt_CRO_PAF, &tela.CRO},
+        {ui_.edt_CRZ_IF, &tela.CRZ},
+        {ui_.edt_CRZ_PAF, &tela.CRZ},
     };
     for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::MostraCamposPAF(const TCamposPAF& campos) {
+void TPaginaECFJanela::MostraCamposPAF(const TCamposPAF& campos) {
     const std::pair<QLineEdit*, const std::string*> textos[] = {
-        {ecf_->edt_NomeAplicativo, &campos.NomeAplicativo}, {ecf_->edt_Versao, &campos.Versao},
-        {ecf_->edt_Expoente, &campos.Expoente},             {ecf_->edt_NomeExecutavel, &campos.NomeExecutavel},
-        {ecf_->edt_Numero_MD5, &campos.NumeroMD5},          {ecf_->edt_Numero_Laudo, &campos.NumeroLaudo},
-        {ecf_->edt_NomeContato, &campos.NomeContato},       {ecf_->edt_VersaoBD, &campos.VersaoBD},
+        {ui_.edt_NomeAplicativo, &campos.NomeAplicativo}, {ui_.edt_Versao, &campos.Versao},
+        {ui_.edt_Expoente, &campos.Expoente},             {ui_.edt_NomeExecutavel, &campos.NomeExecutavel},
+        {ui_.edt_Numero_MD5, &campos.NumeroMD5},          {ui_.edt_Numero_Laudo, &campos.NumeroLaudo},
+        {ui_.edt_NomeContato, &campos.NomeContato},       {ui_.edt_VersaoBD, &campos.VersaoBD},
     };
     for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
 }
 
-TChavesAssinatura Tfrm_ConfiguracaoImpressoraFiscal::ChavesDaTela() const {
-    return {DeQString(ecf_->mem_ChavePublica->toPlainText()), DeQString(ecf_->mem_ChavePrivada->toPlainText())};
+TChavesAssinatura TPaginaECFJanela::ChavesDaTela() const {
+    return {DeQString(ui_.mem_ChavePublica->toPlainText()), DeQString(ui_.mem_ChavePrivada->toPlainText())};
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::MostraChaves(const TChavesAssinatura& chaves) {
-    ecf_->mem_ChavePublica->setPlainText(ParaQString(chaves.publica));
-    ecf_->mem_ChavePrivada->setPlainText(ParaQString(chaves.privada));
+void TPaginaECFJanela::MostraChaves(const TChavesAssinatura& chaves) {
+    ui_.mem_ChavePublica->setPlainText(ParaQString(chaves.publica));
+    ui_.mem_ChavePrivada->setPlainText(ParaQString(chaves.privada));
 }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_ExcluirIFClick() { ExcluirTodasIF(dm_, operador_); }
+void TPaginaECFJanela::btn_ExcluirIFClick() { ExcluirTodasIF(dm_, operador_); }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_ZeraBDClick() { ZerarVersaoBD(dm_, operador_); }
+void TPaginaECFJanela::btn_ZeraBDClick() { ZerarVersaoBD(dm_, operador_); }
 
-void Tfrm_ConfiguracaoImpressoraFiscal::btn_ChaveClick() {
-    const TGeraChaves gerar = ui_->rb_ChaveSim->isChecked() ? TGeraChaves::gcSim : TGeraChaves::gcNao;
-    if (auto chaves = AcaoChaves(dm_, bibliotecas_, operador_, ui_->rb_SAT->isChecked(), gerar, ChavesDaTela()))
+void TPaginaECFJanela::btn_ChaveClick() {
+    const TGeraChaves gerar = principal_.rb_ChaveSim->isChecked() ? TGeraChaves::gcSim : TGeraChaves::gcNao;
+    if (auto chaves = AcaoChaves(dm_, bibliotecas_, operador_, principal_.rb_SAT->isChecked(), gerar, ChavesDaTela()))
         MostraChaves(*chaves);
 }
 

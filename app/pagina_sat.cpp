@@ -1,8 +1,6 @@
 // Página " SAT" da janela principal: configurações, "PDV.INI" e painel de comandos do SAT
 #include "app/pagina_sat.h"
 
-#include <cxxabi.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -14,16 +12,24 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "app/texto_qt.h"
+#include "cfe/conferencia.h"
+#include "cfe/xml_util.h"
 #include "comum/caminhos.h"
+#include "comum/erros.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "db/firebird.h"
+#include "ecf/biblioteca_ecf.h"
 #include "printing/device.h"
+#include "sat/erro.h"
+#include "sat/resposta.h"
 #include "printing/tipos_impressora.h"
 #include "sat/conselhos_sat.h"
 #include "sat/erro.h"
@@ -45,14 +51,44 @@ constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/tt
 
 std::string Texto(const QLineEdit* campo) { return DeQString(campo->text()); }
 
-// Nome da classe do erro, sem o espaço de nomes
-std::string NomeClasse(const std::exception& erro) {
-    int estado = 0;
-    std::unique_ptr<char, decltype(&std::free)> nome(
-        abi::__cxa_demangle(typeid(erro).name(), nullptr, nullptr, &estado), &std::free);
-    std::string texto = estado == 0 && nome ? nome.get() : typeid(erro).name();
-    const auto fim = texto.rfind("::");
-    return fim == std::string::npos ? texto : texto.substr(fim + 2);
+// Tipos de erro que chegam à página, do mais específico ao mais geral, com o nome mostrado no log
+template <typename E>
+bool EhDoTipo(const std::exception& erro) {
+    return dynamic_cast<const E*>(&erro) != nullptr;
+}
+
+struct TTipoErro {
+    const char* nome;
+    bool (*eh)(const std::exception&);
+};
+
+constexpr TTipoErro kTiposErro[] = {
+    {"EQuirSATErro", EhDoTipo<sat::EQuirSATErro>},
+    {"EErroRespostaSAT", EhDoTipo<EErroRespostaSAT>},
+    {"EErroBanco", EhDoTipo<EErroBanco>},
+    {"EErroConversao", EhDoTipo<EErroConversao>},
+    {"EPosPrinterException", EhDoTipo<EPosPrinterException>},
+    {"EQuirDeviceErro", EhDoTipo<EQuirDeviceErro>},
+    {"EErroBibliotecaECF", EhDoTipo<EErroBibliotecaECF>},
+    {"EErroArquivoXML", EhDoTipo<EErroArquivoXML>},
+    {"EDocumentoInvalido", EhDoTipo<cfe::EDocumentoInvalido>},
+    {"filesystem_error", EhDoTipo<std::filesystem::filesystem_error>},
+    {"system_error", EhDoTipo<std::system_error>},
+    {"out_of_range", EhDoTipo<std::out_of_range>},
+    {"invalid_argument", EhDoTipo<std::invalid_argument>},
+    {"length_error", EhDoTipo<std::length_error>},
+    {"logic_error", EhDoTipo<std::logic_error>},
+    {"range_error", EhDoTipo<std::range_error>},
+    {"overflow_error", EhDoTipo<std::overflow_error>},
+    {"runtime_error", EhDoTipo<std::runtime_error>},
+    {"bad_alloc", EhDoTipo<std::bad_alloc>},
+};
+
+// Nome do tipo do erro, sem o espaço de nomes
+const char* NomeErro(const std::exception& erro) {
+    for (const TTipoErro& tipo : kTiposErro)
+        if (tipo.eh(erro)) return tipo.nome;
+    return "exception";
 }
 
 template <typename E>
@@ -212,7 +248,7 @@ void TPaginaSATJanela::LigarEventos() {
 
 void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
     if (principal_.rb_SAT->isChecked())
-        sat_.GravarLog(NomeClasse(erro) + " - " + Aparar(erro.what()));
+        sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(erro.what()));
     else
         operador_.Mensagem(erro.what());
 }

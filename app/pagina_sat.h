@@ -62,9 +62,9 @@ public:
     void btn_ConsutlarStatusClick();
     void btn_ConsultarNumeroSessaoClick();
     void btn_TrocarCodigoAtivacaoClick();
-    void btn_ExcluirLogsClick();
-    void BitBtn5Click();
-    void Button1Click();
+    void btn_ExcluirLogsClick();  // extrai os logs do SAT para o arquivo de log e o abre
+    void BitBtn5Click();          // teste fim a fim com a venda de teste
+    void Button1Click();          // limpa o log, as vendas e cancelamentos a enviar e o XML recebido
     void btn_RegistrarSATClick();
     void btn_ExcluirSATClick();
 

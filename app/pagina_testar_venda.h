@@ -39,7 +39,7 @@ public:
     void btn_ImprimirExtratoCancelamentoClick();
     void btn_GerarCancelamentoClick();
     void btn_EnviarCancelamentoClick();
-    void Button2Click();
+    void Button2Click();  // imprime o extrato de um CF-e autorizado escolhido no disco
     void btn_VisualizarExtratoClick();
 
     TQuirPosPrinter& PosPrinter() { return posPrinter_; }

@@ -30,9 +30,9 @@ public:
     // O que os controles mostram
     TRede Painel() const;
 
-    void BitBtn2Click();  // "Ler XML Interface Rede"
-    void BitBtn3Click();  // "Gerar XML Interface Rede"
-    void BitBtn4Click();  // "Configurar Interface Rede"
+    void BitBtn2Click();  // lê a rede de um arquivo XML e a envia ao SAT
+    void BitBtn3Click();  // gera o XML da rede do painel e o grava num arquivo
+    void BitBtn4Click();  // envia ao SAT a rede do painel
 
 private:
     // O visualizador e o seu arquivo temporário não levam as senhas

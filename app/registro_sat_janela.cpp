@@ -9,6 +9,7 @@
 #include "app/pagina_sat.h"
 #include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
+#include "comum/guarda_escopo.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_sat.h"
 
@@ -99,11 +100,9 @@ void TPaginaSATJanela::btn_RegistrarSATClick() {
     sat::TValoresPaginaSAT v = Coletar();
     const sat::TTelaRegistroSAT tela = TelaRegistro();
     sat::TResultadoRegistroSAT resultado;
-    try {
+    {
+        const auto mostra = AoFalhar([&] { MostrarEmitente(v); });
         resultado = sat::RegistrarSAT(dm_, operador_, v, tela);
-    } catch (...) {
-        MostrarEmitente(v);
-        throw;
     }
     MostrarEmitente(v);
     if (resultado.codigoAtivacao) CodigoAtivacao = *resultado.codigoAtivacao;

@@ -7,79 +7,24 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "ecf/fabricantes/fabricante.h"
 
 namespace quir {
 namespace {
 
 char SeparadorDecimal() { return LocalidadeSistema().separadorDecimal; }
 
-// Texto da tabela de alíquotas de cada fabricante (a Epson não tem)
-struct TLeituraAliquotas {
-    TFabricante fabricante;
-    const char* funcao;
-    std::size_t tamanho;
-};
-
-constexpr TLeituraAliquotas kLeituras[] = {
-    {TFabricante::Bematech, "Bematech_FI_RetornoAliquotas", 79},
-    {TFabricante::Daruma, "rLerAliquotas_ECF_Daruma", 150},
-    {TFabricante::Elgin, "Elgin_RetornoAliquotas", 79},
-    {TFabricante::Sweda, "ECF_RetornoAliquotas", 79},
-};
-
-// A Daruma marca cada alíquota com o tipo e lista os totalizadores especiais
-std::string LimpaAliquotasDaruma(std::string texto) {
-    for (const char* marca : {"T", "S", "F1", "F2", "I1", "I2", "N1", "N2"}) texto = Aparar(TrocarTodos(texto, marca, ""));
-    return texto;
-}
-
-// Programação pela função de cada fabricante (valor "00.00", 0 ICMS / 1 ISS)
-struct TProgramaAliquota {
-    TFabricante fabricante;
-    const char* funcao;
-};
-
-constexpr TProgramaAliquota kProgramas[] = {
-    {TFabricante::Bematech, "Bematech_FI_ProgramaAliquota"},
-    {TFabricante::Elgin, "Elgin_ProgramaAliquota"},
-    {TFabricante::Sweda, "ECF_ProgramaAliquota"},
-};
-
-void ProgramaAliquota(TImpressoraFiscal& ecf, const std::string& valor, bool iss) {
-    TDadosECF& dados = ecf.Dados();
-    TOperador& operador = ecf.Operador();
-    int32_t flagISS = iss ? 1 : 0;
-    const std::string sucesso = "Alíquota Cadastrada com Sucesso"_cp;
-    const std::string falha = "Alíquota não Programada"_cp;
-    switch (ecf.Fabricante()) {
-        case TFabricante::Epson:
-            dados.Retorno = ecf.Biblioteca().Chamar("EPSON_Config_Aliquota", SomenteNumeros(valor).c_str(), flagISS);
-            if (dados.Retorno == 0) {
-                operador.Mensagem(sucesso);
-                return;
-            }
-            operador.Mensagem(falha);
-            ecf.TrataRetornoECF("EPSON_Config_Aliquota");
-            return;
-        case TFabricante::Daruma: {
-            if (iss)
-                operador.Mensagem(
-                    "Lembrando que para ISS é preciso que a impressora já tenha a Inscrição Municipal cadastrada."_cp);
-            std::string valorDaruma = "'" + std::string(iss ? "S" : "") + valor + "'";
-            dados.Retorno = ecf.Biblioteca().Chamar("confCadastrar_ECF_Daruma", "'ALIQUOTA'", valorDaruma.c_str(), "|");
-            return;
-        }
-        default:
-            for (const TProgramaAliquota& p : kProgramas) {
-                if (p.fabricante != ecf.Fabricante()) continue;
-                dados.Retorno = ecf.Biblioteca().Chamar(p.funcao, valor.c_str(), flagISS);
-                operador.Mensagem(dados.Retorno == 1 ? sucesso : falha);
-            }
-            return;
-    }
-}
-
 }  // namespace
+
+void AvisaAliquotaProgramada(TOperador& operador, bool programada) {
+    operador.Mensagem(programada ? "Alíquota Cadastrada com Sucesso"_cp : "Alíquota não Programada"_cp);
+}
+
+void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const char* funcao, const std::string& valor, bool iss) {
+    int32_t flagISS = iss ? 1 : 0;
+    ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcao, valor.c_str(), flagISS);
+    AvisaAliquotaProgramada(ecf.Operador(), ecf.Dados().Retorno == 1);
+}
 
 void TGradeAliquotas::Reiniciar() {
     Linhas = {{"Indice", "Alíquota"_cp}, {}};
@@ -142,13 +87,12 @@ void InterpretaAliquotasECF(std::string_view texto, TGradeAliquotas& grade) {
 
 void CarregaAliquotasECF(TImpressoraFiscal& ecf, TGradeAliquotas& grade) {
     TCursorEspera cursor(ecf.Operador());
-    for (const TLeituraAliquotas& leitura : kLeituras) {
-        if (leitura.fabricante != ecf.Fabricante()) continue;
-        std::string texto = ecf.LerTexto(leitura.funcao, leitura.tamanho);
-        if (leitura.fabricante == TFabricante::Daruma) texto = LimpaAliquotasDaruma(texto);
-        ecf.TrataRetornoECF("EPSON_Obter_Tabela_Aliquotas");
-        InterpretaAliquotasECF(Aparar(texto), grade);
-    }
+    const TOperacoesFabricante* operacoes = ecf.Operacoes();
+    if (!operacoes) return;
+    const std::optional<std::string> texto = operacoes->LeAliquotas(ecf);
+    if (!texto) return;
+    ecf.TrataRetornoECF("EPSON_Obter_Tabela_Aliquotas");
+    InterpretaAliquotasECF(Aparar(*texto), grade);
 }
 
 void ComparaAliquotas(TOperador& operador, const TGradesAliquotas& grades) {
@@ -175,7 +119,7 @@ void ComparaAliquotas(TOperador& operador, const TGradesAliquotas& grades) {
 }
 
 void ConsultaAliquotas(TImpressoraFiscal& ecf, TConsultasPDV& pdv, TGradesAliquotas& grades) {
-    if (ecf.Fabricante() == TFabricante::Epson) return;
+    if (!FabricanteConsultaAliquotas(ecf.Dados().Fabricante)) return;
     CarregaAliquotasPDV(ecf.Operador(), pdv, grades.SIF);
     CarregaAliquotasECF(ecf, grades.ECF);
     ComparaAliquotas(ecf.Operador(), grades);
@@ -201,7 +145,7 @@ void CadastraAliquota(TImpressoraFiscal& ecf) {
         operador.Mensagem("Inclusão Cancelada"_cp);
         return;
     }
-    ProgramaAliquota(ecf, texto, !icms);
+    if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->ProgramaAliquota(ecf, texto, !icms);
 }
 
 }  // namespace quir

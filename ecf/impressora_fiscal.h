@@ -1,7 +1,7 @@
 #pragma once
 // Operações de leitura da impressora fiscal conectada: identidade, contadores, código
-// nacional e o tratamento dos códigos de retorno. Cada operação escolhe a biblioteca pelo
-// fabricante de DadosECF, guarda o código de cada chamada em Retorno e avisa o operador.
+// nacional e o tratamento dos códigos de retorno. Cada operação passa ao fabricante de DadosECF
+// (ecf/fabricantes/), guarda o código de cada chamada em Retorno e avisa o operador.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -25,6 +25,12 @@ struct TFabricanteECF {
 std::span<const TFabricanteECF> FabricantesECF();
 // Pelo código; nullptr se não houver
 const TFabricanteECF* FabricanteECF(std::string_view codigo);
+// Código que a biblioteca do fabricante devolve no sucesso (0 na Epson, 1 nas outras)
+int32_t CodigoSucessoFabricante(std::string_view codigo);
+// A impressora do fabricante devolve a tabela de alíquotas (a Epson não)
+bool FabricanteConsultaAliquotas(std::string_view codigo);
+
+class TOperacoesFabricante;
 
 class TImpressoraFiscal {
 public:
@@ -48,17 +54,20 @@ public:
     // Avisa o operador do resultado da última chamada, nos termos do fabricante; `nome` é a
     // função chamada (só a Epson o usa)
     void TrataRetornoECF(std::string_view nome = {});
-    // Texto de erro da biblioteca da Elgin em MensagemErro; falso se não houver
-    bool LeErroElgin();
 
     // A Bematech devolveu o número de série curto da MFD: o programa deve terminar ao fim
     // da ação em curso, sem a sequência de fechamento
     bool EncerrarPrograma() const { return encerrarPrograma_; }
+    void PedirEncerramento() { encerrarPrograma_ = true; }
 
     TDadosECF& Dados() { return dados_; }
     TOperador& Operador() { return operador_; }
     TBibliotecaDinamica& Biblioteca();
+    TBibliotecasECF& Bibliotecas() { return bibliotecas_; }
     TFabricante Fabricante() const { return FabricantePorCodigo(dados_.Fabricante); }
+    // Implementação do fabricante de DadosECF; nullptr para um código desconhecido
+    const TOperacoesFabricante* Operacoes() const;
+    int32_t CodigoSucesso() const { return CodigoSucessoFabricante(dados_.Fabricante); }
 
     // Chamada que devolve um texto num buffer de `tamanho` brancos; o código vai para Retorno
     std::string LerTexto(const char* funcao, std::size_t tamanho);
@@ -68,14 +77,6 @@ public:
     int32_t ChamarSemArgumentos(const char* funcao);
 
 private:
-    void LeNumeroSerieBematech();
-    void LeNumeroSerieEpson();
-    void FiltraNumeroSerie();
-    void LeCNPJIEDoFabricante();
-    void TrataRetornoElgin();
-    void TrataRetornoSweda();
-    void TrataRetornoEpson(std::string_view nome);
-
     TDadosECF& dados_;
     TOperador& operador_;
     TBibliotecasECF& bibliotecas_;

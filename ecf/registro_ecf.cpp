@@ -145,7 +145,7 @@ void Registra(TContexto& c) {
     }
     const TFabricanteECF* fabricante = FabricanteECF(c.tela.Fabricante);
     if (fabricante) c.dm.DadosECF.Fabricante = fabricante->Codigo;
-    if (c.ecf.Fabricante() != TFabricante::Epson) {
+    if (FabricanteConsultaAliquotas(c.ecf.Dados().Fabricante)) {
         TConsultasPDVBanco consultas(c.dm);
         c.resultado.Aliquotas.emplace();
         ConsultaAliquotas(c.ecf, consultas, *c.resultado.Aliquotas);
@@ -199,7 +199,7 @@ std::vector<TColunaRegistro> ColunasRegistroECF(const TDadosECF& dados, const TT
 
 bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo) {
     dados.Fabricante = codigo;
-    return FabricantePorCodigo(codigo) != TFabricante::Epson;
+    return FabricanteConsultaAliquotas(codigo);
 }
 
 TCamposPAF CamposPAFIniciais() {

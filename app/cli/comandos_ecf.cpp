@@ -18,7 +18,7 @@ namespace {
 
 // Sucesso da última chamada: 0 na Epson, 1 nos outros
 bool RetornoDeSucesso(const TDadosECF& dados) {
-    return dados.Retorno == (FabricantePorCodigo(dados.Fabricante) == TFabricante::Epson ? 0 : 1);
+    return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante);
 }
 
 QJsonArray GradeJson(const TGradeAliquotas& grade) {

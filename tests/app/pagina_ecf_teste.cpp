@@ -72,7 +72,7 @@ TEST_F(PaginaECF, InicioEmModoECFLeAImpressoraEMostraAPagina) {
 
 TEST_F(PaginaECF, BotaoAtualizarLeDeNovoELeituraRecusadaNaoMostraNada) {
     int chaves = 0;
-    janela->MostrarChaves = [&] { ++chaves; };
+    janela->PaginaECFJanela().MostrarChaves = [&] { ++chaves; };
     Impressora({{"CRO", "3"}});
     Iniciar({"1"});
     EXPECT_EQ(Campo("edt_Numero_Serie"), QStringLiteral("EMULADOR"));
