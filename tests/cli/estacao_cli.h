@@ -18,6 +18,7 @@
 #include "comum/texto.h"
 #include "db/demonstracao.h"
 #include "db/firebird.h"
+#include "tests/apoio/ecf_emulada.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/db/apoio_banco.h"
 
@@ -48,12 +49,8 @@ protected:
         fs::create_directories(Pdv() / "Bd");
         fs::copy_file(modelo_->Caminho() / "PDV.FDB", Pdv() / "Bd/PDV.FDB");
         fs::create_symlink(QUIR_BIBLIOTECA_SAT, Pdv() / "libbemasat.so");
-        pasta.Gravar("C/Quir/Pdv/Instalacao.ini", "[Unidades]\r\nC=" + (pasta / "C").string() + "\r\n[Bibliotecas]\r\n" +
-                                                      Biblioteca("Bematech", "BEMAFI32") +
-                                                      Biblioteca("Daruma", "DarumaFramework") +
-                                                      Biblioteca("Elgin", "Elgin") + Biblioteca("Sweda", "CONVECF") +
-                                                      Biblioteca("Epson", "InterfaceEpson") +
-                                                      Biblioteca("Chaves", "sign_bema"));
+        pasta.Gravar("C/Quir/Pdv/Instalacao.ini",
+                     "[Unidades]\r\nC=" + (pasta / "C").string() + "\r\n" + SecaoBibliotecasEmuladas());
         pasta.Gravar("C/Quir/Pdv/PDV.INI",
                      "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=C:\r\n"
                      "[SAT]\r\nModelo=2\r\nNomeDLL=C:\\Quir\\Pdv\\bemasat.dll\r\nNumeroCaixa=1\r\n"
@@ -68,7 +65,7 @@ protected:
         QProcess processo;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("QUIR_SAT_EMULADOR", QString::fromStdString((pasta / "sat").string()));
-        ambiente.insert("QUIR_EMULADOR_ECF", QString::fromStdString((pasta / "EmuladorECF.ini").string()));
+        ambiente.insert("QUIR_EMULADOR_ECF", QString::fromStdString(EstadoECFEmulada(pasta.Caminho()).string()));
         ambiente.remove("QUIR_CREDENCIAL");
         processo.setProcessEnvironment(ambiente);
         processo.start(QUIR_CLI, QStringList{"--pasta", QString::fromStdString(Pdv().string())} + argumentos);
@@ -117,11 +114,6 @@ protected:
     static constexpr int kPrazoMs = 180000;
     inline static TPastaTemporaria* modelo_ = nullptr;
     TPastaTemporaria pasta;
-
-private:
-    static std::string Biblioteca(const char* chave, const char* nome) {
-        return std::string(chave) + "=" + QUIR_BINARIOS + "/emuladores/ecf/lib" + nome + ".so\r\n";
-    }
 };
 
 }  // namespace quir::teste

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 #include <QProcess>
@@ -12,6 +11,7 @@
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
@@ -94,8 +94,7 @@ TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
         processo.start(QString::fromStdString(programa), c.argumentos);
         ASSERT_TRUE(processo.waitForFinished(10000));
         EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
-        std::ifstream ref(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia), std::ios::binary);
-        const std::string esperado{std::istreambuf_iterator<char>(ref), std::istreambuf_iterator<char>()};
+        const std::string esperado = teste::LerArquivo(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia));
         EXPECT_EQ(pasta.Ler("saida.bin"), esperado) << c.referencia;
     }
 }

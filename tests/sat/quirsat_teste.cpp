@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
 #include <map>
 
 #include "comum/caminhos.h"
@@ -13,6 +12,7 @@
 #include "comum/texto.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
@@ -25,10 +25,7 @@ namespace {
 const char* kCodigo = "12345678";
 const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
 
-std::string LerArquivo(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using teste::LerArquivo;
 
 // Componente ligado ao SAT emulado, com estado e pastas numa pasta temporária
 class ComponenteSAT : public ::testing::TestWithParam<TQuirSATModelo> {
