@@ -21,6 +21,7 @@
 #include "tests/apoio/operador_roteiro.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/app/aplicacao_qt.h"
+#include "tests/db/apoio_banco.h"
 
 namespace quir::teste {
 
@@ -29,13 +30,9 @@ protected:
     // O banco de demonstração é criado uma vez e copiado para cada teste
     static void SetUpTestSuite() {
         AplicacaoQt();
-        modelo_ = new TPastaTemporaria;
-        CriarBancoDemonstracao((modelo_->Caminho() / "PDV.FDB").string());
+        TBancoModelo::Criar();
     }
-    static void TearDownTestSuite() {
-        delete modelo_;
-        modelo_ = nullptr;
-    }
+    static void TearDownTestSuite() { TBancoModelo::Apagar(); }
 
     void SetUp() override {
         janela.reset();
@@ -46,7 +43,7 @@ protected:
         LigarECFEmulada(inst, pasta.Caminho());
         DefinirPastaPrograma(pasta.Caminho());
         std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
-        std::filesystem::copy_file(modelo_->Caminho() / "PDV.FDB", pasta / "Quir/Pdv/Bd/PDV.FDB",
+        std::filesystem::copy_file(TBancoModelo::Arquivo(), pasta / "Quir/Pdv/Bd/PDV.FDB",
                                    std::filesystem::copy_options::overwrite_existing);
         for (const auto& arquivo : TDM::ArquivosExportacao()) std::filesystem::remove(arquivo);
         std::filesystem::remove(pasta / "PDV.INI");
@@ -99,7 +96,6 @@ protected:
         outra.Desconectar();
     }
 
-    inline static TPastaTemporaria* modelo_ = nullptr;
     TPastaTemporaria pasta;
     TOperadorRoteiro operador;
     std::unique_ptr<TDM> dm;

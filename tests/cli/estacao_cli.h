@@ -36,18 +36,14 @@ protected:
     // O banco de demonstração é criado uma vez e copiado para cada teste
     static void SetUpTestSuite() {
         GarantirAplicacao();
-        modelo_ = new TPastaTemporaria;
-        CriarBancoDemonstracao((modelo_->Caminho() / "PDV.FDB").string());
+        TBancoModelo::Criar();
     }
-    static void TearDownTestSuite() {
-        delete modelo_;
-        modelo_ = nullptr;
-    }
+    static void TearDownTestSuite() { TBancoModelo::Apagar(); }
 
     void SetUp() override {
         namespace fs = std::filesystem;
         fs::create_directories(Pdv() / "Bd");
-        fs::copy_file(modelo_->Caminho() / "PDV.FDB", Pdv() / "Bd/PDV.FDB");
+        fs::copy_file(TBancoModelo::Arquivo(), Pdv() / "Bd/PDV.FDB");
         fs::create_symlink(QUIR_BIBLIOTECA_SAT, Pdv() / "libbemasat.so");
         pasta.Gravar("C/Quir/Pdv/Instalacao.ini",
                      "[Unidades]\r\nC=" + (pasta / "C").string() + "\r\n" + SecaoBibliotecasEmuladas());
@@ -112,7 +108,6 @@ protected:
     }
 
     static constexpr int kPrazoMs = 180000;
-    inline static TPastaTemporaria* modelo_ = nullptr;
     TPastaTemporaria pasta;
 };
 
