@@ -14,6 +14,7 @@
 #include "sat/quirsat.h"
 #include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
+#include "tests/apoio/estacao_sat.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
 
@@ -39,11 +40,7 @@ protected:
         sat.OnGetcodigoDeAtivacao = [this](std::string& c) { c = codigo; };
         sat.OnGetsignAC = [](std::string& c) { c = kAssinatura; };
         sat.OnGravarLog = [this](const std::string& linha, bool&) { log.push_back(linha); };
-        sat.Config.ide_CNPJ = "16716114000172";
-        sat.Config.ide_numeroCaixa = 1;
-        sat.Config.emit_CNPJ = "08723218000186";
-        sat.Config.emit_IE = "149626224113";
-        sat.Config.emit_indRatISSQN = irNao;
+        teste::ConfigurarEstacaoSAT(sat);
         sat.Inicializar();
     }
     void TearDown() override { sat.DesInicializar(); }
