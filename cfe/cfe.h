@@ -28,18 +28,22 @@ public:
     void hEmi(TDataHora hora) { DataHoraEmissao = {SoData(DataHoraEmissao).dias + SoHora(hora).dias}; }
 };
 
-struct Tide : TDataHoraEmissao {
+// Identificação comum ao CF-e e ao cancelamento
+struct TideComum : TDataHoraEmissao {
     int cUF = 0;
     int cNF = 0;
     int modelo = 0;
     int nserieSAT = 0;
     int nCFe = 0;
     int cDV = 0;
-    TTipoAmbiente tpAmb = taHomologacao;
     std::string CNPJ;  // da software house
     std::string signAC;
     std::string assinaturaQRCODE;
     int numeroCaixa = 0;
+};
+
+struct Tide : TideComum {
+    TTipoAmbiente tpAmb = taHomologacao;
 };
 
 struct TenderEmit {

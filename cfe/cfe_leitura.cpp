@@ -33,6 +33,33 @@ bool ContemVersaoComAspasSimples(std::string_view doc) {
 
 std::string ChaveSemPrefixo(const std::string& id) { return TrocarTodos(Maiusculas(id), "CFE", ""); }
 
+bool LerGrupoIde(TLeitor& leitor, TideComum& ide) {
+    if (!Presente(leitor, 1, "ide")) return false;
+    ide.cUF = leitor.LerInteiro("cUF");
+    ide.cNF = leitor.LerInteiro("cNF");
+    ide.modelo = leitor.LerInteiro("mod");
+    ide.nserieSAT = leitor.LerInteiro("nserieSAT");
+    ide.nCFe = leitor.LerInteiro("nCFe");
+    ide.dEmi(leitor.LerDataHora(ckDataCompacta, "dEmi"));
+    ide.hEmi(leitor.LerDataHora(ckHoraCompacta, "hEmi"));
+    ide.cDV = leitor.LerInteiro("cDV");
+    ide.CNPJ = leitor.LerDigitos("CNPJ");
+    ide.signAC = leitor.LerTexto("signAC");
+    ide.assinaturaQRCODE = leitor.LerTexto("assinaturaQRCODE");
+    ide.numeroCaixa = leitor.LerInteiro("numeroCaixa");
+    return true;
+}
+
+void LerGrupoEnderEmit(TLeitor& leitor, TenderEmit& ender) {
+    if (!Presente(leitor, 1, "emit") || !Presente(leitor, 2, "enderEmit")) return;
+    ender.xLgr = leitor.LerTexto("xLgr");
+    ender.nro = leitor.LerTexto("nro");
+    ender.xCpl = leitor.LerTexto("xCpl");
+    ender.xBairro = leitor.LerTexto("xBairro");
+    ender.xMun = leitor.LerTexto("xMun");
+    ender.CEP = leitor.LerInteiro("CEP");
+}
+
 bool TCFeR::LerDocumento() {
     if (Leitor.AcharNoDocumento("<nserieSAT>") != std::string_view::npos) CFe.Limpar();
     LerInfCFe();
@@ -59,21 +86,7 @@ void TCFeR::LerInfCFe() {
 }
 
 void TCFeR::LerIde() {
-    if (!Presente(Leitor, 1, "ide")) return;
-    Tide& ide = CFe.ide;
-    ide.cUF = Leitor.LerInteiro("cUF");
-    ide.cNF = Leitor.LerInteiro("cNF");
-    ide.modelo = Leitor.LerInteiro("mod");
-    ide.nserieSAT = Leitor.LerInteiro("nserieSAT");
-    ide.nCFe = Leitor.LerInteiro("nCFe");
-    ide.dEmi(Leitor.LerDataHora(ckDataCompacta, "dEmi"));
-    ide.hEmi(Leitor.LerDataHora(ckHoraCompacta, "hEmi"));
-    ide.cDV = Leitor.LerInteiro("cDV");
-    ide.tpAmb = LerCodigo<TTipoAmbiente>(Leitor, "tpAmb");
-    ide.CNPJ = Leitor.LerDigitos("CNPJ");
-    ide.signAC = Leitor.LerTexto("signAC");
-    ide.assinaturaQRCODE = Leitor.LerTexto("assinaturaQRCODE");
-    ide.numeroCaixa = Leitor.LerInteiro("numeroCaixa");
+    if (LerGrupoIde(Leitor, CFe.ide)) CFe.ide.tpAmb = LerCodigo<TTipoAmbiente>(Leitor, "tpAmb");
 }
 
 void TCFeR::LerEmit() {
@@ -88,15 +101,7 @@ void TCFeR::LerEmit() {
         if (auto t = Leitor.LerTexto("cRegTribISSQN"); !t.empty()) e.cRegTribISSQN = CodigoValor<TRegTribISSQN>(t);
         if (auto t = Leitor.LerTexto("indRatISSQN"); !t.empty()) e.indRatISSQN = CodigoValor<TindRatISSQN>(t);
     }
-    if (Presente(Leitor, 1, "emit") && Presente(Leitor, 2, "enderEmit")) {
-        TenderEmit& d = CFe.Emit.EnderEmit;
-        d.xLgr = Leitor.LerTexto("xLgr");
-        d.nro = Leitor.LerTexto("nro");
-        d.xCpl = Leitor.LerTexto("xCpl");
-        d.xBairro = Leitor.LerTexto("xBairro");
-        d.xMun = Leitor.LerTexto("xMun");
-        d.CEP = Leitor.LerInteiro("CEP");
-    }
+    LerGrupoEnderEmit(Leitor, CFe.Emit.EnderEmit);
 }
 
 void TCFeR::LerDest() {

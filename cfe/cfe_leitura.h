@@ -33,4 +33,10 @@ private:
 // Id do documento sem os prefixos "CFe" (sem diferença de caixa)
 std::string ChaveSemPrefixo(const std::string& id);
 
+// Grupos comuns ao CF-e e ao cancelamento
+// ide (o grupo corrente passa a ser ele); falso quando o documento não o tem
+bool LerGrupoIde(TLeitor& leitor, TideComum& ide);
+// enderEmit dentro de emit; nada muda quando falta um dos dois
+void LerGrupoEnderEmit(TLeitor& leitor, TenderEmit& ender);
+
 }  // namespace quir::cfe

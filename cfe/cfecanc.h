@@ -1,14 +1,11 @@
 #pragma once
-// Documento de cancelamento (CFeCanc): o pedido enviado ao SAT com a chave do CF-e a
-// cancelar e o cancelamento completo, assinado, que o SAT devolve.
+// Modelo do documento de cancelamento (CFeCanc) em memória: o pedido enviado ao SAT com a chave
+// do CF-e a cancelar e o cancelamento completo, assinado, que o SAT devolve.
 #include <string>
 
 #include "cfe/assinatura.h"
 #include "cfe/cfe.h"
-#include "cfe/cfe_escrita.h"
 #include "cfe/colecao.h"
-#include "cfe/gerador.h"
-#include "cfe/leitor.h"
 #include "comum/moeda.h"
 
 namespace quir::cfecanc {
@@ -23,18 +20,7 @@ struct TInfCFe : TDataHoraEmissao {  // dEmi e hEmi do próprio cancelamento
     std::string chCanc;  // chave do CF-e cancelado, com o prefixo "CFe"
 };
 
-struct Tide : TDataHoraEmissao {
-    int cUF = 0;
-    int cNF = 0;
-    int modelo = 0;
-    int nserieSAT = 0;
-    int nCFe = 0;
-    int cDV = 0;
-    std::string CNPJ;
-    std::string signAC;
-    std::string assinaturaQRCODE;
-    int numeroCaixa = 0;
-};
+using Tide = cfe::TideComum;
 
 struct TEmit {
     std::string CNPJ, xNome, xFant;
@@ -80,39 +66,6 @@ public:
     std::string ObterXML();
     void InterpretarXML(const std::string& texto);
     bool GravarArquivo(const std::string& nome);
-};
-
-class TCFeCancW {
-public:
-    explicit TCFeCancW(TCFeCanc& canc);
-
-    TCFeCanc& CFeCanc;
-    TGerador Gerador;
-    cfe::TGeradorOpcoes Opcoes;
-    bool ApenasDadosDoPedido = false;
-
-    bool MontarDocumento(bool apenasDadosDoPedido);
-
-private:
-    void GerarIde();
-    void GerarEmit();
-    void GerarDest();
-    bool Completo() const { return !ApenasDadosDoPedido; }
-};
-
-class TCFeCancR {
-public:
-    explicit TCFeCancR(TCFeCanc& canc) : CFeCanc(canc) {}
-
-    TLeitor Leitor;
-    TCFeCanc& CFeCanc;
-
-    bool LerDocumento();
-
-private:
-    void LerInfCFe();
-    void LerIde();
-    void LerEmit();
 };
 
 }  // namespace quir::cfecanc

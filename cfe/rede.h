@@ -2,10 +2,9 @@
 // Configuração da interface de rede do SAT (documento config): cabo ou sem fio, endereço
 // por DHCP, PPPoE ou fixo, e proxy. Sempre escrito identado, cada linha com CR LF.
 #include <string>
+#include <string_view>
 
 #include "cfe/codigos.h"
-#include "cfe/gerador.h"
-#include "cfe/leitor.h"
 
 namespace quir {
 
@@ -31,24 +30,7 @@ public:
     bool GravarArquivo(const std::string& nome) const;
 };
 
-class TRedeW {
-public:
-    explicit TRedeW(const TRede& rede) : Rede(rede) {}
-
-    const TRede& Rede;
-    TGerador Gerador;
-
-    bool MontarDocumento();
-};
-
-class TRedeR {
-public:
-    explicit TRedeR(TRede& rede) : Rede(rede) {}
-
-    TLeitor Leitor;
-    TRede& Rede;
-
-    bool LerDocumento();
-};
+// Segurança da rede sem fio pelo texto, com ou sem separadores ("WPA-ENTERPRISE" ou "WPAENTERPRISE")
+TSegSemFio SegDoTexto(std::string_view texto);
 
 }  // namespace quir

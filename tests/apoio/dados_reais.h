@@ -1,10 +1,10 @@
 #pragma once
 // Dados reais de teste (tests/dados): respostas de SAT e documentos CF-e
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+
+#include "tests/apoio/arquivo.h"
 
 namespace quir::teste {
 
@@ -16,9 +16,9 @@ inline std::filesystem::path CaminhoDadoReal(const std::string& nome) {
 // Conteúdo inteiro do arquivo; arquivo ausente ou ilegível falha o teste nomeando o arquivo
 inline std::string LerDadoReal(const std::string& nome) {
     const auto caminho = CaminhoDadoReal(nome);
-    std::ifstream f(caminho, std::ios::binary);
-    if (!f) throw std::runtime_error("Arquivo de dados de teste ausente ou ilegível: " + caminho.string());
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    auto conteudo = LerSeExistir(caminho);
+    if (!conteudo) throw std::runtime_error("Arquivo de dados de teste ausente ou ilegível: " + caminho.string());
+    return *conteudo;
 }
 
 }  // namespace quir::teste

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "tests/apoio/arquivo.h"
+
 namespace quir::teste {
 
 class TPastaTemporaria {
@@ -28,10 +30,7 @@ public:
         std::filesystem::create_directories((caminho_ / nome).parent_path());
         std::ofstream(caminho_ / nome, std::ios::binary) << conteudo;
     }
-    std::string Ler(const std::string& nome) const {
-        std::ifstream f(caminho_ / nome, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    }
+    std::string Ler(const std::string& nome) const { return LerArquivo(caminho_ / nome); }
 
 private:
     std::filesystem::path caminho_;

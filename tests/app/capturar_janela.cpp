@@ -28,6 +28,7 @@
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "db/demonstracao.h"
+#include "tests/apoio/ecf_emulada.h"
 #include "tests/apoio/operador_roteiro.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "ui_pagina_sat.h"
@@ -52,9 +53,8 @@ bool Salvar(QWidget& janela, const QString& arquivo) {
 void PreparaInstalacao(const teste::TPastaTemporaria& pasta) {
     TInstalacao inst = InstalacaoPadrao();
     inst.unidades['C'] = pasta.Caminho().string();
-    const std::string emuladores = std::string(QUIR_BINARIOS) + "/emuladores/ecf/";
-    inst.bibliotecaBematech = emuladores + "libBEMAFI32.so";
-    inst.bibliotecaChaves = emuladores + "libsign_bema.so";
+    inst.bibliotecaBematech = teste::BibliotecaEmulada("BEMAFI32");
+    inst.bibliotecaChaves = teste::BibliotecaEmulada("sign_bema");
     // Par de exemplo: a chave privada de fábrica é secreta e não vai para as imagens
     inst.chavePublicaPadrao = QStringLiteral("0123456789ABCDEF").repeated(16).toStdString();
     inst.chavePrivadaPadrao = QStringLiteral("FEDCBA9876543210").repeated(16).toStdString();

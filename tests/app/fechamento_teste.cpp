@@ -9,6 +9,7 @@
 
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/app/janela_apoio.h"
 
 namespace quir::teste {
@@ -132,8 +133,7 @@ TEST_F(Fechamento, EstacaoComSATAbertaNoModoECFFicaComoEstava) {
         EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
         EXPECT_EQ(Permissoes(pasta / "PDV.INI"), 0600u);
         for (const auto& arquivo : TDM::ArquivosExportacao()) {
-            std::ifstream f(arquivo, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), kImpFiscAnterior) << arquivo;
+            EXPECT_EQ(LerArquivo(arquivo), kImpFiscAnterior) << arquivo;
             EXPECT_EQ(Permissoes(arquivo), 0600u) << arquivo;
         }
         EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();

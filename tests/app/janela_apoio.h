@@ -8,40 +8,31 @@
 #include <QFocusEvent>
 #include <QObject>
 #include <QTabWidget>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "app/configuracao_fiscal.h"
 #include "comum/caminhos.h"
-#include "comum/ini.h"
 #include "comum/instalacao.h"
-#include "comum/localidade.h"
 #include "db/demonstracao.h"
 #include "db/dm.h"
 #include "db/firebird.h"
+#include "tests/apoio/ecf_emulada.h"
 #include "tests/apoio/operador_roteiro.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/app/aplicacao_qt.h"
+#include "tests/db/apoio_banco.h"
 
 namespace quir::teste {
 
-inline std::string BibliotecaEmulada(const char* nome) {
-    return std::string(QUIR_BINARIOS) + "/emuladores/ecf/lib" + nome + ".so";
-}
-
-class TesteJanela : public ::testing::Test {
+class TesteJanela : public ::testing::Test, protected TECFEmulada {
 protected:
     // O banco de demonstração é criado uma vez e copiado para cada teste
     static void SetUpTestSuite() {
         AplicacaoQt();
-        modelo_ = new TPastaTemporaria;
-        CriarBancoDemonstracao((modelo_->Caminho() / "PDV.FDB").string());
+        TBancoModelo::Criar();
     }
-    static void TearDownTestSuite() {
-        delete modelo_;
-        modelo_ = nullptr;
-    }
+    static void TearDownTestSuite() { TBancoModelo::Apagar(); }
 
     void SetUp() override {
         janela.reset();
@@ -49,22 +40,14 @@ protected:
         operador = TOperadorRoteiro{};
         TInstalacao inst = InstalacaoPadrao();
         inst.unidades['C'] = pasta.Caminho().string();
-        inst.bibliotecaBematech = BibliotecaEmulada("BEMAFI32");
-        inst.bibliotecaDaruma = BibliotecaEmulada("DarumaFramework");
-        inst.bibliotecaElgin = BibliotecaEmulada("Elgin");
-        inst.bibliotecaSweda = BibliotecaEmulada("CONVECF");
-        inst.bibliotecaEpson = BibliotecaEmulada("InterfaceEpson");
-        inst.bibliotecaChaves = BibliotecaEmulada("sign_bema");
-        DefinirInstalacao(inst);
+        LigarECFEmulada(inst, pasta.Caminho());
         DefinirPastaPrograma(pasta.Caminho());
-        DefinirLocalidadeSistema(TLocalidade{});
-        setenv("QUIR_EMULADOR_ECF", (pasta / "EmuladorECF.ini").c_str(), 1);
         std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
-        std::filesystem::copy_file(modelo_->Caminho() / "PDV.FDB", pasta / "Quir/Pdv/Bd/PDV.FDB",
+        std::filesystem::copy_file(TBancoModelo::Arquivo(), pasta / "Quir/Pdv/Bd/PDV.FDB",
                                    std::filesystem::copy_options::overwrite_existing);
         for (const auto& arquivo : TDM::ArquivosExportacao()) std::filesystem::remove(arquivo);
         std::filesystem::remove(pasta / "PDV.INI");
-        std::filesystem::remove(pasta / "EmuladorECF.ini");
+        std::filesystem::remove(Estado());
         credenciais = preenchimentos = encerramentos = 0;
         janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
         janela->PedirCredencial = [this] { ++credenciais; return credencialAceita; };
@@ -75,7 +58,7 @@ protected:
     void TearDown() override {
         janela.reset();
         dm.reset();
-        unsetenv("QUIR_EMULADOR_ECF");
+        DesligarECFEmulada();
     }
 
     template <typename T = QWidget>
@@ -104,21 +87,6 @@ protected:
         janela->FormShow();
     }
 
-    // Prepara a impressora simulada
-    void Impressora(std::initializer_list<std::pair<const char*, std::string>> campos) {
-        TArquivoIni ini((pasta / "EmuladorECF.ini").string());
-        for (const auto& [campo, valor] : campos) ini.GravarTexto("Impressora", campo, valor);
-        ini.Salvar();
-    }
-    void Falhar(const char* funcao, int codigo) {
-        TArquivoIni ini((pasta / "EmuladorECF.ini").string());
-        ini.GravarInteiro("Falhas", funcao, codigo);
-        ini.Salvar();
-    }
-    std::string NaImpressora(const char* campo) const {
-        return TArquivoIni((pasta / "EmuladorECF.ini").string()).LerTexto("Impressora", campo, "");
-    }
-
     // Outra conexão derruba a do programa, como um servidor que parou
     void DerrubarBanco() {
         TBancoFirebird outra;
@@ -128,7 +96,6 @@ protected:
         outra.Desconectar();
     }
 
-    inline static TPastaTemporaria* modelo_ = nullptr;
     TPastaTemporaria pasta;
     TOperadorRoteiro operador;
     std::unique_ptr<TDM> dm;

@@ -6,17 +6,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <algorithm>
-#include <fstream>
 
+#include "tests/apoio/arquivo.h"
 #include "tests/app/janela_apoio.h"
 #include "ui_pagina_sat.h"
 
 namespace quir::teste {
-
-inline std::string LerArquivo(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 class PaginaSAT : public TesteJanela {
 protected:

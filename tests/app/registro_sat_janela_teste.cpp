@@ -20,7 +20,9 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "db/firebird.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
+#include "tests/apoio/software_house.h"
 #include "tests/app/janela_apoio.h"
 #include "ui_pagina_rede.h"
 #include "ui_pagina_sat.h"
@@ -202,19 +204,7 @@ TEST_F(RegistroSATJanela, HomologacaoGravaAIdentidadeDeTesteEmTodasAsColunas) {
         {"IMP_DT_IMPLANTACAO", FormatarDataHora("dd/mm/yyyy hh:nn:ss", Hoje())},
     };
     for (const auto& [coluna, valor] : simples) EXPECT_EQ(linha[coluna], valor) << coluna;
-    const std::pair<const char*, std::string> codificadas[] = {
-        {"IMP_CNPJ_QUIR", inst.shCNPJ},
-        {"IMP_INSC_ESTADUAL_QUIR", "ISENTO"},
-        {"IMP_INSC_MUNICIPAL_QUIR", inst.shInscricaoMunicipal},
-        {"IMP_DESCRICAO_QUIR", inst.shRazaoSocial},
-        {"IMP_ENDERECO_QUIR", inst.shEndereco},
-        {"IMP_TELEFONE_QUIR", inst.shTelefone},
-        {"IMP_NOME_CONTATO_QUIR", inst.shContato},
-        {"IMP_NOME_PAF_ECF", "ARKELO PDV-ECF-TEF"},
-        {"IMP_VERSAO_PAF_ECF", "MG02"},
-        {"IMP_NOME_EXECUTAVEL", "PDV.EXE"},
-    };
-    for (const auto& [coluna, valor] : codificadas) {
+    for (const auto& [coluna, valor] : ColunasSoftwareHouseEsperadas(inst)) {
         EXPECT_NE(linha[coluna], valor) << coluna;
         EXPECT_EQ(Aparar(CodificaTexto("N", linha[coluna])), valor) << coluna;
     }
@@ -556,8 +546,7 @@ TEST_F(RegistroSATJanela, LerEGerarXMLDeRede) {
     // o visualizador e o seu arquivo temporário não mostram as senhas
     EXPECT_TRUE(Sat().mRede->toPlainText().contains("<codigo>******</codigo>"));
     EXPECT_TRUE(Sat().mRede->toPlainText().contains("<proxy_senha>******</proxy_senha>"));
-    std::ifstream temporario(pasta / "rede-temp.xml");
-    const std::string conteudo{std::istreambuf_iterator<char>(temporario), std::istreambuf_iterator<char>()};
+    const std::string conteudo = LerArquivo(pasta / "rede-temp.xml");
     EXPECT_EQ(conteudo.find("s3cr370"), std::string::npos);
     EXPECT_NE(conteudo.find("<SSID>Loja</SSID>"), std::string::npos);
 
@@ -583,10 +572,7 @@ TEST_F(RegistroSATJanela, SegurancaDoArquivoDeRedeVoltaComoOEquipamentoEscreve) 
     Clicar(Rede().BitBtn2);
     EXPECT_EQ(Rede().cbxRedeSeg->currentText(), "WPAENTERPRISE");
     const auto arquivo = pasta / "Rede.xml";
-    auto gravado = [&] {
-        std::ifstream f(arquivo, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    };
+    auto gravado = [&] { return LerArquivo(arquivo); };
     operador.respostasArquivo = {arquivo.string()};
     Clicar(Rede().BitBtn3);
     EXPECT_NE(gravado().find("<seg>WPA-ENTERPRISE</seg>"), std::string::npos) << gravado();

@@ -5,6 +5,7 @@
 
 #include "cfe/gerador.h"
 #include "cfe/leitor.h"
+#include "cfe/texto_indexado.h"
 #include "cfe/xml_util.h"
 #include "comum/erros.h"
 #include "comum/paginacodigo.h"

@@ -18,6 +18,7 @@
 #include "comum/texto.h"
 #include "db/demonstracao.h"
 #include "db/firebird.h"
+#include "tests/apoio/ecf_emulada.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/db/apoio_banco.h"
 
@@ -35,25 +36,17 @@ protected:
     // O banco de demonstração é criado uma vez e copiado para cada teste
     static void SetUpTestSuite() {
         GarantirAplicacao();
-        modelo_ = new TPastaTemporaria;
-        CriarBancoDemonstracao((modelo_->Caminho() / "PDV.FDB").string());
+        TBancoModelo::Criar();
     }
-    static void TearDownTestSuite() {
-        delete modelo_;
-        modelo_ = nullptr;
-    }
+    static void TearDownTestSuite() { TBancoModelo::Apagar(); }
 
     void SetUp() override {
         namespace fs = std::filesystem;
         fs::create_directories(Pdv() / "Bd");
-        fs::copy_file(modelo_->Caminho() / "PDV.FDB", Pdv() / "Bd/PDV.FDB");
+        fs::copy_file(TBancoModelo::Arquivo(), Pdv() / "Bd/PDV.FDB");
         fs::create_symlink(QUIR_BIBLIOTECA_SAT, Pdv() / "libbemasat.so");
-        pasta.Gravar("C/Quir/Pdv/Instalacao.ini", "[Unidades]\r\nC=" + (pasta / "C").string() + "\r\n[Bibliotecas]\r\n" +
-                                                      Biblioteca("Bematech", "BEMAFI32") +
-                                                      Biblioteca("Daruma", "DarumaFramework") +
-                                                      Biblioteca("Elgin", "Elgin") + Biblioteca("Sweda", "CONVECF") +
-                                                      Biblioteca("Epson", "InterfaceEpson") +
-                                                      Biblioteca("Chaves", "sign_bema"));
+        pasta.Gravar("C/Quir/Pdv/Instalacao.ini",
+                     "[Unidades]\r\nC=" + (pasta / "C").string() + "\r\n" + SecaoBibliotecasEmuladas());
         pasta.Gravar("C/Quir/Pdv/PDV.INI",
                      "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=C:\r\n"
                      "[SAT]\r\nModelo=2\r\nNomeDLL=C:\\Quir\\Pdv\\bemasat.dll\r\nNumeroCaixa=1\r\n"
@@ -68,7 +61,7 @@ protected:
         QProcess processo;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("QUIR_SAT_EMULADOR", QString::fromStdString((pasta / "sat").string()));
-        ambiente.insert("QUIR_EMULADOR_ECF", QString::fromStdString((pasta / "EmuladorECF.ini").string()));
+        ambiente.insert("QUIR_EMULADOR_ECF", QString::fromStdString(EstadoECFEmulada(pasta.Caminho()).string()));
         ambiente.remove("QUIR_CREDENCIAL");
         processo.setProcessEnvironment(ambiente);
         processo.start(QUIR_CLI, QStringList{"--pasta", QString::fromStdString(Pdv().string())} + argumentos);
@@ -115,13 +108,7 @@ protected:
     }
 
     static constexpr int kPrazoMs = 180000;
-    inline static TPastaTemporaria* modelo_ = nullptr;
     TPastaTemporaria pasta;
-
-private:
-    static std::string Biblioteca(const char* chave, const char* nome) {
-        return std::string(chave) + "=" + QUIR_BINARIOS + "/emuladores/ecf/lib" + nome + ".so\r\n";
-    }
 };
 
 }  // namespace quir::teste

@@ -25,6 +25,23 @@ inline void GarantirAplicacao() {
     (void)app;
 }
 
+// Banco de demonstração criado uma vez por suíte de testes, para ser copiado em cada teste
+class TBancoModelo {
+public:
+    static void Criar() {
+        pasta_ = new TPastaTemporaria;
+        CriarBancoDemonstracao(Arquivo().string());
+    }
+    static void Apagar() {
+        delete pasta_;
+        pasta_ = nullptr;
+    }
+    static std::filesystem::path Arquivo() { return pasta_->Caminho() / "PDV.FDB"; }
+
+private:
+    inline static TPastaTemporaria* pasta_ = nullptr;
+};
+
 class TBancoDemonstracao : public ::testing::Test {
 protected:
     void SetUp() override {

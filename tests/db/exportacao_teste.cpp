@@ -13,6 +13,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "db/exportacao.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/db/apoio_banco.h"
 
 using namespace quir;
@@ -42,8 +43,7 @@ pugi::xml_document LerExportacao() {
     std::string conteudo;
     for (const auto& arquivo : arquivos) {
         EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
-        std::ifstream f(arquivo, std::ios::binary);
-        std::string lido{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        std::string lido = teste::LerArquivo(arquivo);
         if (conteudo.empty()) conteudo = lido;
         EXPECT_EQ(lido, conteudo) << arquivo;
     }
@@ -161,10 +161,8 @@ TEST_F(TBancoDemonstracao, ExportacaoSoComEmpresaEEstabelecimentoQueExistem) {
             EXPECT_TRUE(doc.child("DATAPACKET").child("ROWDATA"));
             EXPECT_FALSE(doc.child("DATAPACKET").child("ROWDATA").child("ROW"));
         } else {
-            for (const auto& arquivo : TDM::ArquivosExportacao()) {
-                std::ifstream f(arquivo, std::ios::binary);
-                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), kAnterior) << arquivo;
-            }
+            for (const auto& arquivo : TDM::ArquivosExportacao())
+                EXPECT_EQ(teste::LerArquivo(arquivo), kAnterior) << arquivo;
         }
         EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 1);
     }

@@ -4,56 +4,33 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/texto/utilitarios.h"
-#include "comum/ini.h"
-#include "comum/localidade.h"
 #include "ecf/atualizar_dados.h"
 #include "ecf/chaves_assinatura.h"
+#include "ecf/biblioteca_ecf.h"
+#include "ecf/impressora_fiscal.h"
 #include "ecf/registro_ecf.h"
+#include "tests/apoio/ecf_emulada.h"
 #include "tests/apoio/operador_roteiro.h"
 #include "tests/db/apoio_banco.h"
-#include "tests/ecf/emulador_ecf.h"
 
 namespace quir::teste {
 
 // Série de uma Bematech real (o emulador de fábrica responde "EMULADOR")
 inline constexpr const char* kSerieReal = "BE091010100011223344";
 
-class TesteRegistro : public TBancoDemonstracao {
+class TesteRegistro : public TBancoDemonstracao, protected TECFEmulada {
 protected:
     void SetUp() override {
         TBancoDemonstracao::SetUp();
-        TInstalacao inst = Instalacao();
-        inst.bibliotecaBematech = BibliotecaEmulada("BEMAFI32");
-        inst.bibliotecaDaruma = BibliotecaEmulada("DarumaFramework");
-        inst.bibliotecaElgin = BibliotecaEmulada("Elgin");
-        inst.bibliotecaSweda = BibliotecaEmulada("CONVECF");
-        inst.bibliotecaEpson = BibliotecaEmulada("InterfaceEpson");
-        inst.bibliotecaChaves = BibliotecaEmulada("sign_bema");
-        DefinirInstalacao(inst);
-        DefinirLocalidadeSistema(TLocalidade{});
-        setenv("QUIR_EMULADOR_ECF", Estado().c_str(), 1);
+        LigarECFEmulada(Instalacao(), pasta.Caminho());
         Conectar();
         dm.OpcaoModo = "1";
         dm.SairEmpresa(1);
     }
-    void TearDown() override { unsetenv("QUIR_EMULADOR_ECF"); }
-
-    std::string Estado() const { return (pasta / "EmuladorECF.ini").string(); }
-
-    void Impressora(std::initializer_list<std::pair<const char*, std::string>> campos) {
-        TArquivoIni ini(Estado());
-        for (const auto& [campo, valor] : campos) ini.GravarTexto("Impressora", campo, valor);
-        ini.Salvar();
-    }
-    void Falhar(const char* funcao, int codigo) {
-        TArquivoIni ini(Estado());
-        ini.GravarInteiro("Falhas", funcao, codigo);
-        ini.Salvar();
-    }
+    void TearDown() override { DesligarECFEmulada(); }
 
     // Impressora real com o CNPJ do estabelecimento 01 da empresa 1
     void ImpressoraReal(const std::string& serie = kSerieReal) {

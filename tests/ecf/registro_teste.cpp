@@ -4,6 +4,8 @@
 #include "comum/datahora.h"
 #include "comum/erros.h"
 #include "comum/paginacodigo.h"
+#include "tests/apoio/arquivo.h"
+#include "tests/apoio/software_house.h"
 #include "tests/ecf/apoio_registro.h"
 
 namespace quir::teste {
@@ -144,9 +146,7 @@ TEST_F(TesteRegistro, RegistraERegistraDeNovoDeixandoUmaLinhaComCodigoNovo) {
     // o fechamento deixa a linha nos arquivos de exportação
     ASSERT_TRUE(dm.EncerrarSessao(operador));
     for (const auto& arquivo : TDM::ArquivosExportacao()) {
-        std::ifstream entrada(arquivo, std::ios::binary);
-        std::string conteudo((std::istreambuf_iterator<char>(entrada)), {});
-        EXPECT_THAT(conteudo, HasSubstr(primeiro)) << arquivo;
+        EXPECT_THAT(LerArquivo(arquivo), HasSubstr(primeiro)) << arquivo;
     }
     EXPECT_TRUE(std::filesystem::exists(pasta / "PDV.INI"));
 
@@ -237,20 +237,11 @@ TEST_F(TesteRegistro, CadaColunaGravadaComOValorCodificadoOuNao) {
     const TRegistroImpFiscal linha = Linhas().at(0);
     const TInstalacao& inst = Instalacao();
 
-    const std::pair<const char*, std::string> codificadas[] = {
+    TColunasEsperadas codificadas = ColunasSoftwareHouseEsperadas(inst);
+    codificadas.insert(codificadas.end(), {
         {"IMP_CODIGO", kSerieReal},
         {"IMP_NR_MD5", inst.md5PdvExe},
         {"IMP_NR_LAUDO", inst.numeroLaudo},
-        {"IMP_CNPJ_QUIR", inst.shCNPJ},
-        {"IMP_INSC_ESTADUAL_QUIR", "ISENTO"},
-        {"IMP_INSC_MUNICIPAL_QUIR", inst.shInscricaoMunicipal},
-        {"IMP_DESCRICAO_QUIR", inst.shRazaoSocial},
-        {"IMP_ENDERECO_QUIR", inst.shEndereco},
-        {"IMP_TELEFONE_QUIR", inst.shTelefone},
-        {"IMP_NOME_CONTATO_QUIR", inst.shContato},
-        {"IMP_NOME_PAF_ECF", "ARKELO PDV-ECF-TEF"},
-        {"IMP_VERSAO_PAF_ECF", "MG02"},
-        {"IMP_NOME_EXECUTAVEL", "PDV.EXE"},
         {"IMP_NOME_TXT", "relacaoMD-5.TXT"},
         {"IMP_NOME_BEMATECH", "BemaFI32.dll"},
         {"IMP_NOME_DARUMA", "DarumaFramework.dll"},
@@ -261,7 +252,7 @@ TEST_F(TesteRegistro, CadaColunaGravadaComOValorCodificadoOuNao) {
         {"IMP_VLR_VENDA_BRUTA", "7,89"},
         {"IMP_CRO", "3"},
         {"IMP_CRZ", "42"},
-    };
+    });
     for (const auto& [coluna, valor] : codificadas) {
         EXPECT_NE(linha.Texto(coluna), valor) << coluna;
         EXPECT_EQ(Decodificado(linha, coluna), valor) << coluna;

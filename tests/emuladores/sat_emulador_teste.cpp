@@ -5,7 +5,6 @@
 #include <QLibrary>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "comum/ini.h"
 #include "comum/texto.h"
 #include "emuladores/sat/emissao.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/emuladores/emulador_sat.h"
@@ -403,8 +403,7 @@ TEST(EmissaoSAT, VendaComServicoSubstituicaoEAcrescimo) {
     estado.cnpjSoftwareHouse = kCNPJSwHouse;
     estado.assinaturaAC = kAssinatura;
     emulador::TChaveEmulador chave(pasta.Caminho(), estado.numeroSerie);
-    std::ifstream f(std::string(QUIR_FONTES) + "/fuzz/emuladores/sementes/venda-completa.xml");
-    std::string venda{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::string venda = teste::LerArquivo(std::string(QUIR_FONTES) + "/fuzz/emuladores/sementes/venda-completa.xml");
     auto doc = emulador::EmitirVenda(venda, {estado, chave, "20261213103000", 7, 42}, "06");
     EXPECT_EQ(doc.vCFe, "14.80");
     EXPECT_EQ(doc.chave.substr(2, 4), "2612");

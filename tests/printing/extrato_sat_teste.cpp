@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 #include <QProcess>
@@ -12,7 +11,9 @@
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
+#include "tests/apoio/estacao_sat.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
 #include "tests/printing/emulador_impressora.h"
@@ -32,11 +33,7 @@ TEST(ExtratoComSATEmulado, VendaImpressaPorTCPIgualAoArquivo) {
     sat.NomeDLL(QUIR_BIBLIOTECA_SAT);
     sat.OnGetcodigoDeAtivacao = [](std::string& c) { c = "12345678"; };
     sat.OnGetsignAC = [](std::string& c) { c = kAssinatura; };
-    sat.Config.ide_CNPJ = "16716114000172";
-    sat.Config.ide_numeroCaixa = 1;
-    sat.Config.emit_CNPJ = "08723218000186";
-    sat.Config.emit_IE = "149626224113";
-    sat.Config.emit_indRatISSQN = irNao;
+    teste::ConfigurarEstacaoSAT(sat);
     sat.Inicializar();
     sat.AtivarSAT(1, "08.723.218/0001-86", 35);
     ASSERT_EQ(sat.Resposta.codigoDeRetorno, 4000);
@@ -94,8 +91,7 @@ TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
         processo.start(QString::fromStdString(programa), c.argumentos);
         ASSERT_TRUE(processo.waitForFinished(10000));
         EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
-        std::ifstream ref(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia), std::ios::binary);
-        const std::string esperado{std::istreambuf_iterator<char>(ref), std::istreambuf_iterator<char>()};
+        const std::string esperado = teste::LerArquivo(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia));
         EXPECT_EQ(pasta.Ler("saida.bin"), esperado) << c.referencia;
     }
 }

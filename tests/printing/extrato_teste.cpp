@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "cfe/cfe.h"
 #include "cfe/cfecanc.h"
@@ -14,6 +13,7 @@
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 
@@ -25,11 +25,6 @@ namespace {
 const std::string kVendaXML = "enviardadosvenda/cfe-autorizado.xml";
 const std::string kCancXML = "cancelarultimavenda/cfecanc-autorizado.xml";
 const std::string kReferencias = QUIR_FONTES "/tests/printing/extrato/";
-
-std::string Ler(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 std::string Juntar(const std::vector<std::string>& linhas) {
     std::string r;
@@ -98,8 +93,8 @@ TEST_P(ExtratoReferencia, LinhasEBytesIguaisAosConferidos) {
         std::ofstream(base + ".bin", std::ios::binary) << Bytes();
         GTEST_SKIP() << "referências gravadas";
     }
-    EXPECT_EQ(Juntar(Linhas()), Ler(base + ".txt"));
-    EXPECT_EQ(Bytes(), Ler(base + ".bin"));
+    EXPECT_EQ(Juntar(Linhas()), teste::LerArquivo(base + ".txt"));
+    EXPECT_EQ(Bytes(), teste::LerArquivo(base + ".bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modelos, ExtratoReferencia,

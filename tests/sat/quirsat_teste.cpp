@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
 #include <map>
 
 #include "comum/caminhos.h"
@@ -13,7 +12,9 @@
 #include "comum/texto.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
+#include "tests/apoio/estacao_sat.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
 
@@ -25,10 +26,7 @@ namespace {
 const char* kCodigo = "12345678";
 const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
 
-std::string LerArquivo(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using teste::LerArquivo;
 
 // Componente ligado ao SAT emulado, com estado e pastas numa pasta temporária
 class ComponenteSAT : public ::testing::TestWithParam<TQuirSATModelo> {
@@ -42,11 +40,7 @@ protected:
         sat.OnGetcodigoDeAtivacao = [this](std::string& c) { c = codigo; };
         sat.OnGetsignAC = [](std::string& c) { c = kAssinatura; };
         sat.OnGravarLog = [this](const std::string& linha, bool&) { log.push_back(linha); };
-        sat.Config.ide_CNPJ = "16716114000172";
-        sat.Config.ide_numeroCaixa = 1;
-        sat.Config.emit_CNPJ = "08723218000186";
-        sat.Config.emit_IE = "149626224113";
-        sat.Config.emit_indRatISSQN = irNao;
+        teste::ConfigurarEstacaoSAT(sat);
         sat.Inicializar();
     }
     void TearDown() override { sat.DesInicializar(); }
