@@ -7,7 +7,6 @@
 
 #include "app/foco.h"
 #include "app/pagina_sat.h"
-#include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_sat.h"

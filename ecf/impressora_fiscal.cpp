@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/texto/utilitarios.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "ecf/codigo_nacional.h"
 #include "ecf/mensagens_ecf.h"
 #include "ecf/registros_ecf.h"
@@ -273,7 +273,7 @@ std::string TImpressoraFiscal::BuscaCodigoNacional(std::string_view fabricante, 
 
 void TImpressoraFiscal::FiltraNumeroSerie() {
     dados_.NumeroSerie = Aparar(SomenteNumeros(dados_.NumeroSerie));
-    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
+    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie, operador_);
     TrataRetornoECF();
 }
 
@@ -315,7 +315,7 @@ void TImpressoraFiscal::LeNumeroSerieBematech() {
         dados_.Firmware = LerTexto("Bematech_FI_VersaoFirmware", 4);
     }
     dados_.NumeroSerie = Aparar(dados_.NumeroSerie);
-    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
+    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie, operador_);
     TrataRetornoECF();
     if (comMFD && dados_.NumeroSerie.size() == 15) {
         operador_.Mensagem(
@@ -339,7 +339,7 @@ void TImpressoraFiscal::LeNumeroSerieEpson() {
     dados_.Modelo = lido.Modelo;
     dados_.Tipo = lido.Tipo;
     dados_.Firmware = lido.Firmware;
-    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie);
+    dados_.CodigoECF = CodificaTexto("S", dados_.NumeroSerie, operador_);
 }
 
 // ---- Caixa ----

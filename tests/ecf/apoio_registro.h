@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/texto/utilitarios.h"
 #include "comum/ini.h"
 #include "comum/localidade.h"
+#include "comum/utilitarios.h"
 #include "ecf/atualizar_dados.h"
 #include "ecf/chaves_assinatura.h"
 #include "ecf/registro_ecf.h"

@@ -2,9 +2,10 @@
 
 #include <set>
 
-#include "app/texto/utilitarios.h"
 #include "comum/erros.h"
 #include "comum/instalacao.h"
+#include "comum/utilitarios.h"
+#include "tests/apoio/operador_roteiro.h"
 
 using namespace quir;
 
@@ -83,11 +84,9 @@ TEST(CodificaTexto, ModosEErros) {
 }
 
 TEST(CodificaTexto, ProcessaMensagensUmaVezPorCaractere) {
-    int chamadas = 0;
-    DefinirProcessarMensagens([&] { ++chamadas; });
-    CodificaTexto("S", "12345");
-    DefinirProcessarMensagens(nullptr);
-    EXPECT_EQ(chamadas, 5);
+    teste::TOperadorRoteiro operador;
+    CodificaTexto("S", "12345", operador);
+    EXPECT_EQ(operador.mensagensProcessadas, 5);
 }
 
 TEST(CodificaTexto, ChaveDaInstalacaoComTamanhoErradoEhErroClaro) {
