@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "comum/datahora.h"
+#include "comum/guarda_escopo.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -255,7 +256,10 @@ std::string TQuirPosPrinter::CodificarPaginaDeCodigo(const std::string& texto) c
 
 void TQuirPosPrinter::EnviarStringDevice(std::string texto) {
     if (texto.empty()) return;
-    try {
+    {
+        const auto guarda = AoFalhar([this] {
+            if (ControlePorta) DesativarPorta();
+        });
         AtivarPorta();
         if (!inicializacaoEnviada_) {
             std::string ini = modeloClasse_->GerarInicializacao();
@@ -274,9 +278,6 @@ void TQuirPosPrinter::EnviarStringDevice(std::string texto) {
             GravarLog("EnviarStringDevice( " + texto + ")", true);
             device_.EnviaString(texto);
         }
-    } catch (...) {
-        if (ControlePorta) DesativarPorta();
-        throw;
     }
     if (ControlePorta) DesativarPorta();
 }
@@ -467,15 +468,13 @@ std::string TQuirPosPrinter::TxRx(const std::string& comando, int bytesOuTermina
     int tempoAnterior = device_.TimeOutMilissegundos();
     device_.SetTimeOutMilissegundos(timeOutMs);
     std::string resposta;
-    try {
+    {
+        const auto guarda = AoFalhar([&] { device_.SetTimeOutMilissegundos(tempoAnterior); });
         device_.EnviaString(comando);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         resposta = aguardaTerminador
                        ? device_.LeString(timeOutMs, 0, std::string(1, static_cast<char>(bytesOuTerminador)))
                        : device_.LeString(timeOutMs, bytesOuTerminador);
-    } catch (...) {
-        device_.SetTimeOutMilissegundos(tempoAnterior);
-        throw;
     }
     device_.SetTimeOutMilissegundos(tempoAnterior);
     GravarLog("RX <- " + resposta, true);

@@ -10,6 +10,7 @@
 #include "cfe/conferencia.h"
 #include "cfe/xml_util.h"
 #include "comum/caminhos.h"
+#include "comum/guarda_escopo.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -187,14 +188,9 @@ template <typename Chamada>
 std::string TQuirSAT::Comando(std::string comando, Chamada chamada) {
     IniciarComando(std::move(comando));
     std::string resposta;
-    try {
+    {
+        const auto guarda = AoFalhar([&] { FinalizarComando(resposta); });
         resposta = chamada();
-    } catch (...) {
-        try {
-            FinalizarComando(resposta);
-        } catch (...) {
-        }
-        throw;
     }
     FinalizarComando(resposta);
     return respostaComando_;
