@@ -264,19 +264,19 @@ std::size_t TTextoIndexado::AcharPorResumo(TBusca& b, std::size_t desde, TIndice
 }
 
 TLeitor::TLeitor() {
-    DefinirArquivo({});
+    SetArquivo({});
     for (auto& n : niveis_) n = documento_;
     grupo_ = documento_;
 }
 
-void TLeitor::DefinirArquivo(std::string texto) {
+void TLeitor::SetArquivo(std::string texto) {
     const std::size_t tamanho = texto.size();
     auto base = std::make_shared<TTextoIndexado>(std::move(texto));
     for (auto& t : tabelas_) t.Invalidar();
-    DefinirDocumento({base, 0, tamanho, base->Todos()});
+    SetDocumento({base, 0, tamanho, base->Todos()});
 }
 
-void TLeitor::DefinirDocumento(TFaixa documento) {
+void TLeitor::SetDocumento(TFaixa documento) {
     documento_ = std::move(documento);
     tabelas_[0].Invalidar();
     if (nivelGrupo_ == 0) nivelGrupo_ = -1;
@@ -308,7 +308,7 @@ std::string_view TLeitor::Nivel(int nivel) const {
 
 const TLeitor::TFaixa& TLeitor::Origem(int nivel) const { return nivel == 0 ? documento_ : niveis_[nivel]; }
 
-void TLeitor::DefinirGrupo(std::string_view grupo) {
+void TLeitor::SetGrupo(std::string_view grupo) {
     auto texto = std::make_shared<TTextoIndexado>(std::string(grupo));
     grupo_ = {texto, 0, grupo.size(), texto->Todos()};
     nivelGrupo_ = -1;

@@ -113,7 +113,7 @@ void TQuirSAT::GravarLog(const std::string& texto) {
     arquivo << FormatarDataHora("dd/mm/yy hh:nn:ss:zzz", Agora()) << " - " << linha << "\r\n";
 }
 
-void TQuirSAT::DefinirAguardando(bool aguardando) {
+void TQuirSAT::SetAguardando(bool aguardando) {
     aguardando_ = aguardando;
     if (OnAguardandoRespostaChange) OnAguardandoRespostaChange();
 }
@@ -132,7 +132,7 @@ void TQuirSAT::IniciarComando(std::string comando) {
     numeroSessao_ = SortearSessao();
     respostaComando_.clear();
     GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) + (comando_.empty() ? "" : " - Comando: " + comando_));
-    DefinirAguardando(true);
+    SetAguardando(true);
 }
 
 // Página 0 (a de fábrica): os SAT respondem em UTF-8, então texto UTF-8 com acentos é convertido
@@ -148,7 +148,7 @@ std::string TQuirSAT::DecodificarResposta(const std::string& resposta) const {
 void TQuirSAT::FinalizarComando(const std::string& resposta) {
     const bool grandeDemais = resposta.size() > kTamanhoMaximoResposta;
     respostaComando_ = grandeDemais ? std::string() : DecodificarResposta(resposta);
-    DefinirAguardando(false);
+    SetAguardando(false);
     comando_.clear();
     if (grandeDemais) {
         Resposta.Limpar();

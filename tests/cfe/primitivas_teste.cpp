@@ -280,7 +280,7 @@ TEST(Leitor, NomeDeTagLiteralIgualAoCalculado) {
 
 TEST(Leitor, ExtrairGrupoPorOcorrencia) {
     TLeitor l;
-    l.DefinirArquivo(kDoc);
+    l.SetArquivo(kDoc);
     EXPECT_EQ(l.ExtrairGrupo(1, "MP", "", 2), "<MP><cMP>03</cMP><vMP>2,25</vMP></MP>");
     EXPECT_EQ(l.Grupo(), "<MP><cMP>03</cMP><vMP>2,25</vMP></MP>");
     EXPECT_EQ(l.LerTexto("cMP"), "03");
@@ -294,7 +294,7 @@ TEST(Leitor, ExtrairGrupoPorOcorrencia) {
 
 TEST(Leitor, LerCampoPorTipo) {
     TLeitor l;
-    l.DefinirArquivo(kDoc);
+    l.SetArquivo(kDoc);
     l.ExtrairGrupo(1, "emit");
     EXPECT_EQ(l.LerTexto("xNome"), "A & B");
     EXPECT_EQ(l.LerTexto("XNOME"), "A & B");
@@ -312,7 +312,7 @@ TEST(Leitor, LerCampoPorTipo) {
 
 TEST(Leitor, ErrosDeConversao) {
     TLeitor l;
-    l.DefinirGrupo("<d>2015x310</d><h>1</h><b>true</b><m>20151310</m>");
+    l.SetGrupo("<d>2015x310</d><h>1</h><b>true</b><m>20151310</m>");
     EXPECT_THROW(l.LerDataHora(ckDataCompacta, "d"), EErroConversao);
     EXPECT_THROW(l.LerDataHora(ckHoraCompacta, "h"), EErroConversao);
     EXPECT_THROW(l.LerDataHora(ckDataCompacta, "m"), EErroConversao);
@@ -326,13 +326,13 @@ TEST(Leitor, ErrosDeConversao) {
 
 TEST(Leitor, Atributos) {
     TLeitor l;
-    l.DefinirGrupo("<infCFe versao=\"0.07\" Id='CFe1' x=\"a &amp; b\"><obs xCampo=\"c\"/><y versao=\"9\"/>");
+    l.SetGrupo("<infCFe versao=\"0.07\" Id='CFe1' x=\"a &amp; b\"><obs xCampo=\"c\"/><y versao=\"9\"/>");
     EXPECT_EQ(l.LerAtributo("versao"), "0.07");
     EXPECT_EQ(l.LerAtributo("Id"), "CFe1");
     EXPECT_EQ(l.LerAtributo("x"), "a & b");
     EXPECT_EQ(l.LerAtributo("versao", "<y"), "9");
     EXPECT_EQ(l.LerAtributo("nada"), "");
-    l.DefinirGrupo("<a b=\"sem fim>");
+    l.SetGrupo("<a b=\"sem fim>");
     EXPECT_EQ(l.LerAtributo("b"), "");
 }
 
