@@ -10,6 +10,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir {
 
@@ -75,7 +76,7 @@ bool FechamentoEm(std::string_view texto, std::size_t p, std::string_view nome, 
 }
 
 int InteiroDosDigitos(std::string_view conteudo) {
-    auto n = quir::LerInteiro(SomenteDigitos(conteudo));
+    auto n = quir::LerInteiro(SomenteNumeros(conteudo));
     if (!n || *n > std::numeric_limits<int>::max()) return 0;
     return static_cast<int>(*n);
 }

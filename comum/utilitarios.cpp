@@ -105,9 +105,14 @@ std::string ZerosEsquerda(int64_t valor, int largura) {
     return s;
 }
 
+std::string ZerosAte(std::string_view texto, std::size_t tamanho) {
+    if (texto.size() >= tamanho) return std::string(texto.substr(0, tamanho));
+    return std::string(tamanho - texto.size(), '0') + std::string(texto);
+}
+
 std::string SomenteNumeros(std::string_view texto) {
     std::string r;
-    for (char c : Aparar(texto))
+    for (char c : texto)
         if (c >= '0' && c <= '9') r += c;
     return r;
 }

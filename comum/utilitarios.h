@@ -11,7 +11,9 @@ namespace quir {
 
 // Valor alinhado à direita em `largura` posições; os brancos dessas posições viram "0"
 std::string ZerosEsquerda(int64_t valor, int largura);
-// Só os algarismos, depois de aparar as pontas
+// Zeros à esquerda até `tamanho`; texto mais longo fica com os primeiros caracteres
+std::string ZerosAte(std::string_view texto, std::size_t tamanho);
+// Só os algarismos
 std::string SomenteNumeros(std::string_view texto);
 // Como SomenteNumeros, mas "EMULADOR" (aparado) volta como está
 std::string SomenteNumerosCNPJ(std::string_view texto);

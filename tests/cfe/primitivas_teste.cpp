@@ -8,6 +8,7 @@
 #include "cfe/xml_util.h"
 #include "comum/erros.h"
 #include "comum/paginacodigo.h"
+#include "comum/utilitarios.h"
 #include "tests/apoio/pasta_temporaria.h"
 
 namespace quir {
@@ -211,8 +212,8 @@ TEST(Apoio, TextoEEntidades) {
     EXPECT_EQ(CodificarEntidadesXML("a&<>\"'"), "a&amp;&lt;&gt;&quot;&#39;");
     EXPECT_EQ(DesfazerEntidadesXML(" a&amp;lt;&#x4142;x&#x43 "), "a<ABxC");
     EXPECT_EQ(DesfazerEntidadesXML("&#x;&#x"), "");
-    EXPECT_EQ(CompletarEsquerda("12345", 3, '0'), "123");
-    EXPECT_EQ(InteiroComZeros(21, 6), "000021");
+    EXPECT_EQ(ZerosAte("12345", 3), "123");
+    EXPECT_EQ(ZerosAte(std::to_string(21), 6), "000021");
     EXPECT_EQ(AjustarNumeroEndereco(true, " 7 "), "007");
     EXPECT_EQ(AjustarNumeroEndereco(true, "73"), "073");
     EXPECT_EQ(AjustarNumeroEndereco(true, "7A"), "7A");
