@@ -9,7 +9,6 @@
 #include "app/credencial.h"
 #include "app/inicio.h"
 #include "app/operador_qt.h"
-#include "app/texto/utilitarios.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
@@ -73,7 +72,6 @@ int main(int argc, char** argv) {
     }
 
     QApplication::setApplicationName(QStringLiteral("Registro das Impressoras Fiscais"));
-    quir::DefinirProcessarMensagens([] { QCoreApplication::processEvents(); });
 
     quir::TDM dm;
     quir::Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);

@@ -7,7 +7,6 @@
 
 #include "app/foco.h"
 #include "app/pagina_sat.h"
-#include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
 #include "comum/guarda_escopo.h"
 #include "ui_configuracao_fiscal.h"

@@ -55,7 +55,7 @@ std::string TCFe::ObterXML() { return XMLAtual.empty() ? MontarXML(false) : XMLA
 void TCFe::InterpretarXML(const std::string& texto) {
     ConferirTamanhoDocumento(texto.size());
     TCFeR leitor(*this);
-    leitor.Leitor.DefinirArquivo(XMLParaNativo(texto));
+    leitor.Leitor.SetArquivo(XMLParaNativo(texto));
     leitor.LerDocumento();
     XMLAtual = texto;
 }

@@ -5,6 +5,7 @@
 #include "cfe/literal.h"
 #include "cfe/xml_util.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir::cfe {
 
@@ -190,7 +191,7 @@ bool TCFeW::MontarDocumento(bool apenasDadosDeVenda) {
     std::string infCFe = "infCFe";
     if (Completo())
         infCFe += " versao=\"" + TextoVersao(CFe.infCFe.versao) + "\" versaoDadosEnt=\"" +
-                  TextoVersao(CFe.infCFe.versaoDadosEnt) + "\" versaoSB=\"" + InteiroComZeros(CFe.infCFe.versaoSB, 6) +
+                  TextoVersao(CFe.infCFe.versaoDadosEnt) + "\" versaoSB=\"" + ZerosAte(std::to_string(CFe.infCFe.versaoSB), 6) +
                   "\" Id=\"" + CFe.infCFe.ID + "\"";
     else
         infCFe += " versaoDadosEnt=\"" + TextoVersao(CFe.infCFe.versaoDadosEnt) + "\"";
@@ -220,7 +221,7 @@ void TCFeW::GerarIde() {
         g.EscreverCampo(ckInteiro, "B03", "cNF", 6, 6, 0, ide.cNF, "Número da Nota Fiscal Eletrônica"_cps);
         g.EscreverCampo(ckInteiro, "B04", "mod", 2, 2, 0, ide.modelo, "Modelo");
         g.EscreverCampo(ckInteiro, "B05", "nserieSAT", 9, 9, 0, ide.nserieSAT, "Série do Documento Fiscal"_cps);
-        g.EscreverCampo(ckInteiro, "B06", "nCFe", 6, 6, 0, InteiroComZeros(ide.nCFe, 6), "Número do Cupom Fiscal Eletronico"_cps);
+        g.EscreverCampo(ckInteiro, "B06", "nCFe", 6, 6, 0, ZerosAte(std::to_string(ide.nCFe), 6), "Número do Cupom Fiscal Eletronico"_cps);
         g.EscreverCampo(ckDataCompacta, "B07", "dEmi", 8, 8, 0, ide.dEmi(), "Data de emissão"_cps);
         g.EscreverCampo(ckHoraCompacta, "B08", "hEmi", 6, 6, 0, ide.hEmi(), "Hora de emissão"_cps);
         g.EscreverCampo(ckInteiro, "B09", "cDV", 1, 1, 0, ide.cDV, "Digito Verificador");
@@ -247,7 +248,7 @@ void TCFeW::GerarEmit() {
         g.EscreverCampo(ckTexto, "C04", "xFant", 1, 60, 0, e.xFant, "Razão Social ou Nome"_cps);
         GerarEnderEmit();
     }
-    g.EscreverCampo(ckTextoBruto, "C12", "IE", 2, 14, 1, SomenteDigitos(e.IE), "Inscrição Estadual"_cps);
+    g.EscreverCampo(ckTextoBruto, "C12", "IE", 2, 14, 1, SomenteNumeros(e.IE), "Inscrição Estadual"_cps);
     if (temIM) g.EscreverCampo(ckTexto, "C13", "IM", 1, 15, 1, e.IM, "Inscrição Municipal"_cps);
     if (Completo())
         g.EscreverCampo(ckInteiro, "C14", "cRegTrib", 1, 1, 1, CodigoTexto(e.cRegTrib), "Código de Regime Tributário"_cps);
@@ -318,7 +319,7 @@ void TCFeW::GerarProd(TDetCollectionItem& item) {
     g.EscreverCampo(ckTexto, "I05", "NCM", 2, 8, 0, p.NCM, "Código NCM"_cps);
     if (VersaoAoMenos(CFe.infCFe.versaoDadosEnt, 0.08))
         g.EscreverCampo(ckTexto, "I05w", "CEST", 2, 7, 0, p.CEST, "Código Identificador da Substitução Tributária"_cps);
-    g.EscreverCampo(ckDigitos, "I06", "CFOP", 4, 4, 1, SomenteDigitos(p.CFOP), "CFOP");
+    g.EscreverCampo(ckDigitos, "I06", "CFOP", 4, 4, 1, SomenteNumeros(p.CFOP), "CFOP");
     g.EscreverCampo(ckTexto, "I07", "uCom", 1, 6, 1, p.uCom, "Unidade Comercial");
     g.EscreverCampo(ckDecimal4, "I08", "qCom", 5, 15, 1, p.qCom, "Quantidade Comercial");
     g.EscreverCampo(p.EhCombustivel ? ckDecimal3 : ckDecimal2, "I09", "vUnCom", 3, 15, 1, p.vUnCom,
@@ -504,7 +505,7 @@ void GerarObsFisco(TGerador& g, const TColecao<TobsFiscoCollectionItem>& obs, bo
 
 void GerarGrupoAssinatura(TGerador& g, TSignature& assinatura, TTagAssinatura opcao, const std::string& id) {
     if (opcao == taNunca || !assinatura.DeveGerar(opcao)) return;
-    assinatura.URI = SomenteDigitos(id);
+    assinatura.URI = SomenteNumeros(id);
     assinatura.Gerador.Opcoes.IdentarXML = g.Opcoes.IdentarXML;
     assinatura.GerarAssinatura();
     g.ArquivoFormatoXML += assinatura.Gerador.ArquivoFormatoXML;

@@ -135,15 +135,15 @@ void TCFeR::LerItens() {
         for (auto p = inicio; p != std::string_view::npos && p < fimDets;) {
             auto f = Leitor.AcharNoDocumento(kFim, p);
             const std::size_t fim = f == std::string_view::npos || f + kFim.size() > fimDets ? fimDets : f + kFim.size();
-            Leitor.DefinirDocumento(documento);
-            Leitor.DefinirTrechoDoDocumento(documento.ini + p, documento.ini + fim);
+            Leitor.SetDocumento(documento);
+            Leitor.SetTrechoDoDocumento(documento.ini + p, documento.ini + fim);
             LerItem(doc.substr(p, fim - p), aspas);
-            Leitor.DefinirDocumento(documento);
+            Leitor.SetDocumento(documento);
             p = Leitor.AcharNoDocumento(kInicio, fim);
             if (p != std::string_view::npos && p + kInicio.size() > fimDets) p = std::string_view::npos;
         }
     }
-    Leitor.DefinirDocumento(documento);
+    Leitor.SetDocumento(documento);
 }
 
 void TCFeR::LerItem(std::string_view det, char aspas) {

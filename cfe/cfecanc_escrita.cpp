@@ -12,7 +12,7 @@ namespace {
 std::string SeisDigitos(int numero) {
     std::string t = std::to_string(numero);
     if (t.size() > 6) t = t.substr(t.size() - 6);
-    return CompletarEsquerda(t, 6, '0');
+    return ZerosAte(t, 6);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void TCFeCancW::GerarEmit() {
         g.EscreverCampo(ckTexto, "C10", "xMun", 2, 60, 1, d.xMun, "Nome do Município"_cps);
         g.EscreverCampo(ckInteiro, "C11", "CEP", 8, 8, 1, d.CEP, "CEP");
         g.EscreverGrupo("/enderEmit");
-        g.EscreverCampo(ckTexto, "C12", "IE", 12, 12, 1, SomenteDigitos(e.IE), "Inscrição Estadual"_cps);
+        g.EscreverCampo(ckTexto, "C12", "IE", 12, 12, 1, SomenteNumeros(e.IE), "Inscrição Estadual"_cps);
         g.EscreverCampo(ckTexto, "C13", "IM", 1, 15, 0, e.IM, "Inscrição Municipal"_cps);
     }
     g.EscreverGrupo("/emit");

@@ -7,6 +7,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir {
 
@@ -154,7 +155,7 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
         case ckDigitos:
             c.texto = Aparar(ValorComoTexto(valor));
             c.vazio = c.texto.empty();
-            if (tipo == ckTextoNumerico && !c.vazio) c.texto = CompletarEsquerda(c.texto, static_cast<std::size_t>(std::max(min, 0)), '0');
+            if (tipo == ckTextoNumerico && !c.vazio) c.texto = ZerosAte(c.texto, static_cast<std::size_t>(std::max(min, 0)));
             if (tipo == ckDigitos && !EhNumerico(c.texto)) RegistrarAlerta(id, tag, descricao, alerta::ConteudoInvalido);
             break;
         case ckTextoBruto:
@@ -165,7 +166,7 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
             int64_t i = 0;
             c.texto = ValorComoInteiro(valor, i) ? std::to_string(i) : "0";
             c.vazio = i == 0 && ocorrencias == 0;
-            if (static_cast<int>(c.texto.size()) < min) c.texto = CompletarEsquerda(c.texto, static_cast<std::size_t>(min), '0');
+            if (static_cast<int>(c.texto.size()) < min) c.texto = ZerosAte(c.texto, static_cast<std::size_t>(min));
             break;
         }
         case ckData:
@@ -204,7 +205,7 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
                 ++min;
                 ++max;
             }
-            if (static_cast<int>(c.texto.size()) < min) c.texto = CompletarEsquerda(c.texto, static_cast<std::size_t>(min), '0');
+            if (static_cast<int>(c.texto.size()) < min) c.texto = ZerosAte(c.texto, static_cast<std::size_t>(min));
         }
     }
 
@@ -228,18 +229,18 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
 
 void TGerador::EscreverCNPJCPF(std::string_view id1, std::string_view id2, std::string_view valor, int ocorrencias,
                                bool preencherZeros) {
-    std::string v = SomenteDigitos(Aparar(valor));
+    std::string v = SomenteNumeros(valor);
     std::size_t n = v.size();
     if (n >= 1 && n <= 11) {
         if (preencherZeros && n != 11) {
-            v = CompletarEsquerda(v, 11, '0');
+            v = ZerosAte(v, 11);
             n = 11;
         }
         EscreverCampo(ckTexto, id2, "CPF", 0, 11, ocorrencias, v);
         if (!CPFValido(v)) RegistrarAlerta(id2, "CPF", "CPF", alerta::ConteudoInvalido);
     } else {
         if (preencherZeros && (ocorrencias == 1 || n > 0) && n != 14) {
-            v = CompletarEsquerda(v, 14, '0');
+            v = ZerosAte(v, 14);
             n = 14;
         }
         EscreverCampo(ckTexto, id1, "CNPJ", 0, 14, ocorrencias, v);

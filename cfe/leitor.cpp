@@ -73,7 +73,7 @@ bool FechamentoEm(std::string_view texto, std::size_t p, std::string_view nome, 
 }
 
 int InteiroDosDigitos(std::string_view conteudo) {
-    auto n = quir::LerInteiro(SomenteDigitos(conteudo));
+    auto n = quir::LerInteiro(SomenteNumeros(conteudo));
     if (!n || *n > std::numeric_limits<int>::max()) return 0;
     return static_cast<int>(*n);
 }
@@ -89,21 +89,21 @@ struct TLeitor::TTabelas : std::array<TTabelaNomes, kNiveis> {};
 std::string_view TLeitor::TFaixa::Vista() const { return std::string_view(base->Texto()).substr(ini, fim - ini); }
 
 TLeitor::TLeitor() : tabelas_(std::make_unique<TTabelas>()) {
-    DefinirArquivo({});
+    SetArquivo({});
     for (auto& n : niveis_) n = documento_;
     grupo_ = documento_;
 }
 
 TLeitor::~TLeitor() = default;
 
-void TLeitor::DefinirArquivo(std::string texto) {
+void TLeitor::SetArquivo(std::string texto) {
     const std::size_t tamanho = texto.size();
     auto base = std::make_shared<TTextoIndexado>(std::move(texto));
     for (auto& t : *tabelas_) t.Invalidar();
-    DefinirDocumento({base, 0, tamanho, base->Todos()});
+    SetDocumento({base, 0, tamanho, base->Todos()});
 }
 
-void TLeitor::DefinirDocumento(TFaixa documento) {
+void TLeitor::SetDocumento(TFaixa documento) {
     documento_ = std::move(documento);
     (*tabelas_)[0].Invalidar();
     if (nivelGrupo_ == 0) nivelGrupo_ = -1;
@@ -135,7 +135,7 @@ std::string_view TLeitor::Nivel(int nivel) const {
 
 const TLeitor::TFaixa& TLeitor::Origem(int nivel) const { return nivel == 0 ? documento_ : niveis_[nivel]; }
 
-void TLeitor::DefinirGrupo(std::string_view grupo) {
+void TLeitor::SetGrupo(std::string_view grupo) {
     auto texto = std::make_shared<TTextoIndexado>(std::string(grupo));
     grupo_ = {texto, 0, grupo.size(), texto->Todos()};
     nivelGrupo_ = -1;

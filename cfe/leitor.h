@@ -43,14 +43,14 @@ public:
 
     // Documento inteiro (nível 0)
     std::string_view Arquivo() const { return documento_.Vista(); }
-    void DefinirArquivo(std::string texto);
+    void SetArquivo(std::string texto);
     // O documento pode ser também um trecho de outro já indexado (sem cópia nem novo índice)
     TFaixa Documento() const { return documento_; }
-    void DefinirDocumento(TFaixa documento);
+    void SetDocumento(TFaixa documento);
     // Posição (no documento atual) da primeira tag alvo ("<...") a partir de desde
     std::size_t AcharNoDocumento(std::string_view alvo, std::size_t desde = 0) const;
     // O trecho [ini, fim) do documento atual passa a ser o documento
-    void DefinirTrechoDoDocumento(std::size_t ini, std::size_t fim) { DefinirDocumento(Trecho(documento_, ini, fim)); }
+    void SetTrechoDoDocumento(std::size_t ini, std::size_t fim) { SetDocumento(Trecho(documento_, ini, fim)); }
 
     // Texto do grupo e torna-o o grupo corrente; vazio quando o grupo não existe
     std::string_view ExtrairGrupo(int nivel, TNomeTag tagInicio, TNomeTag tagFim = {}, int ocorrencia = 1);
@@ -69,7 +69,7 @@ public:
     TDataHora LerDataHora(TTipoCampoXML tipo, TNomeTag tag) { return std::get<TDataHora>(LerCampo(tipo, tag)); }
 
     std::string_view Grupo() const { return grupo_.Vista(); }
-    void DefinirGrupo(std::string_view grupo);
+    void SetGrupo(std::string_view grupo);
     // O documento inteiro passa a ser o grupo corrente
     void GrupoDocumento() { grupo_ = Origem(0), nivelGrupo_ = 0; }
     // Texto extraído no nível (0 é o documento inteiro)

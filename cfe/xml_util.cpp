@@ -144,20 +144,6 @@ std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool r
     return Aparar(r);
 }
 
-std::string CompletarEsquerda(std::string_view s, std::size_t n, char c) {
-    if (s.size() < n) return std::string(n - s.size(), c) + std::string(s);
-    return std::string(s.substr(0, n));
-}
-
-std::string InteiroComZeros(long long i, std::size_t n) { return CompletarEsquerda(std::to_string(i), n, '0'); }
-
-std::string SomenteDigitos(std::string_view s) {
-    std::string r;
-    for (char c : s)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
 bool EhNumerico(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

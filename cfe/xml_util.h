@@ -21,9 +21,6 @@ std::string CodificarEntidadesXML(std::string_view texto);
 std::string DesfazerEntidadesXML(std::string_view texto);
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos);
 
-std::string CompletarEsquerda(std::string_view s, std::size_t n, char c);
-std::string InteiroComZeros(long long i, std::size_t n);
-std::string SomenteDigitos(std::string_view s);
 bool EhNumerico(std::string_view s);
 
 std::string MascaraDecimal(int casas);

@@ -18,11 +18,26 @@ function(quir_avisos alvo)
   target_compile_options(${alvo} PRIVATE ${QUIR_AVISOS})
 endfunction()
 
+# Caminho de inclusão de uma biblioteca do produto: só a pasta dela, como "<pasta>/arquivo.h".
+# A pasta aparece num diretório próprio da compilação (um atalho para as fontes), e quem liga a
+# biblioteca recebe esse diretório pelo target_link: o que não se liga não se inclui.
+function(quir_cabecalhos alvo)
+  file(RELATIVE_PATH pasta ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" unidade ${pasta})
+  set(base ${PROJECT_BINARY_DIR}/cabecalhos/${unidade})
+  if(NOT IS_SYMLINK ${base}/${pasta})
+    get_filename_component(pai ${base}/${pasta} DIRECTORY)
+    file(MAKE_DIRECTORY ${pai})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${base}/${pasta} SYMBOLIC)
+  endif()
+  target_include_directories(${alvo} PUBLIC ${base})
+endfunction()
+
 # Biblioteca de um subsistema: quir_biblioteca(nome FONTES ... DEPENDE ...)
 function(quir_biblioteca nome)
   cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
   add_library(${nome} STATIC ${A_FONTES})
-  target_include_directories(${nome} PUBLIC ${PROJECT_SOURCE_DIR})
+  quir_cabecalhos(${nome})
   target_link_libraries(${nome} PUBLIC ${A_DEPENDE})
   quir_avisos(${nome})
 endfunction()

@@ -1,12 +1,12 @@
 #include "ecf/aliquotas_ecf.h"
 
-#include "app/texto/utilitarios.h"
 #include "comum/erros.h"
 #include "comum/localidade.h"
 #include "comum/moeda.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "ecf/fabricantes/fabricante.h"
 
 namespace quir {

@@ -1,9 +1,9 @@
 #include "ecf/atualizar_dados.h"
 
-#include "app/texto/utilitarios.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "app/texto/utilitarios.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "ecf/codigo_nacional.h"
 #include "ecf/fabricantes/fabricante.h"
 #include "ecf/registros_ecf.h"
@@ -149,7 +149,7 @@ void LeMarcaModeloTipo(TImpressoraFiscal& ecf, const char* funcao) {
 void FiltraNumeroSerie(TImpressoraFiscal& ecf) {
     TDadosECF& dados = ecf.Dados();
     dados.NumeroSerie = Aparar(SomenteNumeros(dados.NumeroSerie));
-    dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie);
+    dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie, ecf.Operador());
     ecf.TrataRetornoECF();
 }
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <vector>
 
-#include "app/texto/utilitarios.h"
 #include "comum/datahora.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "db/arquivos_dados.h"
 #include "ecf/atualizar_dados.h"
 #include "ecf/chaves_assinatura.h"
@@ -106,11 +106,11 @@ void AvisaEmulador(TContexto& c) {
 
 // Passo 15: código gravado da linha a trocar (o da mesma impressora, senão a última do caixa).
 // Código que não decodifica lança EErroConversao antes de qualquer exclusão.
-std::optional<std::string> LinhaATrocar(TDM& dm) {
+std::optional<std::string> LinhaATrocar(TDM& dm, TOperador& operador) {
     auto registros = dm.RegistrosImpFiscal(dm.CodigoEmpresa, dm.CodigoEstabelecimento, dm.DadosECF.NumeroCaixa);
     for (const TRegistroImpFiscal& r : registros) {
         std::string codigo = Aparar(r.Texto("IMP_CODIGO"));
-        if (Aparar(CodificaTexto("N", r.Texto("IMP_CODIGO"))) == dm.DadosECF.NumeroSerie) return codigo;
+        if (Aparar(CodificaTexto("N", r.Texto("IMP_CODIGO"), operador)) == dm.DadosECF.NumeroSerie) return codigo;
     }
     if (registros.empty()) return std::nullopt;
     return Aparar(registros.back().Texto("IMP_CODIGO"));
@@ -131,7 +131,7 @@ TRegistroImpFiscal NovoRegistro(TContexto& c) {
     r.Definir("IMP_CODIGO_CAIXA", d.NumeroCaixa);
     r.Definir("IMP_DT_IMPLANTACAO", Hoje());
     r.Definir("IMP_VERSAO_BD", std::string(kVersaoBD));
-    PreencheRegistroECF(r, d, c.tela);
+    PreencheRegistroECF(r, d, c.tela, c.operador);
     c.resultado.Tela = TelaAposRegistro(d);
     return r;
 }
@@ -155,7 +155,7 @@ void Registra(TContexto& c) {
     AvisaEmulador(c);
     c.tela.Chaves = ChavesDoBanco(c.dm);
     c.resultado.Chaves = c.tela.Chaves;
-    std::optional<std::string> antigo = LinhaATrocar(c.dm);
+    std::optional<std::string> antigo = LinhaATrocar(c.dm, c.operador);
     c.dm.SubstituirImpFiscal(antigo, NovoRegistro(c));
     c.resultado.Registrado = true;
     c.operador.Mensagem("Impressora Registrada com Sucesso.");
@@ -209,13 +209,14 @@ TCamposPAF CamposPAFIniciais() {
             inst.shContato,                   std::string(kVersaoBD)};
 }
 
-void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela) {
+void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela,
+                         TOperador& operador) {
     for (const TColunaRegistro& c : ColunasRegistroECF(dados, tela)) {
         std::string valor = Aparar(c.valor);
-        registro.Definir(c.coluna, c.codificada ? CodificaTexto("S", valor) : valor);
+        registro.Definir(c.coluna, c.codificada ? CodificaTexto("S", valor, operador) : valor);
     }
     for (const TColunaSoftwareHouse& c : ColunasSoftwareHouse())
-        registro.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor)));
+        registro.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor), operador));
 }
 
 bool ColunaCodificadaECF(std::string_view coluna) {

@@ -74,7 +74,8 @@ struct TResultadoRegistro {
 TResultadoRegistro RegistrarECF(TDM& dm, TImpressoraFiscal& ecf, TOperador& operador, const TTelaRegistroECF& tela);
 
 // Colunas do registro que não são chave
-void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela);
+void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela,
+                         TOperador& operador);
 TTelaAposRegistro TelaAposRegistro(const TDadosECF& dados);
 // Coluna que o registro da impressora grava codificada (o código, números e dados da software house)
 bool ColunaCodificadaECF(std::string_view coluna);

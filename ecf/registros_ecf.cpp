@@ -1,9 +1,9 @@
 #include "ecf/registros_ecf.h"
 
-#include "app/texto/utilitarios.h"
 #include "comum/localidade.h"
 #include "comum/numeros.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir {
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "comum/caminhos.h"
+#include "comum/guarda_escopo.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -194,11 +195,9 @@ void TQuirDevice::AtivarSerial() {
         Erro(TrocarMarca("Erro ao abrir a porta %s: "_cp, porta_) + QParaTexto(porta->errorString()));
     }
     serial_ = std::move(porta);
-    try {
+    {
+        const auto guarda = AoFalhar([this] { serial_.reset(); });
         AplicarSerial();
-    } catch (...) {
-        serial_.reset();
-        throw;
     }
     serial_->clear();
 }

@@ -11,6 +11,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "printing/posprinter.h"
 #include "printing/tags.h"
 #include "sat/quirsat.h"
@@ -18,21 +19,6 @@
 namespace quir {
 
 namespace {
-
-std::string Digitos(const std::string& s) {
-    std::string r;
-    for (char c : s)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
-// Zeros à esquerda até o tamanho; número mais longo fica com os primeiros dígitos
-std::string Zeros(const std::string& digitos, std::size_t tamanho) {
-    if (digitos.size() >= tamanho) return digitos.substr(0, tamanho);
-    return std::string(tamanho - digitos.size(), '0') + digitos;
-}
-
-std::string ZerosEsquerda(long long n, std::size_t tamanho) { return Zeros(std::to_string(n), tamanho); }
 
 // Máscara com "#" para cada dígito
 std::string Mascarar(const std::string& digitos, const char* mascara) {
@@ -42,12 +28,12 @@ std::string Mascarar(const std::string& digitos, const char* mascara) {
     return r;
 }
 
-std::string FormatarCNPJ(const std::string& s) { return Mascarar(Zeros(Digitos(s), 14), "##.###.###/####-##"); }
+std::string FormatarCNPJ(const std::string& s) { return Mascarar(ZerosAte(SomenteNumeros(s), 14), "##.###.###/####-##"); }
 
-std::string FormatarCPF(const std::string& s) { return Mascarar(Zeros(Digitos(s), 11), "###.###.###-##"); }
+std::string FormatarCPF(const std::string& s) { return Mascarar(ZerosAte(SomenteNumeros(s), 11), "###.###.###-##"); }
 
 std::string FormatarCNPJouCPF(const std::string& s) {
-    const std::string d = Digitos(s);
+    const std::string d = SomenteNumeros(s);
     if (d.empty()) return "";
     return d.size() == 14 ? FormatarCNPJ(d) : FormatarCPF(d);
 }
@@ -55,11 +41,11 @@ std::string FormatarCNPJouCPF(const std::string& s) {
 std::string FormatarCEP(int cep) {
     std::string d = std::to_string(cep);
     if (d.size() < 5)
-        d = Zeros(d, 5);
+        d = ZerosAte(d, 5);
     if (d.size() == 5)
         d += "000";
     else
-        d = Zeros(d, 8);
+        d = ZerosAte(d, 8);
     return d.substr(0, 5) + "-" + d.substr(5, 3);
 }
 
@@ -274,7 +260,7 @@ void TQuirSATExtratoESCPOS::Cabecalho(int numero) {
         linhas_.insert(linhas_.end(), {"</fn></ce><n>Extrato No. 000000", titulo, " ", " = T E S T E =", " ", setas,
                                        setas, setas});
     } else {
-        linhas_.push_back("</fn></ce><n>Extrato No. " + ZerosEsquerda(numero, 6));
+        linhas_.push_back("</fn></ce><n>Extrato No. " + ZerosAte(std::to_string(numero), 6));
         linhas_.push_back(titulo);
     }
     const std::string consumidor = Aparar(cfe_->Dest.CNPJCPF);
@@ -295,7 +281,7 @@ void TQuirSATExtratoESCPOS::Itens() {
 
 void TQuirSATExtratoESCPOS::Item(const cfe::TDetCollectionItem& det) {
     const auto& prod = det.Prod;
-    const std::string num = ZerosEsquerda(det.nItem, 3);
+    const std::string num = ZerosAte(std::to_string(det.nItem), 3);
     const std::string ean = Aparar(prod.cEAN);
     const std::string cod = UsaCodigoEanImpressao && !ean.empty() ? ean : Aparar(prod.cProd);
     const std::string desc = Aparar(prod.xProd);
@@ -421,7 +407,7 @@ void TQuirSATExtratoESCPOS::LinhaQRCode(const std::string& conteudo) {
 
 // Chave em grupos de quatro; sem brancos quando não cabe na linha
 static std::string TextoChave(const std::string& chave, int largura) {
-    const std::string d = Digitos(chave);
+    const std::string d = SomenteNumeros(chave);
     std::string r;
     for (std::size_t i = 0; i < d.size(); i += 4) r += (i ? " " : "") + d.substr(i, 4);
     return static_cast<int>(r.size()) > largura ? d : r;

@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "comum/datahora.h"
+#include "comum/guarda_escopo.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "printing/log_impressora.h"
 
 namespace quir {
@@ -45,24 +47,11 @@ std::optional<bool> LerLogico(const std::string& texto) {
     return std::nullopt;
 }
 
-std::string SoDigitos(const std::string& texto) {
-    std::string r;
-    for (char c : texto)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
 std::string FiltrarCaracteres(const std::string& texto, const std::function<bool(unsigned char)>& aceito) {
     std::string r;
     for (char c : texto)
         if (aceito(static_cast<unsigned char>(c))) r += c;
     return r;
-}
-
-// Zeros à esquerda até o tamanho; maior que isso fica com os primeiros caracteres
-std::string ZerosAte(const std::string& digitos, std::size_t tamanho) {
-    if (digitos.size() >= tamanho) return digitos.substr(0, tamanho);
-    return std::string(tamanho - digitos.size(), '0') + digitos;
 }
 
 bool CaractereCode39(unsigned char c) {
@@ -255,7 +244,10 @@ std::string TQuirPosPrinter::CodificarPaginaDeCodigo(const std::string& texto) c
 
 void TQuirPosPrinter::EnviarStringDevice(std::string texto) {
     if (texto.empty()) return;
-    try {
+    {
+        const auto guarda = AoFalhar([this] {
+            if (ControlePorta) DesativarPorta();
+        });
         AtivarPorta();
         if (!inicializacaoEnviada_) {
             std::string ini = modeloClasse_->GerarInicializacao();
@@ -274,9 +266,6 @@ void TQuirPosPrinter::EnviarStringDevice(std::string texto) {
             GravarLog("EnviarStringDevice( " + texto + ")", true);
             device_.EnviaString(texto);
         }
-    } catch (...) {
-        if (ControlePorta) DesativarPorta();
-        throw;
     }
     if (ControlePorta) DesativarPorta();
 }
@@ -399,14 +388,14 @@ std::string TQuirPosPrinter::TraduzirAcaoBloco(const TQuirTag& tag, const std::s
 
 std::string TQuirPosPrinter::PrepararCodBarras(const std::string& tag, const std::string& conteudo) const {
     std::string r;
-    if (tag == "<upca>") r = ZerosAte(SoDigitos(conteudo), 11);
-    else if (tag == "<ean13>") r = ZerosAte(SoDigitos(conteudo), 12);
-    else if (tag == "<ean8>") r = ZerosAte(SoDigitos(conteudo), 7);
+    if (tag == "<upca>") r = ZerosAte(SomenteNumeros(conteudo), 11);
+    else if (tag == "<ean13>") r = ZerosAte(SomenteNumeros(conteudo), 12);
+    else if (tag == "<ean8>") r = ZerosAte(SomenteNumeros(conteudo), 7);
     else if (tag == "<inter>") {
-        r = SoDigitos(conteudo);
+        r = SomenteNumeros(conteudo);
         if (r.size() % 2 != 0) r = "0" + r;
     } else if (tag == "<upce>" || tag == "<code128c>" || tag == "<std>" || tag == "<code11>" || tag == "<msi>")
-        r = SoDigitos(conteudo);
+        r = SomenteNumeros(conteudo);
     else if (tag == "<code39>") r = FiltrarCaracteres(conteudo, CaractereCode39);
     else if (tag == "<code93>") r = FiltrarCaracteres(conteudo, [](unsigned char c) { return c <= 0x7F; });
     else if (tag == "<codabar>") r = FiltrarCaracteres(conteudo, CaractereCodabar);
@@ -467,15 +456,13 @@ std::string TQuirPosPrinter::TxRx(const std::string& comando, int bytesOuTermina
     int tempoAnterior = device_.TimeOutMilissegundos();
     device_.SetTimeOutMilissegundos(timeOutMs);
     std::string resposta;
-    try {
+    {
+        const auto guarda = AoFalhar([&] { device_.SetTimeOutMilissegundos(tempoAnterior); });
         device_.EnviaString(comando);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         resposta = aguardaTerminador
                        ? device_.LeString(timeOutMs, 0, std::string(1, static_cast<char>(bytesOuTerminador)))
                        : device_.LeString(timeOutMs, bytesOuTerminador);
-    } catch (...) {
-        device_.SetTimeOutMilissegundos(tempoAnterior);
-        throw;
     }
     device_.SetTimeOutMilissegundos(tempoAnterior);
     GravarLog("RX <- " + resposta, true);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "comum/caminhos.h"
+#include "comum/guarda_escopo.h"
 #include "comum/paginacodigo.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
@@ -48,14 +49,10 @@ void TQuirSATDinamico::Inicializar() { LoadDLLFunctions(); }
 void TQuirSATDinamico::DesInicializar() { ReleaseDLLFunctions(); }
 
 void TQuirSATDinamico::LoadDLLFunctions() {
-    try {
-        for (int i = 0; i < kFuncoes; ++i)
-            if (!funcoes_[i]) ResolveDLLFunction(i);
-    } catch (...) {
-        // uma biblioteca incompleta não fica carregada pela metade
-        ReleaseDLLFunctions();
-        throw;
-    }
+    // uma biblioteca incompleta não fica carregada pela metade
+    const auto guarda = AoFalhar([this] { ReleaseDLLFunctions(); });
+    for (int i = 0; i < kFuncoes; ++i)
+        if (!funcoes_[i]) ResolveDLLFunction(i);
 }
 
 void TQuirSATDinamico::ResolveDLLFunction(int indice) {

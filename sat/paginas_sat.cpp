@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <fstream>
 
-#include "app/texto/utilitarios.h"
 #include "cfe/venda_teste.h"
 #include "comum/arquivo.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "sat/erro.h"
 
 namespace quir::sat {

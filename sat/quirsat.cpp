@@ -10,10 +10,12 @@
 #include "cfe/conferencia.h"
 #include "cfe/xml_util.h"
 #include "comum/caminhos.h"
+#include "comum/guarda_escopo.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "sat/erro.h"
 
 namespace quir::sat {
@@ -112,7 +114,7 @@ void TQuirSAT::GravarLog(const std::string& texto) {
     arquivo << FormatarDataHora("dd/mm/yy hh:nn:ss:zzz", Agora()) << " - " << linha << "\r\n";
 }
 
-void TQuirSAT::DefinirAguardando(bool aguardando) {
+void TQuirSAT::SetAguardando(bool aguardando) {
     aguardando_ = aguardando;
     if (OnAguardandoRespostaChange) OnAguardandoRespostaChange();
 }
@@ -131,7 +133,7 @@ void TQuirSAT::IniciarComando(std::string comando) {
     numeroSessao_ = SortearSessao();
     respostaComando_.clear();
     GravarLog("NumeroSessao: " + std::to_string(numeroSessao_) + (comando_.empty() ? "" : " - Comando: " + comando_));
-    DefinirAguardando(true);
+    SetAguardando(true);
 }
 
 // Página 0 (a de fábrica): os SAT respondem em UTF-8, então texto UTF-8 com acentos é convertido
@@ -147,7 +149,7 @@ std::string TQuirSAT::DecodificarResposta(const std::string& resposta) const {
 void TQuirSAT::FinalizarComando(const std::string& resposta) {
     const bool grandeDemais = resposta.size() > kTamanhoMaximoResposta;
     respostaComando_ = grandeDemais ? std::string() : DecodificarResposta(resposta);
-    DefinirAguardando(false);
+    SetAguardando(false);
     comando_.clear();
     if (grandeDemais) {
         Resposta.Limpar();
@@ -187,14 +189,9 @@ template <typename Chamada>
 std::string TQuirSAT::Comando(std::string comando, Chamada chamada) {
     IniciarComando(std::move(comando));
     std::string resposta;
-    try {
+    {
+        const auto guarda = AoFalhar([&] { FinalizarComando(resposta); });
         resposta = chamada();
-    } catch (...) {
-        try {
-            FinalizarComando(resposta);
-        } catch (...) {
-        }
-        throw;
     }
     FinalizarComando(resposta);
     return respostaComando_;
@@ -208,13 +205,13 @@ std::string TQuirSAT::ChamarComGancho(const std::function<void(std::string&)>& g
 }
 
 std::string TQuirSAT::AtivarSAT(int subComando, const std::string& cnpj, int cUF) {
-    std::string digitos = SomenteDigitos(cnpj);
+    std::string digitos = SomenteNumeros(cnpj);
     return Comando("AtivarSAT( " + std::to_string(subComando) + ", " + digitos + ", " + std::to_string(cUF) + " )",
                    [&] { return binding_->AtivarSAT(subComando, digitos, cUF); });
 }
 
 std::string TQuirSAT::AssociarAssinatura(const std::string& cnpjValue, const std::string& assinaturaCNPJs) {
-    std::string digitos = SomenteDigitos(cnpjValue);
+    std::string digitos = SomenteNumeros(cnpjValue);
     return Comando("AssociarAssinatura( " + digitos + ", " + assinaturaCNPJs + " )",
                    [&] { return binding_->AssociarAssinatura(digitos, assinaturaCNPJs); });
 }
@@ -288,7 +285,7 @@ std::string TQuirSAT::CancelarUltimaVenda(const std::string& chave, const std::s
     if (dados.empty()) throw EQuirSATErro("Parâmetro: \"dadosCancelamento\" não informado"_cp);
     dados = XMLParaUTF8(dados);
     std::string id = CFeCanc.infCFe.ID.empty() ? CFeCanc.infCFe.chCanc : CFeCanc.infCFe.ID;
-    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + SomenteDigitos(id), "-env", dados,
+    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + SomenteNumeros(id), "-env", dados,
                   "  Gravando XML Cancelamento enviado: ", CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi());
     std::string r = Comando(comando, [&] {
         auto gancho = [&](std::string& retorno) {
@@ -388,7 +385,7 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
         const bool lido = erro.empty();
         const std::string pasta =
             CalcPath(d.pasta, lido ? documento.Emit.CNPJ : "", lido ? documento.ide.dEmi() : Hoje());
-        const std::string nome = lido ? SomenteDigitos(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
+        const std::string nome = lido ? SomenteNumeros(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
         arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
         if (!std::filesystem::exists(arquivo)) GravarTextoEmArquivo(arquivo, xml);
         documento.NomeArquivoAtual = arquivo;
@@ -441,7 +438,7 @@ void TQuirSAT::GravarEnviado(const std::string& nome, const std::string& sufixo,
 std::string TQuirSAT::CalcPath(const std::filesystem::path& base, const std::string& cnpj, TDataHora data) {
     std::filesystem::path pasta = base.empty() ? ConfigArquivos.PastaCFeVenda() : base;
     if (ConfigArquivos.SepararPorCNPJ) {
-        std::string c = SomenteDigitos(cnpj.empty() ? Config.emit_CNPJ : cnpj);
+        std::string c = SomenteNumeros(cnpj.empty() ? Config.emit_CNPJ : cnpj);
         if (!c.empty()) pasta /= c;
     }
     if (ConfigArquivos.SepararPorModelo) pasta /= modeloDocumento_;

@@ -125,7 +125,7 @@ private:
     std::string Comando(std::string comando, Chamada chamada);
     void IniciarComando(std::string comando);
     void FinalizarComando(const std::string& resposta);
-    void DefinirAguardando(bool aguardando);
+    void SetAguardando(bool aguardando);
     int SortearSessao();
     std::string ChamarComGancho(const std::function<void(std::string&)>& gancho, const std::function<std::string()>& dispositivo);
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "app/texto/utilitarios.h"
 #include "comum/datahora.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "db/arquivos_dados.h"
 #include "sat/resposta.h"
 
@@ -173,7 +173,7 @@ bool PreencherDadosEmitente(TValoresPaginaSAT& v, const TOrigemEmitente& origem,
     return completo;
 }
 
-TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t) {
+TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t, TOperador& operador) {
     const TColunaSAT colunas[] = {
         {"IMP_CODIGO_ESTAB", dm.CodigoEstabelecimento},
         {"IMP_SAT", "S"},
@@ -208,7 +208,7 @@ TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const 
     r.Definir("IMP_DT_IMPLANTACAO", Hoje());
     for (const TColunaSAT& c : colunas) r.Definir(c.coluna, c.valor);
     for (const TColunaSoftwareHouse& c : ColunasSoftwareHouse())
-        r.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor)));
+        r.Definir(c.coluna, CodificaTexto("S", Aparar(c.valor), operador));
     if (t.origem.fabricante != TFabricanteSAT::Nenhum)
         r.Definir("IMP_FABRICANTE", t.origem.fabricante == TFabricanteSAT::Bematech ? "BE" : "DA");
     return r;
@@ -225,7 +225,7 @@ TResultadoRegistroSAT RegistrarSAT(TDM& dm, TOperador& operador, TValoresPaginaS
     GravarPdvIniSAT(t.pdvIni, v);
     PerguntarExcluirArquivosDados(operador);
     if (!ConfirmaRegistro(dm, operador, t)) return resultado;
-    dm.SubstituirImpFiscal(LinhaATrocar(dm, v, t), RegistroSAT(dm, v, t));
+    dm.SubstituirImpFiscal(LinhaATrocar(dm, v, t), RegistroSAT(dm, v, t, operador));
     operador.Mensagem("SAT Registrada com Sucesso.");
     resultado.registrado = true;
     return resultado;

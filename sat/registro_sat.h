@@ -52,7 +52,8 @@ struct TResultadoRegistroSAT {
 TResultadoRegistroSAT RegistrarSAT(TDM& dm, TOperador& operador, TValoresPaginaSAT& v, const TTelaRegistroSAT& tela);
 
 // Linha de PDV_IMPFISCAL do SAT (colunas da software house codificadas)
-TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& tela);
+TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& tela,
+                               TOperador& operador);
 
 // btn_ExcluirSATClick: todas as linhas, impressoras fiscais também
 void ExcluirTodosSAT(TDM& dm, TOperador& operador);

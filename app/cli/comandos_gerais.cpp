@@ -4,11 +4,11 @@
 
 #include "app/cli/comandos.h"
 #include "app/cli/falha.h"
-#include "app/texto/utilitarios.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "db/dm.h"
 #include "ecf/conselhos_ecf.h"
 #include "ecf/registro_ecf.h"

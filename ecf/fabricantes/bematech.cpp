@@ -1,6 +1,6 @@
 // Bematech: funções "Bematech_FI_*" da BEMAFI32; os modelos com memória de fita detalhe (MFD)
 // têm funções próprias para série, GT e proprietário
-#include "app/texto/utilitarios.h"
+#include "comum/utilitarios.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -36,7 +36,7 @@ public:
             dados.Firmware = ecf.LerTexto("Bematech_FI_VersaoFirmware", 4);
         }
         dados.NumeroSerie = Aparar(dados.NumeroSerie);
-        dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie);
+        dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie, ecf.Operador());
         ecf.TrataRetornoECF();
         if (comMFD && dados.NumeroSerie.size() == 15) {
             ecf.Operador().Mensagem(

@@ -1,5 +1,5 @@
 // Elgin: funções "Elgin_*" da biblioteca Elgin; o texto de um erro vem de Elgin_RetornoImpressora
-#include "app/texto/utilitarios.h"
+#include "comum/utilitarios.h"
 #include "comum/paginacodigo.h"
 #include "ecf/fabricantes/fabricante.h"
 #include "ecf/mensagens_ecf.h"

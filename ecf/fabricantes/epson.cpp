@@ -1,6 +1,6 @@
 // Epson: funções "EPSON_*" da InterfaceEpson; 0 é sucesso, os registros de largura fixa são lidos
 // por registros_ecf e um erro é descrito por EPSON_Obter_Estado_ImpressoraEX
-#include "app/texto/utilitarios.h"
+#include "comum/utilitarios.h"
 #include "comum/datahora.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -57,7 +57,7 @@ public:
         dados.Modelo = lido.Modelo;
         dados.Tipo = lido.Tipo;
         dados.Firmware = lido.Firmware;
-        dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie);
+        dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie, ecf.Operador());
         return true;
     }
 

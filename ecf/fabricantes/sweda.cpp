@@ -1,5 +1,5 @@
 // Sweda: funções "ECF_*" da CONVECF; o estado depois de cada comando vem de ECF_RetornoImpressoraMFD
-#include "app/texto/utilitarios.h"
+#include "comum/utilitarios.h"
 #include "comum/paginacodigo.h"
 #include "ecf/fabricantes/fabricante.h"
 #include "ecf/mensagens_ecf.h"

@@ -46,7 +46,7 @@ void Falhar(const std::string& mensagem) {
     std::exit(2);
 }
 
-void DefinirOpcoes(QCommandLineParser& p) {
+void SetOpcoes(QCommandLineParser& p) {
     p.setApplicationDescription("Impressora ESC/POS emulada");
     p.addHelpOption();
     p.addOptions({
@@ -172,7 +172,7 @@ void LerNoRitmo(int mestre, int baud, const std::function<std::size_t(std::size_
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser opcoes;
-    DefinirOpcoes(opcoes);
+    SetOpcoes(opcoes);
     opcoes.process(app);
     if (!opcoes.isSet("saida")) Falhar("informe --saida");
     if (opcoes.isSet("tcp") == opcoes.isSet("pty")) Falhar("informe --tcp ou --pty");

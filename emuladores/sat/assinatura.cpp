@@ -38,7 +38,7 @@ TChave GerarChave() {
     return TChave(chave);
 }
 
-void DefinirNome(X509_NAME* nome, const std::string& numeroSerie) {
+void SetNome(X509_NAME* nome, const std::string& numeroSerie) {
     X509_NAME_add_entry_by_txt(nome, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("BR"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("SAT EMULADO"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(nome, "serialNumber", MBSTRING_ASC,
@@ -52,7 +52,7 @@ TCert GerarCertificado(EVP_PKEY* chave, const std::string& numeroSerie) {
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0);
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 5L * 365 * 24 * 3600);
     X509_set_pubkey(cert.get(), chave);
-    DefinirNome(X509_get_subject_name(cert.get()), numeroSerie);
+    SetNome(X509_get_subject_name(cert.get()), numeroSerie);
     X509_set_issuer_name(cert.get(), X509_get_subject_name(cert.get()));
     Exigir(X509_sign(cert.get(), chave, EVP_sha256()) > 0, "assinar certificado");
     return cert;
@@ -140,7 +140,7 @@ std::string TChaveEmulador::CertificadoBase64() const {
 std::string TChaveEmulador::PedidoCertificadoPem() const {
     std::unique_ptr<X509_REQ, decltype(&X509_REQ_free)> pedido(X509_REQ_new(), X509_REQ_free);
     X509_REQ_set_pubkey(pedido.get(), d_->chave.get());
-    DefinirNome(X509_REQ_get_subject_name(pedido.get()), d_->numeroSerie);
+    SetNome(X509_REQ_get_subject_name(pedido.get()), d_->numeroSerie);
     Exigir(X509_REQ_sign(pedido.get(), d_->chave.get(), EVP_sha256()) > 0, "assinar pedido");
     TBio bio(BIO_new(BIO_s_mem()));
     PEM_write_bio_X509_REQ(bio.get(), pedido.get());

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const uint8_t escolha = dados[0], nivel = dados[1];
     const std::string texto(reinterpret_cast<const char*>(dados + 2), tamanho - 2);
     quir::TLeitor l;
-    l.DefinirArquivo(texto);
+    l.SetArquivo(texto);
     const std::string_view tag = kTags[escolha % 10];
     l.ExtrairGrupo(nivel % 12, tag, kTags[(escolha / 10) % 10], static_cast<int8_t>(nivel) / 12);
-    if (l.Grupo().empty()) l.DefinirGrupo(texto);
+    if (l.Grupo().empty()) l.SetGrupo(texto);
     for (int tipo = quir::ckTexto; tipo <= quir::ckTextoNumerico; ++tipo) {
         try {
             l.LerCampo(static_cast<quir::TTipoCampoXML>(tipo), tag, kTags[escolha % 7]);

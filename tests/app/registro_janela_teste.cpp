@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "db/firebird.h"
 #include "ecf/chaves_assinatura.h"
 #include "tests/app/janela_apoio.h"

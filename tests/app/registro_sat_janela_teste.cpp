@@ -14,11 +14,11 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/texto/utilitarios.h"
 #include "app/texto_qt.h"
 #include "comum/datahora.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "db/firebird.h"
 #include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"

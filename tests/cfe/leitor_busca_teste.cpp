@@ -102,7 +102,7 @@ TEST(LeitorBusca, IgualABuscaDiretaNoTexto) {
         for (int documento = 0; documento < 25; ++documento) {
             const std::string doc = Sortear(sorte, pedacos);
             TLeitor leitor;
-            leitor.DefinirArquivo(doc);
+            leitor.SetArquivo(doc);
             TLeitorDireto direto;
             direto.niveis[0] = doc;
             // Tags inteiras (pelo índice) e trechos quaisquer começados por "<"

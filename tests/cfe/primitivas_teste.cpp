@@ -9,6 +9,7 @@
 #include "cfe/xml_util.h"
 #include "comum/erros.h"
 #include "comum/paginacodigo.h"
+#include "comum/utilitarios.h"
 #include "tests/apoio/pasta_temporaria.h"
 
 namespace quir {
@@ -212,8 +213,8 @@ TEST(Apoio, TextoEEntidades) {
     EXPECT_EQ(CodificarEntidadesXML("a&<>\"'"), "a&amp;&lt;&gt;&quot;&#39;");
     EXPECT_EQ(DesfazerEntidadesXML(" a&amp;lt;&#x4142;x&#x43 "), "a<ABxC");
     EXPECT_EQ(DesfazerEntidadesXML("&#x;&#x"), "");
-    EXPECT_EQ(CompletarEsquerda("12345", 3, '0'), "123");
-    EXPECT_EQ(InteiroComZeros(21, 6), "000021");
+    EXPECT_EQ(ZerosAte("12345", 3), "123");
+    EXPECT_EQ(ZerosAte(std::to_string(21), 6), "000021");
     EXPECT_EQ(AjustarNumeroEndereco(true, " 7 "), "007");
     EXPECT_EQ(AjustarNumeroEndereco(true, "73"), "073");
     EXPECT_EQ(AjustarNumeroEndereco(true, "7A"), "7A");
@@ -281,7 +282,7 @@ TEST(Leitor, NomeDeTagLiteralIgualAoCalculado) {
 
 TEST(Leitor, ExtrairGrupoPorOcorrencia) {
     TLeitor l;
-    l.DefinirArquivo(kDoc);
+    l.SetArquivo(kDoc);
     EXPECT_EQ(l.ExtrairGrupo(1, "MP", "", 2), "<MP><cMP>03</cMP><vMP>2,25</vMP></MP>");
     EXPECT_EQ(l.Grupo(), "<MP><cMP>03</cMP><vMP>2,25</vMP></MP>");
     EXPECT_EQ(l.LerTexto("cMP"), "03");
@@ -295,7 +296,7 @@ TEST(Leitor, ExtrairGrupoPorOcorrencia) {
 
 TEST(Leitor, LerCampoPorTipo) {
     TLeitor l;
-    l.DefinirArquivo(kDoc);
+    l.SetArquivo(kDoc);
     l.ExtrairGrupo(1, "emit");
     EXPECT_EQ(l.LerTexto("xNome"), "A & B");
     EXPECT_EQ(l.LerTexto("XNOME"), "A & B");
@@ -313,7 +314,7 @@ TEST(Leitor, LerCampoPorTipo) {
 
 TEST(Leitor, ErrosDeConversao) {
     TLeitor l;
-    l.DefinirGrupo("<d>2015x310</d><h>1</h><b>true</b><m>20151310</m>");
+    l.SetGrupo("<d>2015x310</d><h>1</h><b>true</b><m>20151310</m>");
     EXPECT_THROW(l.LerDataHora(ckDataCompacta, "d"), EErroConversao);
     EXPECT_THROW(l.LerDataHora(ckHoraCompacta, "h"), EErroConversao);
     EXPECT_THROW(l.LerDataHora(ckDataCompacta, "m"), EErroConversao);
@@ -327,13 +328,13 @@ TEST(Leitor, ErrosDeConversao) {
 
 TEST(Leitor, Atributos) {
     TLeitor l;
-    l.DefinirGrupo("<infCFe versao=\"0.07\" Id='CFe1' x=\"a &amp; b\"><obs xCampo=\"c\"/><y versao=\"9\"/>");
+    l.SetGrupo("<infCFe versao=\"0.07\" Id='CFe1' x=\"a &amp; b\"><obs xCampo=\"c\"/><y versao=\"9\"/>");
     EXPECT_EQ(l.LerAtributo("versao"), "0.07");
     EXPECT_EQ(l.LerAtributo("Id"), "CFe1");
     EXPECT_EQ(l.LerAtributo("x"), "a & b");
     EXPECT_EQ(l.LerAtributo("versao", "<y"), "9");
     EXPECT_EQ(l.LerAtributo("nada"), "");
-    l.DefinirGrupo("<a b=\"sem fim>");
+    l.SetGrupo("<a b=\"sem fim>");
     EXPECT_EQ(l.LerAtributo("b"), "");
 }
 

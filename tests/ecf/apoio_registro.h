@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "app/texto/utilitarios.h"
+#include "comum/ini.h"
+#include "comum/localidade.h"
+#include "comum/utilitarios.h"
 #include "ecf/atualizar_dados.h"
 #include "ecf/chaves_assinatura.h"
 #include "ecf/biblioteca_ecf.h"

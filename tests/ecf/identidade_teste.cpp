@@ -1,6 +1,6 @@
 // Leitura da identidade e dos contadores pelas bibliotecas emuladas
-#include "app/texto/utilitarios.h"
 #include "comum/paginacodigo.h"
+#include "comum/utilitarios.h"
 #include "ecf/atualizar_dados.h"
 #include "tests/ecf/emulador_ecf.h"
 

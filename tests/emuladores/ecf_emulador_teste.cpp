@@ -3,9 +3,9 @@
 // jeito de avisar de cada fabricante
 #include <string>
 
-#include "app/texto/utilitarios.h"
 #include "comum/datahora.h"
 #include "comum/paginacodigo.h"
+#include "comum/utilitarios.h"
 #include "ecf/aliquotas_ecf.h"
 #include "ecf/atualizar_dados.h"
 #include "ecf/codigo_nacional.h"

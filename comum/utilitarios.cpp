@@ -1,4 +1,4 @@
-#include "app/texto/utilitarios.h"
+#include "comum/utilitarios.h"
 
 #include <random>
 
@@ -9,11 +9,6 @@
 
 namespace quir {
 namespace {
-
-std::function<void()>& ProcessarMensagens() {
-    static std::function<void()> processar;
-    return processar;
-}
 
 // Byte da semente, de 0 a 255, todos possíveis
 int SementeAleatoria() {
@@ -67,13 +62,13 @@ int LerPar(std::string_view s, std::size_t pos) {
     return v;
 }
 
-std::string Codificar(std::string_view entrada, TCursorChave chave) {
+std::string Codificar(std::string_view entrada, TCursorChave chave, TOperador* operador) {
     int b = SementeAleatoria();
     std::string saida;
     saida.reserve(2 + 2 * entrada.size());
     AnexarHex(saida, b);
     for (char c : entrada) {
-        if (ProcessarMensagens()) ProcessarMensagens()();
+        if (operador) operador->ProcessarMensagens();
         int t = ((b + static_cast<unsigned char>(c)) % 255) ^ chave.Proxima();
         AnexarHex(saida, t);
         b = t;
@@ -95,6 +90,13 @@ std::string Decodificar(std::string_view entrada, TCursorChave chave) {
     return saida;
 }
 
+// Operador nulo: ninguém processa mensagens
+std::string Codifica(std::string_view modo, std::string_view entrada, TOperador* operador) {
+    if (entrada.empty() || (modo != "S" && modo != "N")) return "";
+    TCursorChave chave(Instalacao().chaveCodificacao);
+    return modo == "S" ? Codificar(entrada, chave, operador) : Decodificar(entrada, chave);
+}
+
 }  // namespace
 
 std::string ZerosEsquerda(int64_t valor, int largura) {
@@ -103,9 +105,14 @@ std::string ZerosEsquerda(int64_t valor, int largura) {
     return s;
 }
 
+std::string ZerosAte(std::string_view texto, std::size_t tamanho) {
+    if (texto.size() >= tamanho) return std::string(texto.substr(0, tamanho));
+    return std::string(tamanho - texto.size(), '0') + std::string(texto);
+}
+
 std::string SomenteNumeros(std::string_view texto) {
     std::string r;
-    for (char c : Aparar(texto))
+    for (char c : texto)
         if (c >= '0' && c <= '9') r += c;
     return r;
 }
@@ -132,12 +139,10 @@ std::string LimpaTexto(std::string_view texto) {
     return r;
 }
 
-std::string CodificaTexto(std::string_view modo, std::string_view entrada) {
-    if (entrada.empty() || (modo != "S" && modo != "N")) return "";
-    TCursorChave chave(Instalacao().chaveCodificacao);
-    return modo == "S" ? Codificar(entrada, chave) : Decodificar(entrada, chave);
-}
+std::string CodificaTexto(std::string_view modo, std::string_view entrada) { return Codifica(modo, entrada, nullptr); }
 
-void DefinirProcessarMensagens(std::function<void()> processar) { ProcessarMensagens() = std::move(processar); }
+std::string CodificaTexto(std::string_view modo, std::string_view entrada, TOperador& operador) {
+    return Codifica(modo, entrada, &operador);
+}
 
 }  // namespace quir

@@ -2,9 +2,10 @@
 
 #include <set>
 
-#include "app/texto/utilitarios.h"
 #include "comum/erros.h"
 #include "comum/instalacao.h"
+#include "comum/utilitarios.h"
+#include "tests/apoio/operador_roteiro.h"
 
 using namespace quir;
 
@@ -14,8 +15,15 @@ TEST(ZerosEsquerda, LarguraENegativos) {
     for (auto& c : casos) EXPECT_EQ(ZerosEsquerda(c.valor, c.largura), c.esperado) << c.valor << "/" << c.largura;
 }
 
+TEST(ZerosAte, CompletaOuFicaComOsPrimeiros) {
+    struct { const char* texto; std::size_t tamanho; const char* esperado; } casos[] = {
+        {"7", 3, "007"}, {"", 2, "00"}, {"12", 2, "12"}, {"12345", 3, "123"}, {"0012", 0, ""}};
+    for (auto& c : casos) EXPECT_EQ(ZerosAte(c.texto, c.tamanho), c.esperado) << c.texto << "/" << c.tamanho;
+}
+
 TEST(SomenteNumeros, FiltrosDeAlgarismos) {
     EXPECT_EQ(SomenteNumeros("  12.345-6 "), "123456");
+    EXPECT_EQ(SomenteNumeros("\t1a2\x80" "3\n"), "123");
     EXPECT_EQ(SomenteNumerosCNPJ("  EMULADOR "), "EMULADOR");
     EXPECT_EQ(SomenteNumerosCNPJ("12.345.678/0001-95"), "12345678000195");
     EXPECT_EQ(SomenteNumerosCNPJ("emulador"), "");
@@ -83,11 +91,9 @@ TEST(CodificaTexto, ModosEErros) {
 }
 
 TEST(CodificaTexto, ProcessaMensagensUmaVezPorCaractere) {
-    int chamadas = 0;
-    DefinirProcessarMensagens([&] { ++chamadas; });
-    CodificaTexto("S", "12345");
-    DefinirProcessarMensagens(nullptr);
-    EXPECT_EQ(chamadas, 5);
+    teste::TOperadorRoteiro operador;
+    CodificaTexto("S", "12345", operador);
+    EXPECT_EQ(operador.mensagensProcessadas, 5);
 }
 
 TEST(CodificaTexto, ChaveDaInstalacaoComTamanhoErradoEhErroClaro) {
