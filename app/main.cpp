@@ -36,7 +36,7 @@ void UsarPastaDaInstalacao() {
     const fs::path programa = QCoreApplication::applicationFilePath().toStdString();
     const auto pasta = quir::PastaInstalacaoDaCopia(programa, PastaTemporaria(),
                                                     passada.isNull() ? nullptr : passada.constData());
-    if (pasta) quir::DefinirPastaPrograma(*pasta);
+    if (pasta) quir::SetPastaPrograma(*pasta);
 }
 
 quir::TRelancamento Relancamento() {

@@ -3,6 +3,7 @@
 #include "cfe/literal.h"
 #include "cfe/xml_util.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir::cfecanc {
 

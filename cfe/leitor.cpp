@@ -10,6 +10,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 
 namespace quir {
 

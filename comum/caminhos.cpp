@@ -61,7 +61,7 @@ fs::path PastaPrograma() {
     return erro ? fs::current_path() : exe.parent_path();
 }
 
-void DefinirPastaPrograma(const fs::path& pasta) { PastaDefinida() = pasta; }
+void SetPastaPrograma(const fs::path& pasta) { PastaDefinida() = pasta; }
 
 fs::path MapearCaminho(std::string_view caminho) {
     std::string utf8 = Cp1252ParaUtf8(caminho);

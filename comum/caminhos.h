@@ -8,7 +8,7 @@ namespace quir {
 
 // Pasta do executável em uso (ou a definida pelos testes)
 std::filesystem::path PastaPrograma();
-void DefinirPastaPrograma(const std::filesystem::path& pasta);
+void SetPastaPrograma(const std::filesystem::path& pasta);
 
 // Mapeia um caminho do Windows (CP1252): a letra de unidade vira a pasta configurada na
 // instalação, "\" vira "/", e cada componente é procurado sem diferença de caixa entre o

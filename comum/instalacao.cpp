@@ -106,7 +106,7 @@ const TInstalacao& Instalacao() {
     return *Atual();
 }
 
-void DefinirInstalacao(const TInstalacao& instalacao) { Atual() = instalacao; }
+void SetInstalacao(const TInstalacao& instalacao) { Atual() = instalacao; }
 
 std::string OcultarSegredos(std::string texto) {
     constexpr std::size_t kMinimo = 4;

@@ -81,6 +81,6 @@ std::string OcultarSegredos(std::string texto);
 
 // Configuração em uso: lida de PastaPrograma()/"Instalacao.ini" na primeira chamada
 const TInstalacao& Instalacao();
-void DefinirInstalacao(const TInstalacao& instalacao);
+void SetInstalacao(const TInstalacao& instalacao);
 
 }  // namespace quir

@@ -34,6 +34,6 @@ const TLocalidade& LocalidadeSistema() {
     return *Atual();
 }
 
-void DefinirLocalidadeSistema(const TLocalidade& localidade) { Atual() = localidade; }
+void SetLocalidadeSistema(const TLocalidade& localidade) { Atual() = localidade; }
 
 }  // namespace quir

@@ -14,6 +14,6 @@ struct TLocalidade {
 
 // Localidade em uso; na primeira chamada vem do ambiente (LC_NUMERIC/LC_TIME) e do padrão brasileiro
 const TLocalidade& LocalidadeSistema();
-void DefinirLocalidadeSistema(const TLocalidade& localidade);
+void SetLocalidadeSistema(const TLocalidade& localidade);
 
 }  // namespace quir

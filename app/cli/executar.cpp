@@ -131,7 +131,7 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         erros << kPrograma << ": " << ParaTerminal(e.what()) << std::endl;
         return static_cast<int>(e.Codigo());
     }
-    if (a.pasta) DefinirPastaPrograma(std::filesystem::absolute(*a.pasta));
+    if (a.pasta) SetPastaPrograma(std::filesystem::absolute(*a.pasta));
     TSaidaComando saidaComando(saida, erros, a.json);
     saidaComando.Comando(std::string(comando->nome));
     const TPrazoComando prazo(std::chrono::seconds(a.prazoSegundos), [&saidaComando, &a] {

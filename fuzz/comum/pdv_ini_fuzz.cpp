@@ -21,8 +21,8 @@ const std::filesystem::path& Pasta() {
     static const std::filesystem::path pasta = [] {
         auto p = std::filesystem::temp_directory_path() / ("quir-fuzz-ini-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(p);
-        quir::DefinirPastaPrograma(p);
-        quir::DefinirInstalacao(quir::InstalacaoPadrao());
+        quir::SetPastaPrograma(p);
+        quir::SetInstalacao(quir::InstalacaoPadrao());
         return p;
     }();
     return pasta;

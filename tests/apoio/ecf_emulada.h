@@ -52,8 +52,8 @@ protected:
     // guarda a impressora simulada na pasta (variável QUIR_EMULADOR_ECF)
     void LigarECFEmulada(TInstalacao instalacao, const std::filesystem::path& pasta) {
         for (const TBibliotecaEmulada& b : kBibliotecasEmuladas) instalacao.*b.campo = BibliotecaEmulada(b.nome);
-        DefinirInstalacao(instalacao);
-        DefinirLocalidadeSistema(TLocalidade{});
+        SetInstalacao(instalacao);
+        SetLocalidadeSistema(TLocalidade{});
         estado_ = EstadoECFEmulada(pasta).string();
         setenv("QUIR_EMULADOR_ECF", estado_.c_str(), 1);
     }

@@ -58,8 +58,8 @@ void PreparaInstalacao(const teste::TPastaTemporaria& pasta) {
     // Par de exemplo: a chave privada de fábrica é secreta e não vai para as imagens
     inst.chavePublicaPadrao = QStringLiteral("0123456789ABCDEF").repeated(16).toStdString();
     inst.chavePrivadaPadrao = QStringLiteral("FEDCBA9876543210").repeated(16).toStdString();
-    DefinirInstalacao(inst);
-    DefinirPastaPrograma(pasta.Caminho());
+    SetInstalacao(inst);
+    SetPastaPrograma(pasta.Caminho());
     std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
     CriarBancoDemonstracao((pasta / "Quir/Pdv/Bd/PDV.FDB").string());
     pasta.Gravar("EmuladorECF.ini", "[Impressora]\r\nAliquotas=T0700,T1200,T2500,T1800\r\n");

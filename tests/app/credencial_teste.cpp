@@ -56,7 +56,7 @@ protected:
         teste::AplicacaoQt();
         TInstalacao instalacao = InstalacaoPadrao();
         instalacao.prefixoCredencial = "QRB";
-        DefinirInstalacao(instalacao);
+        SetInstalacao(instalacao);
         janela = new Tfrm_Valida_Senha_Suporte(operador, [] { return kHoje; });
         senha = janela->findChild<QLineEdit*>("edt_Senha");
         validar = janela->findChild<QPushButton*>("btn_Validar");

@@ -38,7 +38,7 @@ TEST(PerguntarModo, RespostasLidasComoInteiro) {
 }
 
 TEST(DataCompilacao, CarimboMenosDuasHorasEmDataCurta) {
-    DefinirLocalidadeSistema(TLocalidade{});
+    SetLocalidadeSistema(TLocalidade{});
     // 2024-01-02 00:00:00 UTC = 1704153600; 0,085 dia = 2h02m24s
     EXPECT_EQ(DataCompilacao(1704153600), " 01/01/2024");
     EXPECT_EQ(DataCompilacao(1704153600 + 7343), " 01/01/2024");

@@ -41,7 +41,7 @@ protected:
         TInstalacao inst = InstalacaoPadrao();
         inst.unidades['C'] = pasta.Caminho().string();
         LigarECFEmulada(inst, pasta.Caminho());
-        DefinirPastaPrograma(pasta.Caminho());
+        SetPastaPrograma(pasta.Caminho());
         std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
         std::filesystem::copy_file(TBancoModelo::Arquivo(), pasta / "Quir/Pdv/Bd/PDV.FDB",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -199,7 +199,7 @@ TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
 TEST_F(Janela, JanelaDeCredencialMostradaUmaVezNoInicio) {
     TInstalacao instalacao = InstalacaoPadrao();
     instalacao.prefixoCredencial = "QRB";
-    DefinirInstalacao(instalacao);
+    SetInstalacao(instalacao);
     struct { const char* digitado; bool conecta; std::vector<std::string> mensagens; } casos[] = {
         {"qrb2051", true, {"Opção inválida.."_cp}},
         {"QRB2050", false,

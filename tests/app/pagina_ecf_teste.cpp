@@ -102,7 +102,7 @@ TEST_F(PaginaECF, SerieCurtaDaMFDEncerraSemGravarNada) {
 TEST_F(PaginaECF, BibliotecaAusenteAvisaEOsBotoesVoltam) {
     TInstalacao inst = Instalacao();
     inst.bibliotecaBematech = (pasta / "NAOEXISTE.DLL").string();
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     Iniciar({"1"});
     ASSERT_EQ(operador.mensagens.size(), 1u);
     EXPECT_NE(operador.mensagens[0].find("BEMAFI32.DLL"), std::string::npos) << operador.mensagens[0];

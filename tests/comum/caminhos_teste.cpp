@@ -11,12 +11,12 @@ protected:
     void SetUp() override {
         TInstalacao inst = InstalacaoPadrao();
         inst.unidades['C'] = pasta.Caminho().string();
-        DefinirInstalacao(inst);
+        SetInstalacao(inst);
         std::filesystem::create_directories(pasta / "quir/PDV/Bd");
         pasta.Gravar("quir/PDV/libbemasat.so", "");
         pasta.Gravar("quir/PDV/Elgin.so", "");
     }
-    void TearDown() override { DefinirInstalacao(InstalacaoPadrao()); }
+    void TearDown() override { SetInstalacao(InstalacaoPadrao()); }
     teste::TPastaTemporaria pasta;
 };
 

@@ -34,7 +34,7 @@ TEST(DataHora, DatasInvalidasSaoRecusadas) {
 }
 
 TEST(DataHora, FormatosDoSistema) {
-    DefinirLocalidadeSistema({});
+    SetLocalidadeSistema({});
     TDataHora dh = Codificar({2026, 3, 7, 9, 5, 4, 32});
     EXPECT_EQ(FormatarDataHora("dd/mm/yyyy", dh), "07/03/2026");
     EXPECT_EQ(FormatarDataHora("dd/mm/yyyy hh:nn:ss", dh), "07/03/2026 09:05:04");
@@ -43,9 +43,9 @@ TEST(DataHora, FormatosDoSistema) {
     EXPECT_EQ(FormatarDataHora("YYYYMMDDHHNNSS", dh), "20260307090504");
     EXPECT_EQ(FormatarDataHora("'dia' d", dh), "dia 7");
     EXPECT_EQ(DataCurta(dh), "07/03/2026");
-    DefinirLocalidadeSistema({'.', ',', '-', '.', "yyyy/mm/dd"});
+    SetLocalidadeSistema({'.', ',', '-', '.', "yyyy/mm/dd"});
     EXPECT_EQ(DataCurta(dh), "2026-03-07");
-    DefinirLocalidadeSistema({});
+    SetLocalidadeSistema({});
 }
 
 TEST(DataHora, DataCompacta) {

@@ -60,7 +60,7 @@ TEST(Ini, LeArquivoDoWindowsSemDiferencaDeCaixaEPreservaODesconhecido) {
 TEST(Ini, TiposComoNoWindows) {
     teste::TPastaTemporaria pasta;
     pasta.Gravar("a.ini", "[S]\nHex=$10\nRuim=12x\nBool=2\nBoolZero=0\nReal=0,07\nRealPonto=0.07\n");
-    DefinirLocalidadeSistema({});
+    SetLocalidadeSistema({});
     TArquivoIni ini(pasta / "a.ini");
     EXPECT_EQ(ini.LerInteiro("S", "Hex", 0), 16);
     EXPECT_EQ(ini.LerInteiro("S", "Ruim", 7), 7);
@@ -146,7 +146,7 @@ TEST(Ini, ArquivoNovoComOGrupoDoPDV) {
     ASSERT_NE(proprio, nullptr);
     TInstalacao inst = InstalacaoPadrao();
     inst.grupoPDV = proprio->gr_name;
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     teste::TPastaTemporaria pasta;
     TArquivoIni ini(pasta / "PDV.INI");
     ini.GravarTexto("SAT", "CodigoAtivacao", "novo");
@@ -156,13 +156,13 @@ TEST(Ini, ArquivoNovoComOGrupoDoPDV) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_gid, getegid());
     inst.grupoPDV = "grupo-que-nao-existe-nesta-maquina";
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     ini.Salvar();
     std::filesystem::remove(pasta / "PDV.INI");
     ini.Salvar();
     ASSERT_EQ(stat((pasta / "PDV.INI").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "grupo desconhecido: só o dono";
-    DefinirInstalacao(InstalacaoPadrao());
+    SetInstalacao(InstalacaoPadrao());
 }
 
 TEST(Instalacao, PadroesEArquivo) {
@@ -200,7 +200,7 @@ TEST(Instalacao, SegredosMarcadosSomemDoTexto) {
     inst.codigoAtivacaoBematech = "ativa9876";
     inst.senhaSYSDBA = "chaveDoBanco";
     inst.usuarioValidacao = "TECNICO";  // não é secreta
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     EXPECT_EQ(OcultarSegredos("codigo ativa9876, banco chaveDoBanco, usuario TECNICO"),
               std::string("codigo ") + kSegredoOculto + ", banco " + kSegredoOculto + ", usuario TECNICO");
     EXPECT_EQ(OcultarSegredos("nada secreto, laudo QRB0042014"), "nada secreto, laudo QRB0042014");
@@ -209,7 +209,7 @@ TEST(Instalacao, SegredosMarcadosSomemDoTexto) {
         if (valor.size() < 4) continue;
         EXPECT_EQ(OcultarSegredos("[" + valor + "]").find(valor) == std::string::npos, c.secreta) << c.chave;
     }
-    DefinirInstalacao(InstalacaoPadrao());
+    SetInstalacao(InstalacaoPadrao());
 }
 
 }  // namespace

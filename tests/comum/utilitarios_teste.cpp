@@ -99,7 +99,7 @@ TEST(CodificaTexto, ProcessaMensagensUmaVezPorCaractere) {
 TEST(CodificaTexto, ChaveDaInstalacaoComTamanhoErradoEhErroClaro) {
     TInstalacao inst = InstalacaoPadrao();
     inst.chaveCodificacao = "curta";
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     EXPECT_THROW(CodificaTexto("S", "abc"), EErroConversao);
-    DefinirInstalacao(InstalacaoPadrao());
+    SetInstalacao(InstalacaoPadrao());
 }

@@ -48,8 +48,8 @@ protected:
         GarantirAplicacao();
         TInstalacao inst = InstalacaoPadrao();
         inst.unidades['C'] = pasta.Caminho().string();
-        DefinirInstalacao(inst);
-        DefinirPastaPrograma(pasta.Caminho());
+        SetInstalacao(inst);
+        SetPastaPrograma(pasta.Caminho());
         std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
         CriarBancoDemonstracao(ArquivoBanco().string());
     }

@@ -61,7 +61,7 @@ TEST(ConfiguracaoPDV, CaminhoEFabricanteDoPdvIni) {
     };
     for (const TCaso& caso : casos) {
         TPastaTemporaria pasta;
-        DefinirPastaPrograma(pasta.Caminho());
+        SetPastaPrograma(pasta.Caminho());
         if (caso.ini) pasta.Gravar("PDV.INI", caso.ini);
         TDM dm;
         dm.LeConfiguracaoPDV();
@@ -75,7 +75,7 @@ TEST(ConfiguracaoPDV, NomeDoBancoParaOFirebird) {
     TPastaTemporaria pasta;
     TInstalacao inst = InstalacaoPadrao();
     inst.unidades['C'] = pasta.Caminho().string();
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     std::filesystem::create_directories(pasta / "Quir/Pdv/Bd");
     TDM dm;
     dm.CaminhoBanco = "C:\\QUIR\\PDV\\BD\\PDV.FDB";
@@ -88,8 +88,8 @@ TEST(ConfiguracaoPDV, NomeDoBancoParaOFirebird) {
 
 TEST(ConfiguracaoPDV, GravaAsChavesFixasNaOrdemEPreservaORestante) {
     TPastaTemporaria pasta;
-    DefinirPastaPrograma(pasta.Caminho());
-    DefinirInstalacao(InstalacaoPadrao());
+    SetPastaPrograma(pasta.Caminho());
+    SetInstalacao(InstalacaoPadrao());
     pasta.Gravar("PDV.INI",
                  "[SAT]\r\nModelo=1\r\n[CONFIGURA\xC7\xD5" "ES]\r\nVerifica Z Pendente=N\r\nAtualizar GT=S\r\n");
     TDM dm;
@@ -126,7 +126,7 @@ TEST_F(TBancoDemonstracao, ConectaEValida) {
 TEST_F(TBancoDemonstracao, FalhaDePRO_VALIDACAOFalhaAConexao) {
     TInstalacao inst = Instalacao();
     inst.usuarioValidacao = "XYZ";
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     dm.LeConfiguracaoPDV();
     try {
         dm.Conectar();
@@ -161,7 +161,7 @@ TEST_F(TBancoDemonstracao, SenhaComMaisDe255BytesERecusadaComMensagem) {
         SCOPED_TRACE(caso.tamanho);
         TInstalacao inst = Instalacao();
         inst.senhaSYSDBA = std::string(caso.tamanho - 1, 'k') + "Z";
-        DefinirInstalacao(inst);
+        SetInstalacao(inst);
         TOperadorRoteiro operador;
         bool conectou = dm.IniciarSessao(operador).has_value();
         EXPECT_EQ(conectou, caso.aceita);

@@ -143,8 +143,8 @@ TEST(ServidorFirebird, CaixaConectaNoBancoDaLojaPorHostPortaCaminho) {
 
     TInstalacao inst = InstalacaoPadrao();
     inst.senhaSYSDBA = kSenhaServidor;
-    DefinirInstalacao(inst);
-    DefinirPastaPrograma(pasta.Caminho());
+    SetInstalacao(inst);
+    SetPastaPrograma(pasta.Caminho());
     std::filesystem::create_directories(pasta / "loja/QUIR/PDV/BD");
     std::string prefixo = "localhost/" + std::to_string(servidor.Porta()) + ":";
     CriarBancoDemonstracao(prefixo + (pasta / "loja/QUIR/PDV/BD/PDV.FDB").string());
@@ -161,7 +161,7 @@ TEST(ServidorFirebird, CaixaConectaNoBancoDaLojaPorHostPortaCaminho) {
     dm.Desconectar();
 
     inst.senhaSYSDBA = "errada";
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     EXPECT_THROW(dm.Conectar(), EErroBanco);
     EXPECT_FALSE(dm.Conectado());
 }

@@ -110,7 +110,7 @@ TEST_F(TBancoDemonstracao, PrazoDeConexaoInvalidoDaErroClaro) {
         SCOPED_TRACE(prazo);
         TInstalacao inst = Instalacao();
         inst.prazoConexao = prazo;
-        DefinirInstalacao(inst);
+        SetInstalacao(inst);
         TOperadorRoteiro operador;
         EXPECT_FALSE(dm.IniciarSessao(operador));
         ASSERT_EQ(operador.mensagens.size(), 1u);

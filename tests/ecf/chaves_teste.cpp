@@ -97,7 +97,7 @@ TEST_F(Chaves, FalhaNaGeracaoAvisaEMantemOsMemos) {
 TEST_F(Chaves, BibliotecaAusenteMostraOErro) {
     TInstalacao inst = Instalacao();
     inst.bibliotecaChaves = (pasta / "nao_existe.so").string();
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     TBibliotecasECF outras;
     EXPECT_FALSE(AcaoChaves(dm, outras, operador, false, TGeraChaves::gcSim, memos));
     ASSERT_EQ(operador.mensagens.size(), 1u);

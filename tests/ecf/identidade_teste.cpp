@@ -236,7 +236,7 @@ TEST_F(Identidade, CNPJEInscricaoPorFabricante) {
 TEST_F(Identidade, BibliotecaAusenteDaMensagemClaraEReabreOCursor) {
     TInstalacao instalacao = Instalacao();
     instalacao.bibliotecaSweda = (pasta / "nao-existe" / "CONVECF.dll").string();
-    DefinirInstalacao(instalacao);
+    SetInstalacao(instalacao);
     TBibliotecasECF outras;
     TImpressoraFiscal semBiblioteca(dados, operador, outras);
     Fabricante("SW");

@@ -21,7 +21,7 @@ protected:
         TesteECF::SetUp();
         TInstalacao instalacao = Instalacao();
         instalacao.unidades['C'] = (pasta / "C").string();
-        DefinirInstalacao(instalacao);
+        SetInstalacao(instalacao);
         std::filesystem::create_directories(pasta / "C");
     }
     void PastasTEF(std::initializer_list<const char*> nomes) {

@@ -27,7 +27,7 @@ const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
 TEST(ExtratoComSATEmulado, VendaImpressaPorTCPIgualAoArquivo) {
     teste::TPastaTemporaria pasta;
     setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
-    DefinirPastaPrograma(pasta.Caminho());
+    SetPastaPrograma(pasta.Caminho());
     sat::TQuirSAT sat;
     sat.Modelo(sat::satDinamico_cdecl);
     sat.NomeDLL(QUIR_BIBLIOTECA_SAT);

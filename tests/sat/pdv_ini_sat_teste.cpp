@@ -22,8 +22,8 @@ protected:
         inst.codigoAtivacaoBematech = "bema1234";
         inst.codigoAtivacaoDaruma = "daruma123";
         inst.assinaturaTeste = "ASSINATURA DE TESTE";
-        DefinirInstalacao(inst);
-        DefinirLocalidadeSistema(TLocalidade{});
+        SetInstalacao(inst);
+        SetLocalidadeSistema(TLocalidade{});
     }
     void Escrever(const std::string& conteudo) { std::ofstream(arquivo, std::ios::binary) << conteudo; }
     TValoresPaginaSAT Ler(TFabricanteSAT fabricante = TFabricanteSAT::Nenhum) {
@@ -166,7 +166,7 @@ TEST_F(PdvIniSAT, VersaoComPontoOuVirgula) {
 
 // O log sem pasta vai para a pasta do programa, seja qual for a pasta de trabalho
 TEST_F(PdvIniSAT, LogSemPastaFicaNaPastaDoPrograma) {
-    DefinirPastaPrograma(pasta.Caminho());
+    SetPastaPrograma(pasta.Caminho());
     const std::string absoluto = (pasta / "logs" / "sat.log").string();
     const std::pair<std::string, std::filesystem::path> casos[] = {
         {"QuirSAT.log", pasta / "QuirSAT.log"},
@@ -204,7 +204,7 @@ TEST_F(PdvIniSAT, AplicarCopiaAsPaginas) {
     v.salvarEnvio = false;
     TQuirSAT sat;
     sat.Config.emit_cRegTrib = RTRegimeNormal;
-    DefinirPastaPrograma(pasta.Caminho());
+    SetPastaPrograma(pasta.Caminho());
     AplicarConfiguracaoSAT(v, sat);
     EXPECT_EQ(sat.ArqLOG, (pasta / "x.log").string());
     EXPECT_EQ(sat.Config.ide_numeroCaixa, 7);

@@ -33,7 +33,7 @@ class ComponenteSAT : public ::testing::TestWithParam<TQuirSATModelo> {
 protected:
     void SetUp() override {
         setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
-        DefinirPastaPrograma(pasta.Caminho());
+        SetPastaPrograma(pasta.Caminho());
         sat.Modelo(GetParam());
         sat.NomeDLL(QUIR_BIBLIOTECA_SAT);
         sat.ArqLOG = (pasta / "QuirSAT.log").string();
@@ -525,7 +525,7 @@ TEST(MascararRede, TodaGrafiaQueOLeitorAceita) {
 TEST(ComponenteSATLog, SegredosDaInstalacaoEscondidos) {
     TInstalacao inst = InstalacaoPadrao();
     inst.codigoAtivacaoDaruma = "daruma4321";
-    DefinirInstalacao(inst);
+    SetInstalacao(inst);
     TQuirSAT sat;
     std::vector<std::string> linhas;
     sat.OnGravarLog = [&](const std::string& linha, bool& tratado) {
@@ -535,7 +535,7 @@ TEST(ComponenteSATLog, SegredosDaInstalacaoEscondidos) {
     sat.GravarLog("EQuirSATErro - codigo daruma4321 recusado");
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0], std::string("EQuirSATErro - codigo ") + kSegredoOculto + " recusado");
-    DefinirInstalacao(InstalacaoPadrao());
+    SetInstalacao(InstalacaoPadrao());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         inst.codigoAtivacaoDaruma = "daruma123";
         inst.assinaturaTeste = kAssinaturaTeste;
         inst.shCNPJ = "11222333000181";
-        DefinirInstalacao(inst);
+        SetInstalacao(inst);
         tela.FocaControle = [this](const std::string& nome) { focos.push_back(nome); };
         // Tela com uma identidade qualquer, para ver o que muda
         v.emitCNPJ = "99999999000191";
