@@ -150,13 +150,21 @@ TEST_F(TesteRegistro, RegistraERegistraDeNovoDeixandoUmaLinhaComCodigoNovo) {
     }
     EXPECT_TRUE(std::filesystem::exists(pasta / "PDV.INI"));
 
+    // A codificação sorteia a semente (o código repete 1 vez em 256): a linha gravada de novo se vê
+    // pela data de implantação, marcada antes com uma data antiga
+    {
+        TBancoFirebird banco;
+        banco.Conectar(ArquivoBanco().string(), "SYSDBA", Instalacao().senhaSYSDBA);
+        ASSERT_EQ(banco.Executar("UPDATE PDV_IMPFISCAL SET IMP_DT_IMPLANTACAO = '2001-01-01'"), 1);
+        banco.Confirmar();
+    }
     Conectar();
     operador = TOperadorRoteiro();
     r = Registrar(LerTela());
     ASSERT_TRUE(r.Registrado);
     linhas = Linhas();
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_NE(linhas[0].Texto("IMP_CODIGO"), primeiro);
+    EXPECT_EQ(std::get<TDataHora>(linhas[0].Valor("IMP_DT_IMPLANTACAO")).dias, Hoje().dias);
     EXPECT_EQ(Decodificado(linhas[0], "IMP_CODIGO"), kSerieReal);
 }
 
