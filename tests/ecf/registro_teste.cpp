@@ -429,9 +429,12 @@ TEST_F(TesteRegistro, FalhaEmQualquerPontoDaTrocaDeixaALinhaAntigaEMostraOErro) 
         EXPECT_EQ(agora.Texto("IMP_CODIGO"), antiga.Texto("IMP_CODIGO"));
         EXPECT_EQ(agora.Texto("IMP_MODELO"), antiga.Texto("IMP_MODELO"));
     }
-    // a conexão segue utilizável: a próxima troca vai
+    // a conexão segue utilizável: a próxima troca vai (a linha gravada de novo se vê pela data de
+    // implantação marcada antes com uma data antiga; o código sorteado pode repetir)
+    ASSERT_EQ(dm.Banco().Executar("UPDATE PDV_IMPFISCAL SET IMP_DT_IMPLANTACAO = '2001-01-01'"), 1);
+    dm.Banco().Confirmar();
     ASSERT_TRUE(Registrar(LerTela()).Registrado);
-    EXPECT_NE(Linhas().at(0).Texto("IMP_CODIGO"), antiga.Texto("IMP_CODIGO"));
+    EXPECT_EQ(std::get<TDataHora>(Linhas().at(0).Valor("IMP_DT_IMPLANTACAO")).dias, Hoje().dias);
 }
 
 TEST_F(TesteRegistro, CodigoGravadoQueNaoDecodificaParaAntesDeApagar) {
