@@ -249,12 +249,14 @@ void TPaginaECFJanela::MostraTelaAposRegistro(const TTelaAposRegistro& tela) {
 }
 
 void TPaginaECFJanela::MostraCamposPAF(const TCamposPAF& campos) {
+    // clang-format off
     const std::pair<QLineEdit*, const std::string*> textos[] = {
         {ui_.edt_NomeAplicativo, &campos.NomeAplicativo}, {ui_.edt_Versao, &campos.Versao},
         {ui_.edt_Expoente, &campos.Expoente},             {ui_.edt_NomeExecutavel, &campos.NomeExecutavel},
         {ui_.edt_Numero_MD5, &campos.NumeroMD5},          {ui_.edt_Numero_Laudo, &campos.NumeroLaudo},
         {ui_.edt_NomeContato, &campos.NomeContato},       {ui_.edt_VersaoBD, &campos.VersaoBD},
     };
+    // clang-format on
     for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
 }
 

@@ -312,12 +312,14 @@ sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
     v.paginaDeCodigo = ui_.sePagCod->value();
     v.utf8 = ui_.cbxUTF8->isChecked();
     v.versaoDadosEnt = Texto(ui_.edt_Versao_SAT);
+    // clang-format off
     const std::pair<QCheckBox*, bool*> caixas[] = {
         {ui_.cb_FormatXML, &v.formatarXML},         {ui_.cb_SalvarCFe, &v.salvarCFe},
         {ui_.cb_SalvarCFeCanc, &v.salvarCFeCanc},   {ui_.cb_SalvarEnvio, &v.salvarEnvio},
         {ui_.cb_SepararPorCNPJ, &v.separarPorCNPJ}, {ui_.cb_SepararPorMES, &v.separarPorMes},
         {ui_.cbImprimir1Linha, &v.imprimirItemUmaLinha}, {ui_.cb_Imprimir2Vias, &v.imprimir2Vias},
     };
+    // clang-format on
     for (const auto& [caixa, campo] : caixas) *campo = caixa->isChecked();
     v.emitCNPJ = Texto(ui_.edt_EmitCNPJ);
     v.emitIE = Texto(ui_.edt_EmitIE);
@@ -353,17 +355,21 @@ void TPaginaSATJanela::Mostrar(const sat::TValoresPaginaSAT& v) {
     ui_.sePagCod->setValue(v.paginaDeCodigo);
     ui_.cbxUTF8->setChecked(v.paginaDeCodigo == 65001);
     ui_.edt_Versao_SAT->setText(ParaQString(v.versaoDadosEnt));
+    // clang-format off
     const std::pair<QCheckBox*, bool> caixas[] = {
         {ui_.cb_FormatXML, v.formatarXML},         {ui_.cb_SalvarCFe, v.salvarCFe},
         {ui_.cb_SalvarCFeCanc, v.salvarCFeCanc},   {ui_.cb_SalvarEnvio, v.salvarEnvio},
         {ui_.cb_SepararPorCNPJ, v.separarPorCNPJ}, {ui_.cb_SepararPorMES, v.separarPorMes},
         {ui_.cbImprimir1Linha, v.imprimirItemUmaLinha}, {ui_.cb_Imprimir2Vias, v.imprimir2Vias},
     };
+    // clang-format on
     for (const auto& [caixa, valor] : caixas) caixa->setChecked(valor);
+    // clang-format off
     const std::pair<QLineEdit*, const std::string*> textos[] = {
         {ui_.edt_EmitCNPJ, &v.emitCNPJ}, {ui_.edt_EmitIE, &v.emitIE},           {ui_.edt_EmitIM, &v.emitIM},
         {ui_.edt_SwHCNPJ, &v.swhCNPJ},   {ui_.edt_SwHAssinatura, &v.swhAssinatura},
     };
+    // clang-format on
     for (const auto& [campo, valor] : textos) campo->setText(ParaQString(*valor));
     ui_.cbxModeloPosPrinter->setCurrentIndex(v.impressoraModelo);
     ui_.cbxPorta->setCurrentText(ParaQString(v.impressoraPorta));

@@ -12,6 +12,7 @@ namespace quir {
 
 enum TTipoAmbiente : int { taProducao, taHomologacao };
 
+// clang-format off
 enum TOrigemMercadoria : int {
     oeNacional, oeEstrangeiraImportacaoDireta, oeEstrangeiraAdquiridaBrasil,
     oeNacionalConteudoImportacaoSuperior40, oeNacionalProcessosBasicos,
@@ -72,6 +73,7 @@ enum TNivelBateria : int { nbALTO, nbMEDIO, nbBAIXO };
 enum TEstadoOperacao : int {
     eoDESBLOQUEADO, eoBLOQUEIO_SEFAZ, eoBLOQUEIO_CONTRIBUINTE, eoBLOQUEIO_AUTONOMO, eoBLOQUEIO_DESATIVACAO
 };
+// clang-format on
 
 // Um par da tabela de conversão
 template <typename E>

@@ -13,11 +13,13 @@
 namespace quir {
 
 // Tipos de campo, na numeração que os geradores e leitores usam
+// clang-format off
 enum TTipoCampoXML : int {
     ckTexto, ckInteiro, ckData, ckDataHora, ckDigitos, ckDecimal2, ckDecimal3, ckDecimal4,
     ckDecimal10, ckHora, ckDecimal6, ckDataCompacta, ckHoraCompacta, ckDataBR, ckDataHoraCompacta,
     ckLogico, ckTextoBruto, ckTextoNumerico
 };
+// clang-format on
 
 // Valor entregue ao gerador
 using TValorXML = std::variant<std::string, int64_t, double, TMoeda, TDataHora, bool>;

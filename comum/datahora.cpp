@@ -117,6 +117,7 @@ std::string FormatarDataHora(std::string_view padrao, TDataHora dh) {
     for (std::size_t i = 0; i < padrao.size();) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(padrao[i])));
         std::size_t n = Repeticoes(padrao, i);
+        // clang-format off
         switch (c) {
         case 'd': r += n >= 2 ? DoisDigitos(p.dia) : std::to_string(p.dia); n = std::min<std::size_t>(n, 2); break;
         case 'm': r += n >= 2 ? DoisDigitos(p.mes) : std::to_string(p.mes); n = std::min<std::size_t>(n, 2); break;
@@ -139,6 +140,7 @@ std::string FormatarDataHora(std::string_view padrao, TDataHora dh) {
         }
         default: r += padrao[i]; n = 1;
         }
+        // clang-format on
         i += n;
     }
     return r;

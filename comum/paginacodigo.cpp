@@ -25,7 +25,9 @@ constexpr int kPaginas = 6;
 
 // Um descritor por par de páginas, aberto na primeira conversão (uma linha de execução só)
 iconv_t Descritor(TPagina de, TPagina para) {
+    // clang-format off
     static std::array<iconv_t, kPaginas * kPaginas> cache = [] {
+    // clang-format on
         std::array<iconv_t, kPaginas * kPaginas> a{};
         a.fill(reinterpret_cast<iconv_t>(-1));
         return a;

@@ -293,6 +293,7 @@ constexpr TFraseEstado kEstadoImpressora[] = {
     {16, 1, {"1"}, {"Pouco papel - "}, nullptr},
 };
 
+// clang-format off
 constexpr TFraseEstado kEstadoFiscal[] = {
     {1, 2, {"00", "10", "11"}, {"Modo bloqueado - ", "Modo manufatura (Não-Fiscalizado) - ", "Modo Fiscalizado - "}, nullptr},
     {4, 1, {"1"}, {"Modo de Intervenção Técnica - "}, "Modo de operação normal - "},
@@ -307,6 +308,7 @@ constexpr TFraseEstado kEstadoFiscal[] = {
       "Cheque ou autenticação - "},
      nullptr},
 };
+// clang-format on
 
 std::string FrasesEstado(std::span<const TFraseEstado> tabela, std::string_view estado) {
     std::string texto;

@@ -209,6 +209,7 @@ std::vector<T::TDefinicao> T::DefinicoesDoModelo(M modelo) {
         {"1D 68", &T::AlturaBarras, 0},  {"1D 48", &T::TextoBarras, 0},    {"1C 70", nullptr, 2},
         {"1D 28", &T::IgnorarComprimento, 0}, {"1B 28", &T::IgnorarComprimento, 0}};
     std::vector<TDefinicao> proprios;
+    // clang-format off
     switch (modelo) {
         case M::ppEscPosEpson:
         case M::ppEscDiebold:
@@ -234,6 +235,7 @@ std::vector<T::TDefinicao> T::DefinicoesDoModelo(M modelo) {
         case M::ppTexto:
         case M::ppEscEpsonP2: return {};
     }
+    // clang-format on
     proprios.insert(proprios.end(), comuns.begin(), comuns.end());
     return proprios;
 }

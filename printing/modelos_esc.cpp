@@ -91,6 +91,7 @@ std::optional<int> KeyCodesComoNumero(const TQuirConfigLogo& cfg) {
 
 // ---- Status ----
 
+// clang-format off
 const std::vector<TConsultaStatus> kStatusEscPos = {
     {Hex("10 04 01"), 1, {{0, 0x04, false, S::stGavetaAberta}, {0, 0x08, true, S::stOffLine},
                           {0, 0x20, true, S::stErro}, {0, 0x40, true, S::stImprimindo}}},
@@ -116,6 +117,7 @@ const std::vector<TConsultaStatus> kStatusDaruma = {
     {Hex("1D 05"), 1, {{0, 0x01, true, S::stPoucoPapel}, {0, 0x02, true, S::stSemPapel},
                        {0, 0x08, true, S::stOffLine}, {0, 0x10, false, S::stTampaAberta},
                        {0, 0x40, true, S::stErro}, {0, 0x80, true, S::stGavetaAberta}}}};
+// clang-format on
 
 // Cada consulta com 500 ms; falha na troca marca erro de leitura e encerra.
 // vazioSemEfeito: resposta vazia não acrescenta nada (senão, resposta curta é falha)

@@ -298,6 +298,7 @@ std::string TQuirPosPrinter::TraduzirTag(const TQuirTag& tag) {
     TQuirPosPrinterClass& m = *modeloClasse_;
     const TQuirPosComandos& c = m.Cmd;
     std::string r;
+    // clang-format off
     switch (tag.Acao) {
         case TAcaoTag::LigaFonte: r = MudarFonte(tag.Parametro, true); break;
         case TAcaoTag::DesligaFonte: r = MudarFonte(tag.Parametro, false); break;
@@ -329,6 +330,7 @@ std::string TQuirPosPrinter::TraduzirTag(const TQuirTag& tag) {
         case TAcaoTag::MpConfigurar: r = m.GerarConfigModoPagina(); break;
         default: break;
     }
+    // clang-format on
     GravarLog("TraduzirTag(" + tag.Nome + ") -> " + r, true);
     return r;
 }
@@ -344,6 +346,7 @@ std::string TQuirPosPrinter::TraduzirAcaoBloco(const TQuirTag& tag, const std::s
     TQuirPosPrinterClass& m = *modeloClasse_;
     std::optional<int> n = LerNumero(conteudo);
     auto byteBaixo = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
+    // clang-format off
     switch (tag.Acao) {
         case TAcaoTag::BlocoAlinhado: {
             std::size_t largura = static_cast<std::size_t>(std::max(ColunasAtuais(), 0));
@@ -383,6 +386,7 @@ std::string TQuirPosPrinter::TraduzirAcaoBloco(const TQuirTag& tag, const std::s
         case TAcaoTag::IgnorarTags: return conteudo;
         default: return conteudo;
     }
+    // clang-format on
     return "";
 }
 

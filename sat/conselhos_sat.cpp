@@ -16,11 +16,13 @@ struct TLinha {
 };
 
 // Função do padrão pelos dois primeiros algarismos do código
+// clang-format off
 constexpr std::array<const char*, 20> kComandos = {
     nullptr, nullptr, nullptr, nullptr, "AtivarSAT", "ComunicarCertificadoICPBRASIL", "EnviarDadosVenda",
     "CancelarUltimaVenda", "ConsultarSAT", "TesteFimAFim", "ConsultarStatusOperacional", "ConsultarNumeroSessao",
     "ConfigurarInterfaceDeRede", "AssociarAssinatura", "AtualizarSoftwareSAT", "ExtrairLogs", "BloquearSAT",
     "DesbloquearSAT", "TrocarCodigoDeAtivacao", "ConsultarUltimaSessaoFiscal"};
+// clang-format on
 
 constexpr const char* kCodigoAtivacao =
     "Confira o CodigoAtivacao da seção [SAT] do PDV.INI: tem de ser o código com que o equipamento foi ativado "

@@ -35,11 +35,13 @@ struct TChaveInteira {
     const char* chave;
     int TValoresPaginaSAT::* campo;
 };
+// clang-format off
 constexpr TChaveInteira ChavesImpressora[] = {
     {"Modelo", &TValoresPaginaSAT::impressoraModelo}, {"PaginaDeCodigo", &TValoresPaginaSAT::impressoraPagina},
     {"Colunas", &TValoresPaginaSAT::colunas},         {"EspacoLinhas", &TValoresPaginaSAT::espacoLinhas},
     {"LinhasEntreCupons", &TValoresPaginaSAT::linhasEntreCupons},
 };
+// clang-format on
 
 int LerInteiroIni(const TArquivoIni& ini, const char* secao, const char* chave, int padrao) {
     const int64_t v = ini.LerInteiro(secao, chave, padrao);

@@ -99,11 +99,13 @@ void TSessaoECF::Ler() {
         Recusar("A impressora fiscal não respondeu à leitura: número de série não retornado."_cp,
                 TCodigoSaida::SemResposta);
     const TCamposDadosECF& d = *leitura.Campos;
+    // clang-format off
     const std::pair<const char*, const std::string*> campos[] = {
         {"modelo", &d.Modelo}, {"numeroSerie", &d.NumeroSerie}, {"numeroCaixa", &d.NumeroCaixa},
         {"codigoNacional", &d.CodigoNacional}, {"grandeTotal", &d.GrandeTotal}, {"vendaBruta", &d.VendaBruta},
         {"cro", &d.CRO}, {"crz", &d.CRZ}, {"mfd", &d.MFD},
     };
+    // clang-format on
     for (const auto& [nome, valor] : campos) {
         r.insert(nome, Json(*valor));
         c.saida.Texto(std::string(nome) + ": " + *valor);

@@ -19,11 +19,13 @@ struct TInformacao {
 };
 
 // Índices de rRetornarInformacao_ECF_Daruma atendidos pelo emulador
+// clang-format off
 constexpr TInformacao kInformacoes[] = {
     {"1", "GrandeTotal", 18, true},   {"23", "CRO", 3, false},          {"24", "CRZ", 4, false},
     {"78", "NumeroSerie", 21, false}, {"81", "Modelo", 20, false},      {"83", "Firmware", 6, false},
     {"90", "CNPJ", 20, false},        {"91", "InscricaoEstadual", 20, false}, {"107", "NumeroCaixa", 3, false},
 };
+// clang-format on
 
 int32_t ParametroInvalido(const char* funcao) {
     return ExecutarComando(kMarca, funcao, [](TImpressoraSimulada&) { return std::optional(TMotivoRecusa::ParametroInvalido); });

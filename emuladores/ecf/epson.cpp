@@ -32,6 +32,7 @@ std::string DadosJornada(TImpressoraSimulada& ecf) { return std::string(65, '0')
 std::string DadosUltimaRZ(TImpressoraSimulada& ecf) { return std::string(1159, ' ') + Ajustar(ecf.Texto("DataUltimaZ"), 8); }
 }  // namespace
 
+// clang-format off
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Serial_Abrir_PortaEX() { return Executar(kMarca, __func__, [](TImpressoraSimulada&) {}); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Dados_Impressora(char* b) { return Registro(__func__, b, 108, DadosImpressora); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Numero_ECF_Loja(char* b) { return Registro(__func__, b, 7, NumeroEcfLoja); }
@@ -64,3 +65,4 @@ QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Forma_PagamentoEX(int32_t, const 
     return ProgramarFormaPagamento(kMarca, __func__, descricao);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Horario_Verao() { return Executar(kMarca, __func__, AlternarHorarioVerao); }
+// clang-format on

@@ -255,9 +255,11 @@ std::vector<TItem> LerItens(pugi::xml_node inf, const TLeitura& l) {
 
 void MontarTotal(pugi::xml_node total, pugi::xml_node entrada, const TTotais& t, TMoeda vCFe, bool issqn) {
     pugi::xml_node icms = total.append_child("ICMSTot");
+    // clang-format off
     for (auto [nome, valor] : {std::pair{"vICMS", t.vICMS}, {"vProd", t.vProd}, {"vDesc", t.vDesc}, {"vPIS", t.vPIS},
                                {"vCOFINS", t.vCOFINS}, {"vPISST", t.vPISST}, {"vCOFINSST", t.vCOFINSST}, {"vOutro", t.vOutro}})
         Anexar(icms, nome, Dec(valor, 2));
+    // clang-format on
     Anexar(total, "vCFe", Dec(vCFe, 2));
     if (issqn) {
         pugi::xml_node iss = total.append_child("ISSQNtot");

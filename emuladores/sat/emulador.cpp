@@ -60,9 +60,11 @@ TRede LerRede(const std::string& xml) {
     pugi::xml_document doc;
     if (xml.empty() || !doc.load_string(xml.c_str())) return r;
     pugi::xml_node cfg = doc.child("config");
+    // clang-format off
     struct { const char* nome; std::string TRede::*campo; } campos[] = {
         {"tipoLan", &TRede::tipoLan}, {"lanIP", &TRede::lanIP}, {"lanMask", &TRede::lanMask},
         {"lanGW", &TRede::lanGW}, {"lanDNS1", &TRede::lanDNS1}, {"lanDNS2", &TRede::lanDNS2}};
+    // clang-format on
     for (const auto& c : campos)
         if (*cfg.child_value(c.nome)) r.*c.campo = cfg.child_value(c.nome);
     return r;
@@ -79,6 +81,7 @@ struct TFuncaoSAT {
     const char* erroDesconhecido;
 };
 
+// clang-format off
 constexpr TFuncaoSAT kFuncoes[] = {
     {"04", false, "Erro desconhecido na ativacao"},
     {"06", false, "Erro desconhecido na emiss\xC3\xA3o"},
@@ -87,6 +90,7 @@ constexpr TFuncaoSAT kFuncoes[] = {
     {"15", true, "Erro desconhecido"}, {"16", true, "Erro desconhecido"}, {"17", true, "Erro desconhecido"},
     {"18", true, "Erro desconhecido"},
 };
+// clang-format on
 
 // As funções fora da tabela (05, 08, 09, 10, 11) não têm o 097 e o seu erro é "Erro desconhecido"
 const TFuncaoSAT& FuncaoSAT(const std::string& prefixo) {

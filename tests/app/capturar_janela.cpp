@@ -147,9 +147,11 @@ void PreparaPaginaSAT(Ui::TPaginaSAT& s, const teste::TPastaTemporaria& pasta) {
 // Venda de teste do começo ao extrato; falso (com o log) quando algum passo falha
 bool VendaDeTeste(Tfrm_ConfiguracaoImpressoraFiscal& janela) {
     Ui::TPaginaSAT& s = janela.PaginaSAT();
+    // clang-format off
     const std::pair<QPushButton*, int> passos[] = {{s.btn_Inicializar, 0},         {s.btn_Ativar, 4000},
                                                    {s.btn_AssociarAssinatura, 13000}, {s.btn_EnviarVenda, 6000},
                                                    {s.btn_ImprimirExtratoVenda, 0}};
+    // clang-format on
     for (const auto& [botao, codigo] : passos) {
         botao->click();
         if (codigo && janela.PaginaSATJanela().SAT().Resposta.codigoDeRetorno != codigo) {

@@ -48,10 +48,12 @@ TEST_F(PaginaECF, InicioEmModoECFLeAImpressoraEMostraAPagina) {
     for (auto& c : casos) {
         SCOPED_TRACE(c.fabricante);
         SetUp();
+        // clang-format off
         pasta.Gravar("PDV.INI", std::string("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=") + c.fabricante + "\r\n");
         Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE091010100011223344"}, {"NumeroCaixa", "7"},
                     {"GrandeTotal", "123456"}, {"VendaBruta", "789"}, {"CRO", "3"}, {"CRZ", "42"},
                     {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+        // clang-format on
         Iniciar({"1"});
         EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
         EXPECT_TRUE(Controle<QRadioButton>(c.radio)->isChecked());

@@ -34,9 +34,11 @@ protected:
     // Impressora com o CNPJ do estabelecimento 01 da empresa 1, janela aberta em modo ECF com
     // a empresa escolhida
     void Abrir() {
+        // clang-format off
         Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", kSerie}, {"NumeroCaixa", "001"},
                     {"CNPJ", kCNPJDemonstracao}, {"GrandeTotal", "123456"}, {"VendaBruta", "789"},
                     {"CRO", "3"}, {"CRZ", "42"}});
+        // clang-format on
         Iniciar({"1"});
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
@@ -239,8 +241,10 @@ TEST_F(RegistroJanela, CadaFabricanteEmuladoRegistraComAIdentidadeDeFabrica) {
     for (const auto& [radio, codigo] : fabricantes) {
         SCOPED_TRACE(codigo);
         SetUp();
+        // clang-format off
         Impressora({{"CNPJ", kCNPJDemonstracao}, {"InscricaoEstadual", "0620012340081"}, {"UF", "MG"},
                     {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+        // clang-format on
         Iniciar({"1"});
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));

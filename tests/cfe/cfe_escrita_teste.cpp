@@ -209,6 +209,7 @@ TEST_P(EscritaCasos, Trechos) {
     for (const auto& t : GetParam().ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Casos, EscritaCasos,
     ::testing::Values(
@@ -285,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TCFe& c) { c.InfAdic.infCpl = "a   b\r\nc"; },
                     {"<infCpl>a   b;c</infCpl>"}, {}}),
     [](const auto& info) { return std::string(info.param.nome); });
+// clang-format on
 
 TEST(EscritaCFe, AlertasDeQuantidadeECodigos) {
     std::vector<std::string> alertas;

@@ -102,6 +102,7 @@ TEST_P(FixtureCFe, CamposLidos) {
 const TMoeda Zero{};
 TMoeda M(double v) { return TMoeda::DeReal(v); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Documentos, FixtureCFe,
     ::testing::Values(
@@ -127,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+// clang-format on
 
 TEST(LeituraCFe, VersoesEInfCpl) {
     TCFe c;

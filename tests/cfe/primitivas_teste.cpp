@@ -261,11 +261,13 @@ const std::string kDoc =
 // O nome literal, calculado na compilação, tem de dar o mesmo que o calculado na execução, e o
 // resumo de "/" + nome sai do resumo do nome
 TEST(Leitor, NomeDeTagLiteralIgualAoCalculado) {
+    // clang-format off
     const struct {
         TNomeTag literal;
         std::string texto;
     } casos[] = {{"infCFe", "infCFe"}, {" vItem12741 ", " vItem12741 "}, {"det nItem=", "det nItem="},
                  {"a", "a"}, {"", ""}, {"assinaturaQRCODE", "assinaturaQRCODE"}};
+    // clang-format on
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         const TNomeTag calculado(c.texto);

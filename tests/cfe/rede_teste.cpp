@@ -50,6 +50,7 @@ TEST_P(RedeVariantes, ElementosEscritos) {
     EXPECT_EQ(junto, "<config>" + GetParam().esperado + "</config>");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Casos, RedeVariantes,
     ::testing::Values(
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<tipoInter>WIFI</tipoInter><SSID>rede</SSID><codigo>x&amp;y</codigo><tipoLan>PPPoE</tipoLan>"
                  "<usuario>u</usuario><senha>&lt;s&gt;</senha><proxy>0</proxy>"}),
     [](const auto& info) { return std::string(info.param.nome); });
+// clang-format on
 
 TEST(Rede, IdaEVoltaDeTodosOsCampos) {
     TRede r;
@@ -133,9 +135,11 @@ TEST(Rede, ArquivosReais) {
 // Segurança lida de um equipamento: entendida com ou sem separadores e gravada de volta como
 // o equipamento a escreveu, inclusive um valor que a tabela não conhece
 TEST(Rede, SegurancaDoEquipamentoGravadaComoEle) {
+    // clang-format off
     const std::pair<const char*, TSegSemFio> casos[] = {
         {"WPA-ENTERPRISE", segWPA_ENTERPRISE}, {"WPA-PERSONAL", segWPA_PERSONAL}, {"wpa2", segWPA2},
         {"WPA_ENTERPRISE", segWPA_ENTERPRISE}, {"WPA3-SAE", segNONE}, {"WEP", segWEP}};
+    // clang-format on
     for (const auto& [texto, valor] : casos) {
         TRede r;
         r.InterpretarXML(std::string("<config><tipoInter>WIFI</tipoInter><seg>") + texto + "</seg></config>");

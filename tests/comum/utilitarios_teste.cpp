@@ -10,14 +10,18 @@
 using namespace quir;
 
 TEST(ZerosEsquerda, LarguraENegativos) {
+    // clang-format off
     struct { int64_t valor; int largura; const char* esperado; } casos[] = {
         {7, 2, "07"}, {123, 2, "123"}, {-5, 4, "00-5"}, {1, 2, "01"}, {0, 4, "0000"}, {42, 0, "42"}, {-12, 2, "-12"}};
+    // clang-format on
     for (auto& c : casos) EXPECT_EQ(ZerosEsquerda(c.valor, c.largura), c.esperado) << c.valor << "/" << c.largura;
 }
 
 TEST(ZerosAte, CompletaOuFicaComOsPrimeiros) {
+    // clang-format off
     struct { const char* texto; std::size_t tamanho; const char* esperado; } casos[] = {
         {"7", 3, "007"}, {"", 2, "00"}, {"12", 2, "12"}, {"12345", 3, "123"}, {"0012", 0, ""}};
+    // clang-format on
     for (auto& c : casos) EXPECT_EQ(ZerosAte(c.texto, c.tamanho), c.esperado) << c.texto << "/" << c.tamanho;
 }
 

@@ -77,9 +77,11 @@ TEST_F(RetornoPorCodigo, ElginSemTextoDaBibliotecaEErroDeComunicacao) {
 // ST2 e ST3 da impressora simulada e a mensagem esperada
 TEST_F(RetornoPorCodigo, SwedaConsultaOEstadoDaImpressora) {
     Fabricante("SW");
+    // clang-format off
     const std::tuple<const char*, const char*, const char*> casos[] = {
         {"0", "9", ""}, {"1", "7", ""}, {"1", "9", "ECF OCUPADO"}, {"4", "208", "DATA DE EMBARQUE ANTERIOR A DATA DE EMISSÃO"},
         {"1", "209", ""}};
+    // clang-format on
     for (const auto& [st2, st3, mensagem] : casos) {
         operador.mensagens.clear();
         Impressora({{"ST2", st2}, {"ST3", st3}});

@@ -52,6 +52,7 @@ std::string MensagemDe(const std::function<void()>& f) {
 }
 
 TEST(Device, DeduzirTipoPorta) {
+    // clang-format off
     struct Caso {
         const char* porta;
         TQuirDeviceType tipo;
@@ -66,6 +67,7 @@ TEST(Device, DeduzirTipoPorta) {
         {"/dev/pts/3", TQuirDeviceType::dtSerial},  {"/dev/usb/lp0", TQuirDeviceType::dtParallel},
         {"/dev/lp0", TQuirDeviceType::dtParallel},  {"impressora-inexistente-xyz", TQuirDeviceType::dtRawPrinter},
     };
+    // clang-format on
     for (const Caso& c : casos) EXPECT_EQ(DeduzirTipoPorta(c.porta), c.tipo) << c.porta;
 }
 

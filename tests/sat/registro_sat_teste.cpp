@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(DadosEmitente, OrigemDaIdentidade) {
+    // clang-format off
     struct {
         const char* nome;
         TOrigemEmitente origem;
@@ -71,6 +72,7 @@ TEST_F(DadosEmitente, OrigemDaIdentidade) {
         {"SemAmbiente", {"123", std::nullopt, TFabricanteSAT::Bematech, std::nullopt},
          "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
     };
+    // clang-format on
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         SetUp();

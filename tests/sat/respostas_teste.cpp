@@ -29,12 +29,14 @@ std::vector<std::string> Linhas(const fs::path& arquivo) {
 }
 
 // Família de códigos de cada função (o milhar do código de retorno)
+// clang-format off
 const std::map<std::string, int> kFamilia{
     {"ativarsat", 4}, {"comunicarcertificadoicpbrasil", 5}, {"enviardadosvenda", 6}, {"cancelarultimavenda", 7},
     {"testefimafim", 9}, {"consultarstatusoperacional", 10}, {"configurarinterfacederede", 12},
     {"associarassinatura", 13}, {"atualizarsoftwaresat", 14}, {"extrairlogs", 15}, {"bloquearsat", 16},
     {"desbloquearsat", 17}, {"trocarcodigodeativacao", 18}, {"consultarultimasessaofiscal", 19},
     {"consultarnumerosessao", 11}};
+// clang-format on
 
 // Confere o documento que a resposta traz
 void ConferirDados(const TQuirSATResposta& r, const std::string& origem) {
