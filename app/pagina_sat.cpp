@@ -45,7 +45,7 @@ using sat::TFabricanteSAT;
 
 constexpr int kModelosImpressora = 7;
 constexpr int kPaginasImpressora = 7;
-constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/ttyS0",          "/dev/ttyS1",
+constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/ttyS0",           "/dev/ttyS1",
                                         "/dev/ttyUSB0", "/dev/ttyUSB1", "\\\\localhost\\Epson", "c:\\temp\\ecf.txt",
                                         "/tmp/ecf.txt"};
 
@@ -184,8 +184,9 @@ void TPaginaSATJanela::LigarEfeitos() {
             sat_.Config.EhUTF8(ui_.cbxUTF8->isChecked());
             ui_.sePagCod->setValue(sat_.Config.PaginaDeCodigo());
         });
-    connect(ui_.edt_Versao_SAT, &QLineEdit::textEdited, this,
-            [this](const QString& texto) { sat_.Config.infCFe_versaoDadosEnt = sat::LerVersaoDadosEnt(DeQString(texto)); });
+    connect(ui_.edt_Versao_SAT, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        sat_.Config.infCFe_versaoDadosEnt = sat::LerVersaoDadosEnt(DeQString(texto));
+    });
     connect(ui_.cb_ModeloSAT, &QComboBox::activated, this, &TPaginaSATJanela::ModeloSATEscolhido);
     connect(ui_.pc_SAT, &QTabWidget::currentChanged, this, [this](int) {
         const QWidget* atual = ui_.pc_SAT->currentWidget();
@@ -415,8 +416,8 @@ void TPaginaSATJanela::btn_InicializarClick() {
 void TPaginaSATJanela::btn_AtivarClick() { sat::AtivarPainelSAT(sat_, operador_, Coletar(), TelaSAT()); }
 
 void TPaginaSATJanela::btn_AssociarAssinaturaClick() {
-    sat::AssociarAssinaturaPainelSAT(sat_, operador_, Coletar(), !principal_.dbl_Estabelecimento->currentText().isEmpty(),
-                                     TelaSAT());
+    sat::AssociarAssinaturaPainelSAT(sat_, operador_, Coletar(),
+                                     !principal_.dbl_Estabelecimento->currentText().isEmpty(), TelaSAT());
 }
 
 void TPaginaSATJanela::btn_ComunicarCertificadoClick() {
@@ -450,8 +451,9 @@ void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
 void TPaginaSATJanela::btn_ExcluirLogsClick() {
     const std::filesystem::path arquivo = PastaPrograma() / Texto(ui_.edt_Log);
     if (!sat::ExtrairLogsSAT(sat_, arquivo))
-        throw sat::EQuirSATErro("O SAT não entregou o log (resposta "_cp + std::to_string(sat_.Resposta.codigoDeRetorno) +
-                           "): o arquivo "_cp + arquivo.string() + " ficou como estava."_cp);
+        throw sat::EQuirSATErro("O SAT não entregou o log (resposta "_cp +
+                                std::to_string(sat_.Resposta.codigoDeRetorno) + "): o arquivo "_cp + arquivo.string() +
+                                " ficou como estava."_cp);
     AbrirComAplicativo(arquivo);
 }
 

@@ -54,8 +54,8 @@ TPainelRedeJanela::TPainelRedeJanela(Ui::TPaginaRede& rede, Ui::TPaginaSAT& sat,
     : QObject(pai), ui_(rede), sat_(sat), pagina_(pagina), operador_(operador) {
     // Segurança da rede sem fio na ordem dos códigos; proxy pelo valor do documento
     ui_.cbxRedeSeg->addItems({"Nenhuma", "WEP", "WPA", "WPA2", "WPAPERSONAL", "WPAENTERPRISE"});
-    ui_.cbxRedeProxy->addItems({ParaQString("0 - Não usa proxy"_cp), ParaQString("1 - Proxy com configuração"_cp),
-                                "2 - Proxy transparente"});
+    ui_.cbxRedeProxy->addItems(
+        {ParaQString("0 - Não usa proxy"_cp), ParaQString("1 - Proxy com configuração"_cp), "2 - Proxy transparente"});
     const std::pair<QPushButton*, void (TPainelRedeJanela::*)()> botoes[] = {
         {ui_.BitBtn2, &TPainelRedeJanela::BitBtn2Click},
         {ui_.BitBtn3, &TPainelRedeJanela::BitBtn3Click},

@@ -94,8 +94,8 @@ constexpr Tabela<TEstadoOperacao, 5> kEstado{{
 
 }  // namespace
 
-#define QUIR_DEFINE(Tipo, escr, leit)                                               \
-    const std::span<const TCodigo<Tipo>> TabelaCodigos<Tipo>::escrita = escr;           \
+#define QUIR_DEFINE(Tipo, escr, leit)                                         \
+    const std::span<const TCodigo<Tipo>> TabelaCodigos<Tipo>::escrita = escr; \
     const std::span<const TCodigo<Tipo>> TabelaCodigos<Tipo>::leitura = leit;
 QUIR_DEFINE(TTipoAmbiente, kAmbiente, kAmbiente)
 QUIR_DEFINE(TOrigemMercadoria, kOrigem, kOrigem)

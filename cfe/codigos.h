@@ -119,11 +119,11 @@ E TextoParaValor(bool& ok, std::string_view texto, std::span<const TCodigo<E>> t
 template <typename E>
 struct TabelaCodigos;
 
-#define QUIR_TABELA(Tipo)                                           \
-    template <>                                                     \
-    struct TabelaCodigos<Tipo> {                                    \
-        static const std::span<const TCodigo<Tipo>> escrita;              \
-        static const std::span<const TCodigo<Tipo>> leitura;              \
+#define QUIR_TABELA(Tipo)                                    \
+    template <>                                              \
+    struct TabelaCodigos<Tipo> {                             \
+        static const std::span<const TCodigo<Tipo>> escrita; \
+        static const std::span<const TCodigo<Tipo>> leitura; \
     };
 QUIR_TABELA(TTipoAmbiente)
 QUIR_TABELA(TOrigemMercadoria)

@@ -58,9 +58,8 @@ public:
     // autofechado ("Transform Algorithm=\"...\"/")
     void EscreverGrupo(std::string_view tag, std::string_view id = {}, bool indentar = true);
     // ocorrencias 0: omitido quando vazio; 1: escrito mesmo vazio
-    void EscreverCampo(TTipoCampoXML tipo, std::string_view id, std::string_view tag, int min, int max,
-                       int ocorrencias, const TValorXML& valor, std::string_view descricao = {},
-                       bool filtrarTexto = true);
+    void EscreverCampo(TTipoCampoXML tipo, std::string_view id, std::string_view tag, int min, int max, int ocorrencias,
+                       const TValorXML& valor, std::string_view descricao = {}, bool filtrarTexto = true);
     void EscreverCNPJCPF(std::string_view id1, std::string_view id2, std::string_view valor, int ocorrencias,
                          bool preencherZeros);
     void RegistrarAlerta(std::string_view id, std::string_view tag, std::string_view descricao,

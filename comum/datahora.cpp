@@ -102,8 +102,10 @@ TDataHora Agora() {
     std::time_t t = std::chrono::system_clock::to_time_t(agora);
     std::tm local{};
     localtime_r(&t, &local);
-    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000);
-    return Codificar({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms});
+    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() %
+                              1000);
+    return Codificar(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms});
 }
 
 TDataHora Hoje() { return SoData(Agora()); }

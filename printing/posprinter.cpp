@@ -55,7 +55,8 @@ std::string FiltrarCaracteres(const std::string& texto, const std::function<bool
 }
 
 bool CaractereCode39(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || std::string_view(" $%*+-./").find(static_cast<char>(c)) != std::string_view::npos;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           std::string_view(" $%*+-./").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool CaractereCodabar(unsigned char c) {
@@ -392,18 +393,25 @@ std::string TQuirPosPrinter::TraduzirAcaoBloco(const TQuirTag& tag, const std::s
 
 std::string TQuirPosPrinter::PrepararCodBarras(const std::string& tag, const std::string& conteudo) const {
     std::string r;
-    if (tag == "<upca>") r = ZerosAte(SomenteNumeros(conteudo), 11);
-    else if (tag == "<ean13>") r = ZerosAte(SomenteNumeros(conteudo), 12);
-    else if (tag == "<ean8>") r = ZerosAte(SomenteNumeros(conteudo), 7);
+    if (tag == "<upca>")
+        r = ZerosAte(SomenteNumeros(conteudo), 11);
+    else if (tag == "<ean13>")
+        r = ZerosAte(SomenteNumeros(conteudo), 12);
+    else if (tag == "<ean8>")
+        r = ZerosAte(SomenteNumeros(conteudo), 7);
     else if (tag == "<inter>") {
         r = SomenteNumeros(conteudo);
         if (r.size() % 2 != 0) r = "0" + r;
     } else if (tag == "<upce>" || tag == "<code128c>" || tag == "<std>" || tag == "<code11>" || tag == "<msi>")
         r = SomenteNumeros(conteudo);
-    else if (tag == "<code39>") r = FiltrarCaracteres(conteudo, CaractereCode39);
-    else if (tag == "<code93>") r = FiltrarCaracteres(conteudo, [](unsigned char c) { return c <= 0x7F; });
-    else if (tag == "<codabar>") r = FiltrarCaracteres(conteudo, CaractereCodabar);
-    else r = conteudo;
+    else if (tag == "<code39>")
+        r = FiltrarCaracteres(conteudo, CaractereCode39);
+    else if (tag == "<code93>")
+        r = FiltrarCaracteres(conteudo, [](unsigned char c) { return c <= 0x7F; });
+    else if (tag == "<codabar>")
+        r = FiltrarCaracteres(conteudo, CaractereCodabar);
+    else
+        r = conteudo;
     return r.substr(0, 255);
 }
 

@@ -30,9 +30,9 @@ enum class TQuirPosFonte { Normal, Condensado, Expandido, Negrito, Sublinhado, I
 using TQuirPosEstadoFonte = TConjunto<TQuirPosFonte>;
 
 // Nomes para listas da janela e para o registro ("" fora da faixa)
-const char* NomeModelo(TQuirPosPrinterModelo m);            // "ppEscBematech"
-const char* NomePaginaCodigo(TQuirPosPaginaCodigo p);        // "pcUTF8"
-const char* NomeStatus(TQuirPosTipoStatus s);                // "stSemPapel"
+const char* NomeModelo(TQuirPosPrinterModelo m);       // "ppEscBematech"
+const char* NomePaginaCodigo(TQuirPosPaginaCodigo p);  // "pcUTF8"
+const char* NomeStatus(TQuirPosTipoStatus s);          // "stSemPapel"
 inline constexpr int kQuantidadeModelos = 7;
 inline constexpr int kQuantidadePaginasCodigo = 7;
 // Posição na lista (valor guardado no PDV.INI) para o valor; nullopt fora da faixa

@@ -46,8 +46,7 @@ constexpr TLinha kFinais[] = {
      "mesmo tempo."},
     {98, "SAT em processamento. Tente novamente.",
      "O equipamento está ocupado com outro comando: aguarde alguns segundos e repita."},
-    {99, "Erro desconhecido",
-     "Extraia o log do equipamento (sat logs) e procure o erro na data e hora do comando."},
+    {99, "Erro desconhecido", "Extraia o log do equipamento (sat logs) e procure o erro na data e hora do comando."},
 };
 
 constexpr TLinha kCodigos[] = {

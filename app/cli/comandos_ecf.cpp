@@ -17,15 +17,14 @@ namespace quir::cli {
 namespace {
 
 // Sucesso da última chamada: 0 na Epson, 1 nos outros
-bool RetornoDeSucesso(const TDadosECF& dados) {
-    return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante);
-}
+bool RetornoDeSucesso(const TDadosECF& dados) { return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante); }
 
 QJsonArray GradeJson(const TGradeAliquotas& grade) {
     QJsonArray linhas;
     for (int i = 1; i < grade.QuantidadeLinhas(); ++i)
         if (!grade.Linhas[i].Indice.empty())
-            linhas.append(QJsonObject{{"indice", Json(grade.Linhas[i].Indice)}, {"aliquota", Json(grade.Linhas[i].Aliquota)}});
+            linhas.append(
+                QJsonObject{{"indice", Json(grade.Linhas[i].Indice)}, {"aliquota", Json(grade.Linhas[i].Aliquota)}});
     return linhas;
 }
 
@@ -205,9 +204,10 @@ constexpr TComando kComandos[] = {
 std::optional<std::string> CodigoFabricanteECF(const std::optional<std::string>& nome) {
     if (!nome) return std::nullopt;
     for (const TFabricanteECF& f : FabricantesECF())
-        if (IguaisSemCaixa(Aparar(*nome), f.Nome) || IguaisSemCaixa(Aparar(*nome), f.Codigo)) return std::string(f.Codigo);
-    throw EFalhaComando(TCodigoSaida::Argumentos,
-                        "fabricante de impressora fiscal desconhecido: " + *nome + " (bematech, daruma, elgin, sweda, epson)");
+        if (IguaisSemCaixa(Aparar(*nome), f.Nome) || IguaisSemCaixa(Aparar(*nome), f.Codigo))
+            return std::string(f.Codigo);
+    throw EFalhaComando(TCodigoSaida::Argumentos, "fabricante de impressora fiscal desconhecido: " + *nome +
+                                                      " (bematech, daruma, elgin, sweda, epson)");
 }
 
 std::span<const TComando> ComandosECF() { return kComandos; }

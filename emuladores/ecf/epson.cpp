@@ -10,26 +10,33 @@ namespace {
 constexpr TMarca kMarca = TMarca::Epson;
 
 // Monta o buffer pela função dada e o escreve inteiro
-int32_t Registro(const char* funcao, char* destino, std::size_t tamanho,
-                 std::string (*montar)(TImpressoraSimulada&)) {
-    return Executar(kMarca, funcao, [&](TImpressoraSimulada& ecf) { Escrever(destino, Ajustar(montar(ecf), tamanho), tamanho); });
+int32_t Registro(const char* funcao, char* destino, std::size_t tamanho, std::string (*montar)(TImpressoraSimulada&)) {
+    return Executar(kMarca, funcao,
+                    [&](TImpressoraSimulada& ecf) { Escrever(destino, Ajustar(montar(ecf), tamanho), tamanho); });
 }
 
 std::string DadosImpressora(TImpressoraSimulada& ecf) {
     return Ajustar(ecf.Texto("NumeroSerie"), 20) + Ajustar("", 20) + Ajustar(ecf.Texto("Marca"), 20) +
            Ajustar(ecf.Texto("Modelo"), 20) + Ajustar(ecf.Texto("Tipo"), 20) + Ajustar(ecf.Texto("Firmware"), 8);
 }
-std::string NumeroEcfLoja(TImpressoraSimulada& ecf) { return ComZeros(ecf.Texto("NumeroCaixa"), 3) + ComZeros(ecf.Texto("Loja"), 4); }
+std::string NumeroEcfLoja(TImpressoraSimulada& ecf) {
+    return ComZeros(ecf.Texto("NumeroCaixa"), 3) + ComZeros(ecf.Texto("Loja"), 4);
+}
 std::string Contadores(TImpressoraSimulada& ecf) {
-    return ComZeros(ecf.Texto("COO"), 6) + ComZeros(ecf.Texto("CRZ"), 6) + ComZeros(ecf.Texto("CRO"), 6) + std::string(67, '0');
+    return ComZeros(ecf.Texto("COO"), 6) + ComZeros(ecf.Texto("CRZ"), 6) + ComZeros(ecf.Texto("CRO"), 6) +
+           std::string(67, '0');
 }
 std::string DadosUsuario(TImpressoraSimulada& ecf) {
     return Ajustar(ecf.Texto("CNPJ"), 18) + Ajustar(ecf.Texto("InscricaoEstadual"), 15) + Ajustar(ecf.Texto("UF"), 16);
 }
 // Posição 66: redução Z pendente
-std::string DadosJornada(TImpressoraSimulada& ecf) { return std::string(65, '0') + (ecf.Inteiro("ZPendente") != 0 ? "1" : "0") + "0"; }
+std::string DadosJornada(TImpressoraSimulada& ecf) {
+    return std::string(65, '0') + (ecf.Inteiro("ZPendente") != 0 ? "1" : "0") + "0";
+}
 // Posições 1160 a 1167: data da última redução (ddmmaaaa)
-std::string DadosUltimaRZ(TImpressoraSimulada& ecf) { return std::string(1159, ' ') + Ajustar(ecf.Texto("DataUltimaZ"), 8); }
+std::string DadosUltimaRZ(TImpressoraSimulada& ecf) {
+    return std::string(1159, ' ') + Ajustar(ecf.Texto("DataUltimaZ"), 8);
+}
 }  // namespace
 
 // clang-format off

@@ -40,7 +40,9 @@ namespace {
 // Pixels da tela X na área dada: o que uma pessoa vê ali
 bool SalvarTela(const QRect& area, const QString& arquivo) {
     QTest::qWait(300);  // o gerenciador de janelas termina de posicionar e decorar
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(arquivo);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(arquivo);
 }
 
 bool Salvar(QWidget& janela, const QString& arquivo) {

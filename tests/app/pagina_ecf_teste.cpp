@@ -154,8 +154,10 @@ TEST_F(PaginaECF, FormasDePagamentoComAsAdministradorasDoBanco) {
     operador.respostasPergunta = {true, false, true, true, true};
     Clicar("btn_CadastraFormaPagto");
     EXPECT_EQ(NaImpressora("FormasPagamento"),
-              "Dinheiro;Cheque;Cheque Pr\xE9;Ticket;Promiss\xF3ria;Boleto;Conta Corrente;Cart\xE3o;Visa Cr\xE9" "dito;"
-              "Master D\xE9" "bito");
+              "Dinheiro;Cheque;Cheque Pr\xE9;Ticket;Promiss\xF3ria;Boleto;Conta Corrente;Cart\xE3o;Visa Cr\xE9"
+              "dito;"
+              "Master D\xE9"
+              "bito");
     EXPECT_EQ(NaImpressora("LeiturasX"), "1");
     EXPECT_EQ(operador.mensagens.back(), "Processamento realizado com sucesso."_cp);
     EXPECT_EQ(operador.cursorEspera, 0);

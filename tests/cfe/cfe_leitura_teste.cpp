@@ -249,7 +249,8 @@ TEST(LeituraCFe, CasosDeBorda) {
 
 TEST(LeituraCFe, DataMalformadaInterrompeALeitura) {
     TCFe c;
-    const std::string texto = "<CFe><infCFe Id=\"CFe1\"><ide><nserieSAT>5</nserieSAT><dEmi>2015AB01</dEmi></ide></infCFe></CFe>";
+    const std::string texto =
+        "<CFe><infCFe Id=\"CFe1\"><ide><nserieSAT>5</nserieSAT><dEmi>2015AB01</dEmi></ide></infCFe></CFe>";
     EXPECT_THROW(c.InterpretarXML(texto), EErroConversao);
     EXPECT_EQ(c.infCFe.ID, "1");
     EXPECT_EQ(c.ide.nserieSAT, 5);
@@ -257,8 +258,9 @@ TEST(LeituraCFe, DataMalformadaInterrompeALeitura) {
 }
 
 TEST(LeituraCFe, EntradaQuebradaNaoDerruba) {
-    for (const char* texto : {"", "<", "<det nItem=", "<det nItem=\"1\"><total", "<CFe><infCFe Id=", "<pgto><MP></pgto>",
-                              "<det nItem=\"\"></det><det nItem=\"2\"", "<infAdic><obsFisco xCampo=\"</infAdic>"}) {
+    for (const char* texto :
+         {"", "<", "<det nItem=", "<det nItem=\"1\"><total", "<CFe><infCFe Id=", "<pgto><MP></pgto>",
+          "<det nItem=\"\"></det><det nItem=\"2\"", "<infAdic><obsFisco xCampo=\"</infAdic>"}) {
         TCFe c;
         EXPECT_NO_THROW(c.InterpretarXML(texto)) << texto;
     }

@@ -27,7 +27,9 @@ TEST(ZerosAte, CompletaOuFicaComOsPrimeiros) {
 
 TEST(SomenteNumeros, FiltrosDeAlgarismos) {
     EXPECT_EQ(SomenteNumeros("  12.345-6 "), "123456");
-    EXPECT_EQ(SomenteNumeros("\t1a2\x80" "3\n"), "123");
+    EXPECT_EQ(SomenteNumeros("\t1a2\x80"
+                             "3\n"),
+              "123");
     EXPECT_EQ(SomenteNumerosCNPJ("  EMULADOR "), "EMULADOR");
     EXPECT_EQ(SomenteNumerosCNPJ("12.345.678/0001-95"), "12345678000195");
     EXPECT_EQ(SomenteNumerosCNPJ("emulador"), "");
@@ -42,9 +44,13 @@ TEST(LimpaTexto, DescartaOsTrintaEDoisCodigos) {
     descartados += "\x7B\x7D\x7E\xA8\xB4";
     ASSERT_EQ(descartados.size(), 32u);
     for (char c : descartados) EXPECT_EQ(LimpaTexto(std::string("a") + c + "b"), "ab") << static_cast<int>(c);
-    EXPECT_EQ(LimpaTexto("  ab;c\xB0" "1 "), "abc1");
+    EXPECT_EQ(LimpaTexto("  ab;c\xB0"
+                         "1 "),
+              "abc1");
     EXPECT_EQ(LimpaTexto("a.b|c d"), "a.b|c d");
-    EXPECT_EQ(LimpaTexto("\x80" "AFE\xA6"), "CAFE");
+    EXPECT_EQ(LimpaTexto("\x80"
+                         "AFE\xA6"),
+              "CAFE");
     EXPECT_EQ(LimpaTexto("\xE7\xE3"), "\xE7\xE3");
 }
 

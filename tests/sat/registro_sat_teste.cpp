@@ -96,8 +96,8 @@ TEST_F(DadosEmitente, CodigoDeAtivacaoSoTrocadoQuandoDeTeste) {
         TFabricanteSAT fabricante;
         const char* depois;
     } casos[] = {
-        {"", TFabricanteSAT::Bematech, "bema1234"},      {"  ", TFabricanteSAT::Daruma, "daruma123"},
-        {"bema1234", TFabricanteSAT::Daruma, "daruma123"}, {" daruma123 ", TFabricanteSAT::Bematech, "bema1234"},
+        {"", TFabricanteSAT::Bematech, "bema1234"},         {"  ", TFabricanteSAT::Daruma, "daruma123"},
+        {"bema1234", TFabricanteSAT::Daruma, "daruma123"},  {" daruma123 ", TFabricanteSAT::Bematech, "bema1234"},
         {"bema12345", TFabricanteSAT::Daruma, "bema12345"}, {"Ativ@Real", TFabricanteSAT::Bematech, "Ativ@Real"},
     };
     for (const auto& c : casos) {
