@@ -85,8 +85,12 @@ Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& 
     LigaPaginaSAT();
     for (QComboBox* lista : {ui_->dbl_Empresa, ui_->dbl_Estabelecimento}) lista->installEventFilter(this);
 
-    connect(ui_->rb_ECF, &QRadioButton::toggled, this, [this](bool marcado) { if (marcado) rb_ECFClick(); });
-    connect(ui_->rb_SAT, &QRadioButton::toggled, this, [this](bool marcado) { if (marcado) rb_SATClick(); });
+    connect(ui_->rb_ECF, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado) rb_ECFClick();
+    });
+    connect(ui_->rb_SAT, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado) rb_SATClick();
+    });
     connect(ecf_->btn_Fechar, &QPushButton::clicked, this, &Tfrm_ConfiguracaoImpressoraFiscal::btn_FecharClick);
     // O fechamento grava o PDV.INI nos dois modos, como "Gravar PDV.INI"
     connect(sat_->btn_FecharSAT, &QPushButton::clicked, this, &Tfrm_ConfiguracaoImpressoraFiscal::btn_FecharClick);
@@ -164,7 +168,8 @@ void Tfrm_ConfiguracaoImpressoraFiscal::FormShow() {
                    QStringLiteral(" - ") + ParaQString(DataVersao));
 
     if (!PedirCredencial || !PedirCredencial()) {
-        operador_.Mensagem("Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp);
+        operador_.Mensagem(
+            "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp);
         Encerrar();
         return;
     }
@@ -246,8 +251,8 @@ void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EmpresaExit() {
     ExecutaMostrandoErro(operador_, [&] {
         lista = dm_.SairEmpresa(chave.isValid() ? std::optional<int64_t>(chave.toLongLong()) : std::nullopt);
     });
-    PreencheEstabelecimentos(lista, estabelecimento.isValid() ? std::optional(DeQString(estabelecimento.toString()))
-                                                              : std::nullopt);
+    PreencheEstabelecimentos(
+        lista, estabelecimento.isValid() ? std::optional(DeQString(estabelecimento.toString())) : std::nullopt);
 }
 
 void Tfrm_ConfiguracaoImpressoraFiscal::dbl_EstabelecimentoExit() {

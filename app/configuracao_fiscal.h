@@ -35,12 +35,12 @@ public:
 
     // Etapas ligadas de fora. Sem credencial ligada, a credencial é recusada; as outras,
     // quando não ligadas, são puladas.
-    std::function<bool()> PedirCredencial;  // mostra a janela de credencial; verdadeiro se aceita
-    std::function<void()> PreencherSAT;     // preenche as páginas do SAT no início em modo SAT
+    std::function<bool()> PedirCredencial;           // mostra a janela de credencial; verdadeiro se aceita
+    std::function<void()> PreencherSAT;              // preenche as páginas do SAT no início em modo SAT
     std::function<void()> EstabelecimentoEscolhido;  // saída da lista: dados do emitente do SAT
     // Seções do SAT e da impressora, no fechamento (só as que a execução leu); lança com o erro
     std::function<void()> GravarPdvIni;
-    std::function<void()> BancoConectado;   // logo depois de conectar o banco
+    std::function<void()> BancoConectado;  // logo depois de conectar o banco
 
     // Data de compilação mostrada na legenda (com um branco na frente)
     std::string DataVersao;

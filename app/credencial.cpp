@@ -11,8 +11,7 @@
 
 namespace quir {
 
-Tfrm_Valida_Senha_Suporte::Tfrm_Valida_Senha_Suporte(TOperador& operador, std::function<TDataHora()> hoje,
-                                                     QWidget* pai)
+Tfrm_Valida_Senha_Suporte::Tfrm_Valida_Senha_Suporte(TOperador& operador, std::function<TDataHora()> hoje, QWidget* pai)
     : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::Tfrm_Valida_Senha_Suporte>()),
       operador_(operador),

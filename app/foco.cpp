@@ -20,9 +20,7 @@ QTabWidget* PaginaDe(QWidget* controle, QWidget*& pagina) {
     return nullptr;
 }
 
-bool PodeReceberFoco(const QWidget* w) {
-    return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
-}
+bool PodeReceberFoco(const QWidget* w) { return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus; }
 
 }  // namespace
 

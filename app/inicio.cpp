@@ -36,9 +36,7 @@ bool Copiar(const fs::path& origem, const fs::path& destino) {
     return !e;
 }
 
-std::string CaminhoComparavel(const fs::path& p) {
-    return MaiusculasAnsi(fs::absolute(p).lexically_normal().string());
-}
+std::string CaminhoComparavel(const fs::path& p) { return MaiusculasAnsi(fs::absolute(p).lexically_normal().string()); }
 
 }  // namespace
 

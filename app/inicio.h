@@ -47,7 +47,7 @@ inline constexpr const char* kVariavelPastaInstalacao = "QUIR_PASTA_INSTALACAO";
 // `passada` pelo programa original, aceita só quando este programa roda da pasta temporária;
 // nada nos outros casos (a pasta é a do próprio executável)
 std::optional<std::filesystem::path> PastaInstalacaoDaCopia(const std::filesystem::path& programa,
-                                                             const std::filesystem::path& pastaTemporaria,
-                                                             const char* passada);
+                                                            const std::filesystem::path& pastaTemporaria,
+                                                            const char* passada);
 
 }  // namespace quir

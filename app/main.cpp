@@ -24,9 +24,7 @@ namespace fs = std::filesystem;
 // Prazo para o programa terminar depois de um sinal do sistema ou da perda da tela
 constexpr unsigned kPrazoFimSegundos = 10;
 
-fs::path PastaTemporaria() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
-}
+fs::path PastaTemporaria() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString(); }
 
 // A cópia relançada continua com a pasta de instalação do programa original; a variável não
 // passa adiante para os programas que esta instância iniciar
@@ -66,9 +64,7 @@ int main(int argc, char** argv) {
     switch (Relancamento()) {
         case quir::TRelancamento::Continuar: break;
         case quir::TRelancamento::Relancado: return 1;
-        case quir::TRelancamento::Falhou:
-            operador.Mensagem("Erro na atualização do arquivo!"_cp);
-            return 1;
+        case quir::TRelancamento::Falhou: operador.Mensagem("Erro na atualização do arquivo!"_cp); return 1;
     }
 
     QApplication::setApplicationName(QStringLiteral("Registro das Impressoras Fiscais"));

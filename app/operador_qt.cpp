@@ -33,8 +33,7 @@ void TOperadorQt::Mensagem(std::string_view texto) {
 }
 
 bool TOperadorQt::Pergunta(std::string_view texto, std::string_view titulo) {
-    QMessageBox caixa(QMessageBox::Question, TextoTela(titulo), TextoTela(texto), QMessageBox::NoButton,
-                      JanelaAtiva());
+    QMessageBox caixa(QMessageBox::Question, TextoTela(titulo), TextoTela(texto), QMessageBox::NoButton, JanelaAtiva());
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     caixa.setDefaultButton(sim);
@@ -60,14 +59,14 @@ std::optional<std::string> TOperadorQt::Entrada(std::string_view titulo, std::st
 
 std::optional<std::string> TOperadorQt::AbrirArquivo(std::string_view titulo, std::string_view filtro,
                                                      std::string_view pastaInicial) {
-    return Caminho(QFileDialog::getOpenFileName(JanelaAtiva(), TextoTela(titulo), ParaQString(pastaInicial),
-                                                ParaQString(filtro)));
+    return Caminho(
+        QFileDialog::getOpenFileName(JanelaAtiva(), TextoTela(titulo), ParaQString(pastaInicial), ParaQString(filtro)));
 }
 
 std::optional<std::string> TOperadorQt::SalvarArquivo(std::string_view titulo, std::string_view filtro,
                                                       std::string_view nomeSugerido) {
-    return Caminho(QFileDialog::getSaveFileName(JanelaAtiva(), TextoTela(titulo), ParaQString(nomeSugerido),
-                                                ParaQString(filtro)));
+    return Caminho(
+        QFileDialog::getSaveFileName(JanelaAtiva(), TextoTela(titulo), ParaQString(nomeSugerido), ParaQString(filtro)));
 }
 
 void TOperadorQt::CursorEspera(bool ligado) {

@@ -145,8 +145,8 @@ void TPaginaECFJanela::MostraDadosECF(const TCamposDadosECF& campos) {
 // " Atualizar Dados": lê a impressora conectada e mostra o que foi lido
 void TPaginaECFJanela::btn_Atualizar_Dados_ECFClick() {
     HabilitaBotoesLeitura(false);
-    for (QLineEdit* campo : {ui_.edt_Numero_Serie, ui_.edt_Numero_Caixa, ui_.edt_Modelo,
-                             ui_.edt_CodigoNacional, ui_.edt_VlrGT_PAF, ui_.edt_VlrGT_IF})
+    for (QLineEdit* campo : {ui_.edt_Numero_Serie, ui_.edt_Numero_Caixa, ui_.edt_Modelo, ui_.edt_CodigoNacional,
+                             ui_.edt_VlrGT_PAF, ui_.edt_VlrGT_IF})
         campo->clear();
     MarcaFabricante(dm_.DadosECF.Fabricante);
     const TPassosAtualizacao passos{MostrarChaves, [this] { ConsultaAliquotasECF(); }};
@@ -217,7 +217,8 @@ TTelaRegistroECF TPaginaECFJanela::TelaRegistro() {
     tela.Fabricante = FabricanteMarcado();
     tela.Chaves = ChavesDaTela();
     tela.FocaControle = [this](const std::string& nome) {
-        if (auto* controle = abaECF_.window()->findChild<QWidget*>(QString::fromStdString(nome))) FocaControle(controle, true);
+        if (auto* controle = abaECF_.window()->findChild<QWidget*>(QString::fromStdString(nome)))
+            FocaControle(controle, true);
     };
     return tela;
 }
@@ -249,12 +250,14 @@ void TPaginaECFJanela::MostraTelaAposRegistro(const TTelaAposRegistro& tela) {
 }
 
 void TPaginaECFJanela::MostraCamposPAF(const TCamposPAF& campos) {
+    // clang-format off
     const std::pair<QLineEdit*, const std::string*> textos[] = {
         {ui_.edt_NomeAplicativo, &campos.NomeAplicativo}, {ui_.edt_Versao, &campos.Versao},
         {ui_.edt_Expoente, &campos.Expoente},             {ui_.edt_NomeExecutavel, &campos.NomeExecutavel},
         {ui_.edt_Numero_MD5, &campos.NumeroMD5},          {ui_.edt_Numero_Laudo, &campos.NumeroLaudo},
         {ui_.edt_NomeContato, &campos.NomeContato},       {ui_.edt_VersaoBD, &campos.VersaoBD},
     };
+    // clang-format on
     for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
 }
 

@@ -45,7 +45,7 @@ using sat::TFabricanteSAT;
 
 constexpr int kModelosImpressora = 7;
 constexpr int kPaginasImpressora = 7;
-constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/ttyS0",          "/dev/ttyS1",
+constexpr const char* kPortasFixas[] = {"LPT1",         "LPT2",         "/dev/ttyS0",           "/dev/ttyS1",
                                         "/dev/ttyUSB0", "/dev/ttyUSB1", "\\\\localhost\\Epson", "c:\\temp\\ecf.txt",
                                         "/tmp/ecf.txt"};
 
@@ -184,8 +184,9 @@ void TPaginaSATJanela::LigarEfeitos() {
             sat_.Config.EhUTF8(ui_.cbxUTF8->isChecked());
             ui_.sePagCod->setValue(sat_.Config.PaginaDeCodigo());
         });
-    connect(ui_.edt_Versao_SAT, &QLineEdit::textEdited, this,
-            [this](const QString& texto) { sat_.Config.infCFe_versaoDadosEnt = sat::LerVersaoDadosEnt(DeQString(texto)); });
+    connect(ui_.edt_Versao_SAT, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        sat_.Config.infCFe_versaoDadosEnt = sat::LerVersaoDadosEnt(DeQString(texto));
+    });
     connect(ui_.cb_ModeloSAT, &QComboBox::activated, this, &TPaginaSATJanela::ModeloSATEscolhido);
     connect(ui_.pc_SAT, &QTabWidget::currentChanged, this, [this](int) {
         const QWidget* atual = ui_.pc_SAT->currentWidget();
@@ -312,12 +313,14 @@ sat::TValoresPaginaSAT TPaginaSATJanela::Coletar() const {
     v.paginaDeCodigo = ui_.sePagCod->value();
     v.utf8 = ui_.cbxUTF8->isChecked();
     v.versaoDadosEnt = Texto(ui_.edt_Versao_SAT);
+    // clang-format off
     const std::pair<QCheckBox*, bool*> caixas[] = {
         {ui_.cb_FormatXML, &v.formatarXML},         {ui_.cb_SalvarCFe, &v.salvarCFe},
         {ui_.cb_SalvarCFeCanc, &v.salvarCFeCanc},   {ui_.cb_SalvarEnvio, &v.salvarEnvio},
         {ui_.cb_SepararPorCNPJ, &v.separarPorCNPJ}, {ui_.cb_SepararPorMES, &v.separarPorMes},
         {ui_.cbImprimir1Linha, &v.imprimirItemUmaLinha}, {ui_.cb_Imprimir2Vias, &v.imprimir2Vias},
     };
+    // clang-format on
     for (const auto& [caixa, campo] : caixas) *campo = caixa->isChecked();
     v.emitCNPJ = Texto(ui_.edt_EmitCNPJ);
     v.emitIE = Texto(ui_.edt_EmitIE);
@@ -353,17 +356,21 @@ void TPaginaSATJanela::Mostrar(const sat::TValoresPaginaSAT& v) {
     ui_.sePagCod->setValue(v.paginaDeCodigo);
     ui_.cbxUTF8->setChecked(v.paginaDeCodigo == 65001);
     ui_.edt_Versao_SAT->setText(ParaQString(v.versaoDadosEnt));
+    // clang-format off
     const std::pair<QCheckBox*, bool> caixas[] = {
         {ui_.cb_FormatXML, v.formatarXML},         {ui_.cb_SalvarCFe, v.salvarCFe},
         {ui_.cb_SalvarCFeCanc, v.salvarCFeCanc},   {ui_.cb_SalvarEnvio, v.salvarEnvio},
         {ui_.cb_SepararPorCNPJ, v.separarPorCNPJ}, {ui_.cb_SepararPorMES, v.separarPorMes},
         {ui_.cbImprimir1Linha, v.imprimirItemUmaLinha}, {ui_.cb_Imprimir2Vias, v.imprimir2Vias},
     };
+    // clang-format on
     for (const auto& [caixa, valor] : caixas) caixa->setChecked(valor);
+    // clang-format off
     const std::pair<QLineEdit*, const std::string*> textos[] = {
         {ui_.edt_EmitCNPJ, &v.emitCNPJ}, {ui_.edt_EmitIE, &v.emitIE},           {ui_.edt_EmitIM, &v.emitIM},
         {ui_.edt_SwHCNPJ, &v.swhCNPJ},   {ui_.edt_SwHAssinatura, &v.swhAssinatura},
     };
+    // clang-format on
     for (const auto& [campo, valor] : textos) campo->setText(ParaQString(*valor));
     ui_.cbxModeloPosPrinter->setCurrentIndex(v.impressoraModelo);
     ui_.cbxPorta->setCurrentText(ParaQString(v.impressoraPorta));
@@ -409,8 +416,8 @@ void TPaginaSATJanela::btn_InicializarClick() {
 void TPaginaSATJanela::btn_AtivarClick() { sat::AtivarPainelSAT(sat_, operador_, Coletar(), TelaSAT()); }
 
 void TPaginaSATJanela::btn_AssociarAssinaturaClick() {
-    sat::AssociarAssinaturaPainelSAT(sat_, operador_, Coletar(), !principal_.dbl_Estabelecimento->currentText().isEmpty(),
-                                     TelaSAT());
+    sat::AssociarAssinaturaPainelSAT(sat_, operador_, Coletar(),
+                                     !principal_.dbl_Estabelecimento->currentText().isEmpty(), TelaSAT());
 }
 
 void TPaginaSATJanela::btn_ComunicarCertificadoClick() {
@@ -444,8 +451,9 @@ void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
 void TPaginaSATJanela::btn_ExcluirLogsClick() {
     const std::filesystem::path arquivo = PastaPrograma() / Texto(ui_.edt_Log);
     if (!sat::ExtrairLogsSAT(sat_, arquivo))
-        throw sat::EQuirSATErro("O SAT não entregou o log (resposta "_cp + std::to_string(sat_.Resposta.codigoDeRetorno) +
-                           "): o arquivo "_cp + arquivo.string() + " ficou como estava."_cp);
+        throw sat::EQuirSATErro("O SAT não entregou o log (resposta "_cp +
+                                std::to_string(sat_.Resposta.codigoDeRetorno) + "): o arquivo "_cp + arquivo.string() +
+                                " ficou como estava."_cp);
     AbrirComAplicativo(arquivo);
 }
 

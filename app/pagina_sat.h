@@ -23,8 +23,8 @@ namespace quir {
 
 // Escolhas das listas de empresa e estabelecimento da janela principal
 struct TListasJanela {
-    std::optional<int64_t> empresa;                   // valor-chave; nada sem texto
-    std::optional<std::string> estabelecimento;       // valor-chave; nada sem texto
+    std::optional<int64_t> empresa;                        // valor-chave; nada sem texto
+    std::optional<std::string> estabelecimento;            // valor-chave; nada sem texto
     std::optional<TEstabelecimento> dadosEstabelecimento;  // a linha mostrada
 };
 

@@ -67,8 +67,7 @@ void TPaginaTestarVenda::LigarBotoes() {
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QPushButton::clicked, this,
                 [this, a = acao] { paginaSAT_.Executar([this, a] { (this->*a)(); }); });
-    for (QPushButton* botao : {ui_.btn_VisualizarExtrato, ui_.btn_VisualizarExtratoImpressao})
-        botao->setEnabled(false);
+    for (QPushButton* botao : {ui_.btn_VisualizarExtrato, ui_.btn_VisualizarExtratoImpressao}) botao->setEnabled(false);
 }
 
 void TPaginaTestarVenda::btn_GerarVendaClick() {

@@ -22,6 +22,7 @@ constexpr const char* kFiltroXML = "Arquivo XML (*.xml)";
 
 // Campos de texto do painel e da configuração de rede
 using TCampoPainel = QLineEdit* Ui_TPaginaRede::*;
+// clang-format off
 const std::pair<TCampoPainel, std::string TRede::*> kTextos[] = {
     {&Ui_TPaginaRede::edRedeSSID, &TRede::SSID},          {&Ui_TPaginaRede::edRedeCodigo, &TRede::codigo},
     {&Ui_TPaginaRede::edRedeUsuario, &TRede::usuario},    {&Ui_TPaginaRede::edRedeSenha, &TRede::senha},
@@ -30,6 +31,7 @@ const std::pair<TCampoPainel, std::string TRede::*> kTextos[] = {
     {&Ui_TPaginaRede::edRedeDNS2, &TRede::lanDNS2},       {&Ui_TPaginaRede::edRedeProxyIP, &TRede::proxy_ip},
     {&Ui_TPaginaRede::edRedeProxyUser, &TRede::proxy_user}, {&Ui_TPaginaRede::edRedeProxySenha, &TRede::proxy_senha},
 };
+// clang-format on
 
 // Posição do rádio marcado no grupo (-1 sem nenhum)
 int Posicao(std::initializer_list<const QRadioButton*> radios) {
@@ -52,8 +54,8 @@ TPainelRedeJanela::TPainelRedeJanela(Ui::TPaginaRede& rede, Ui::TPaginaSAT& sat,
     : QObject(pai), ui_(rede), sat_(sat), pagina_(pagina), operador_(operador) {
     // Segurança da rede sem fio na ordem dos códigos; proxy pelo valor do documento
     ui_.cbxRedeSeg->addItems({"Nenhuma", "WEP", "WPA", "WPA2", "WPAPERSONAL", "WPAENTERPRISE"});
-    ui_.cbxRedeProxy->addItems({ParaQString("0 - Não usa proxy"_cp), ParaQString("1 - Proxy com configuração"_cp),
-                                "2 - Proxy transparente"});
+    ui_.cbxRedeProxy->addItems(
+        {ParaQString("0 - Não usa proxy"_cp), ParaQString("1 - Proxy com configuração"_cp), "2 - Proxy transparente"});
     const std::pair<QPushButton*, void (TPainelRedeJanela::*)()> botoes[] = {
         {ui_.BitBtn2, &TPainelRedeJanela::BitBtn2Click},
         {ui_.BitBtn3, &TPainelRedeJanela::BitBtn3Click},

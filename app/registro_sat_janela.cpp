@@ -28,12 +28,14 @@ void MarcarRadio(std::initializer_list<std::pair<QRadioButton*, E>> radios, cons
 }  // namespace
 
 void TPaginaSATJanela::MostrarEmitente(const sat::TValoresPaginaSAT& v) {
+    // clang-format off
     const std::pair<QLineEdit*, const std::string*> textos[] = {
         {ui_.edt_EmitCNPJ, &v.emitCNPJ},       {ui_.edt_EmitIE, &v.emitIE},
         {ui_.edt_EmitIM, &v.emitIM},           {ui_.edt_EmitCodigoUF, &v.codigoUF},
         {ui_.edt_SwHCNPJ, &v.swhCNPJ},         {ui_.edt_SwHAssinatura, &v.swhAssinatura},
         {ui_.edt_CodigoAtivacao, &v.codigoAtivacao}, {ui_.edt_NomeDLL, &v.nomeDLL},
     };
+    // clang-format on
     for (const auto& [campo, valor] : textos) campo->setText(ParaQString(*valor));
     MarcarRadio<TRegTrib>({{ui_.rb_RT_SimplesNacional, RTSimplesNacional}, {ui_.rb_RT_SimplesNormal, RTRegimeNormal}},
                           v.regTrib);

@@ -25,14 +25,14 @@ bool AlgumPositivo(M... valores) {
 
 // Grupos de PIS e COFINS: os dois têm a mesma regra, com nomes e ids próprios
 struct TDefPisCofins {
-    const char* grupo;       // "PIS" / "COFINS"
-    char letra;              // 'Q' / 'S'
-    const char* tagAliq;     // pPIS / pCOFINS
-    const char* tagValor;    // vPIS / vCOFINS
+    const char* grupo;     // "PIS" / "COFINS"
+    char letra;            // 'Q' / 'S'
+    const char* tagAliq;   // pPIS / pCOFINS
+    const char* tagValor;  // vPIS / vCOFINS
     const std::string& descAliq;
     const std::string& descValor;
-    int minValorAliq;        // mínimo do valor no grupo de alíquota
-    int minQtdeQtde;         // mínimo de qBCProd no grupo de quantidade
+    int minValorAliq;  // mínimo do valor no grupo de alíquota
+    int minQtdeQtde;   // mínimo de qBCProd no grupo de quantidade
     const std::string& msgConflito;
 };
 
@@ -46,7 +46,9 @@ enum class TGrupoPisCofins { Aliq, Qtde, NT, SN, Outr };
 
 TGrupoPisCofins GrupoPisCofins(int indice) {
     switch (indice) {
-        case pis01: case pis02: case pis05: return TGrupoPisCofins::Aliq;
+        case pis01:
+        case pis02:
+        case pis05: return TGrupoPisCofins::Aliq;
         case pis03: return TGrupoPisCofins::Qtde;
         case pis49: return TGrupoPisCofins::SN;
         default: return indice < pis49 ? TGrupoPisCofins::NT : TGrupoPisCofins::Outr;
@@ -63,8 +65,12 @@ void GerarPisCofins(TGerador& g, bool completo, const TDefPisCofins& d, const TV
     auto cst = [&] { g.EscreverCampo(ckTexto, Id(l, 7), "CST", 2, 2, 1, v.cst, "Código da situação tributária"_cps); };
     auto vbc = [&] { g.EscreverCampo(ckDecimal2, Id(l, 8), "vBC", 3, 15, 1, v.vBC, "Valor da BC do ICMS"); };
     auto aliq = [&] { g.EscreverCampo(ckDecimal4, Id(l, 9), d.tagAliq, 5, 5, 1, v.pAliq, d.descAliq); };
-    auto qtde = [&](int min) { g.EscreverCampo(ckDecimal4, Id(l, 11), "qBCProd", min, 16, 1, v.qBCProd, "BC da CIDE"); };
-    auto vaq = [&] { g.EscreverCampo(ckDecimal4, Id(l, 12), "vAliqProd", 5, 15, 1, v.vAliqProd, "Valor da alíquota (em reais)"_cps); };
+    auto qtde = [&](int min) {
+        g.EscreverCampo(ckDecimal4, Id(l, 11), "qBCProd", min, 16, 1, v.qBCProd, "BC da CIDE");
+    };
+    auto vaq = [&] {
+        g.EscreverCampo(ckDecimal4, Id(l, 12), "vAliqProd", 5, 15, 1, v.vAliqProd, "Valor da alíquota (em reais)"_cps);
+    };
     auto valor = [&](int min) {
         if (completo) g.EscreverCampo(ckDecimal2, Id(l, 10), d.tagValor, min, 15, 1, v.valor, d.descValor);
     };
@@ -93,8 +99,10 @@ void GerarPisCofins(TGerador& g, bool completo, const TDefPisCofins& d, const TV
         }
         case TGrupoPisCofins::Outr:
             g.EscreverGrupo(g0 + "Outr", Id(l, 6));
-            if (AlgumPositivo(v.vAliqProd + v.qBCProd)) cst(), qtde(5), vaq(), valor(3);
-            else cst(), vbc(), aliq(), valor(3);
+            if (AlgumPositivo(v.vAliqProd + v.qBCProd))
+                cst(), qtde(5), vaq(), valor(3);
+            else
+                cst(), vbc(), aliq(), valor(3);
             g.EscreverGrupo("/" + g0 + "Outr");
             break;
     }
@@ -123,7 +131,8 @@ void GerarST(TGerador& g, bool completo, const TDefST& d, const TValoresST& v) {
     g.EscreverGrupo(d.grupo, Id(l, 1));
     if (AlgumPositivo(v.qBCProd + v.vAliqProd)) {
         g.EscreverCampo(ckDecimal4, Id(l, 4), "qBCProd", d.minQtde, 16, 0, v.qBCProd, "BC da CIDE");
-        g.EscreverCampo(ckDecimal4, Id(l, 5), "vAliqProd", d.minVAliq, 15, 0, v.vAliqProd, "Valor da alíquota (em reais)"_cps);
+        g.EscreverCampo(ckDecimal4, Id(l, 5), "vAliqProd", d.minVAliq, 15, 0, v.vAliqProd,
+                        "Valor da alíquota (em reais)"_cps);
     } else {
         g.EscreverCampo(ckDecimal2, Id(l, 2), "vBC", 3, 15, 0, v.vBC, "Valor da BC do ICMS");
         g.EscreverCampo(ckDecimal4, Id(l, 3), d.tagAliq, 5, 5, 0, v.pAliq, d.descAliq);
@@ -138,13 +147,21 @@ enum class TGrupoICMS { Nenhum, ICMS00, ICMS40, ICMSSN102, ICMSSN900 };
 TGrupoICMS GrupoICMS(TRegTrib regime, const TICMS& icms) {
     if (regime == RTRegimeNormal) {
         switch (icms.CST) {
-            case cst00: case cst20: case cst90: return TGrupoICMS::ICMS00;
-            case cst40: case cst41: case cst50: case cst60: return TGrupoICMS::ICMS40;
+            case cst00:
+            case cst20:
+            case cst90: return TGrupoICMS::ICMS00;
+            case cst40:
+            case cst41:
+            case cst50:
+            case cst60: return TGrupoICMS::ICMS40;
             default: return TGrupoICMS::Nenhum;
         }
     }
     switch (icms.CSOSN) {
-        case csosn102: case csosn300: case csosn400: case csosn500: return TGrupoICMS::ICMSSN102;
+        case csosn102:
+        case csosn300:
+        case csosn400:
+        case csosn500: return TGrupoICMS::ICMSSN102;
         case csosn900: return TGrupoICMS::ICMSSN900;
         default: return TGrupoICMS::Nenhum;
     }
@@ -191,8 +208,8 @@ bool TCFeW::MontarDocumento(bool apenasDadosDeVenda) {
     std::string infCFe = "infCFe";
     if (Completo())
         infCFe += " versao=\"" + TextoVersao(CFe.infCFe.versao) + "\" versaoDadosEnt=\"" +
-                  TextoVersao(CFe.infCFe.versaoDadosEnt) + "\" versaoSB=\"" + ZerosAte(std::to_string(CFe.infCFe.versaoSB), 6) +
-                  "\" Id=\"" + CFe.infCFe.ID + "\"";
+                  TextoVersao(CFe.infCFe.versaoDadosEnt) + "\" versaoSB=\"" +
+                  ZerosAte(std::to_string(CFe.infCFe.versaoSB), 6) + "\" Id=\"" + CFe.infCFe.ID + "\"";
     else
         infCFe += " versaoDadosEnt=\"" + TextoVersao(CFe.infCFe.versaoDadosEnt) + "\"";
     Gerador.EscreverGrupo(infCFe, "A01");
@@ -221,7 +238,8 @@ void TCFeW::GerarIde() {
         g.EscreverCampo(ckInteiro, "B03", "cNF", 6, 6, 0, ide.cNF, "Número da Nota Fiscal Eletrônica"_cps);
         g.EscreverCampo(ckInteiro, "B04", "mod", 2, 2, 0, ide.modelo, "Modelo");
         g.EscreverCampo(ckInteiro, "B05", "nserieSAT", 9, 9, 0, ide.nserieSAT, "Série do Documento Fiscal"_cps);
-        g.EscreverCampo(ckInteiro, "B06", "nCFe", 6, 6, 0, ZerosAte(std::to_string(ide.nCFe), 6), "Número do Cupom Fiscal Eletronico"_cps);
+        g.EscreverCampo(ckInteiro, "B06", "nCFe", 6, 6, 0, ZerosAte(std::to_string(ide.nCFe), 6),
+                        "Número do Cupom Fiscal Eletronico"_cps);
         g.EscreverCampo(ckDataCompacta, "B07", "dEmi", 8, 8, 0, ide.dEmi(), "Data de emissão"_cps);
         g.EscreverCampo(ckHoraCompacta, "B08", "hEmi", 6, 6, 0, ide.hEmi(), "Hora de emissão"_cps);
         g.EscreverCampo(ckInteiro, "B09", "cDV", 1, 1, 0, ide.cDV, "Digito Verificador");
@@ -251,7 +269,8 @@ void TCFeW::GerarEmit() {
     g.EscreverCampo(ckTextoBruto, "C12", "IE", 2, 14, 1, SomenteNumeros(e.IE), "Inscrição Estadual"_cps);
     if (temIM) g.EscreverCampo(ckTexto, "C13", "IM", 1, 15, 1, e.IM, "Inscrição Municipal"_cps);
     if (Completo())
-        g.EscreverCampo(ckInteiro, "C14", "cRegTrib", 1, 1, 1, CodigoTexto(e.cRegTrib), "Código de Regime Tributário"_cps);
+        g.EscreverCampo(ckInteiro, "C14", "cRegTrib", 1, 1, 1, CodigoTexto(e.cRegTrib),
+                        "Código de Regime Tributário"_cps);
     if (temIM && e.cRegTribISSQN != RTISSNenhum)
         g.EscreverCampo(ckInteiro, "C15", "cRegTribISSQN", 1, 1, 1, CodigoTexto(e.cRegTribISSQN),
                         "Regime Especial de Tributação do ISSQN"_cps);
@@ -302,7 +321,8 @@ void TCFeW::GerarDet() {
         g.EscreverGrupo("det nItem=\"" + std::to_string(item.nItem) + "\"", "H01");
         GerarProd(item);
         GerarImposto(item);
-        g.EscreverCampo(ckTexto, "V01", "infAdProd", 1, 500, 0, item.infAdProd, "Informações adicionais do Produto"_cps);
+        g.EscreverCampo(ckTexto, "V01", "infAdProd", 1, 500, 0, item.infAdProd,
+                        "Informações adicionais do Produto"_cps);
         g.EscreverGrupo("/det");
     }
     if (CFe.Det.Count() > 500) g.RegistrarAlerta("H02", "nItem", "Numero do item", MsgMaximo(500));
@@ -325,8 +345,10 @@ void TCFeW::GerarProd(TDetCollectionItem& item) {
     g.EscreverCampo(p.EhCombustivel ? ckDecimal3 : ckDecimal2, "I09", "vUnCom", 3, 15, 1, p.vUnCom,
                     "Valor Unitário de Comercialização"_cps);
     if (Completo())
-        g.EscreverCampo(ckDecimal2, "I10", "vProd", 3, 15, 1, p.vProd, "Valor Total Bruto dos Produtos ou Serviços"_cps);
-    g.EscreverCampo(ckTexto, "I11", "indRegra", 1, 1, 1, CodigoTexto(p.indRegra), "Item do Pedido de Compra da DI – adição"_cps);
+        g.EscreverCampo(ckDecimal2, "I10", "vProd", 3, 15, 1, p.vProd,
+                        "Valor Total Bruto dos Produtos ou Serviços"_cps);
+    g.EscreverCampo(ckTexto, "I11", "indRegra", 1, 1, 1, CodigoTexto(p.indRegra),
+                    "Item do Pedido de Compra da DI – adição"_cps);
     g.EscreverCampo(ckDecimal2, "I12", "vDesc", 3, 15, 0, p.vDesc, "Valor do desconto");
     g.EscreverCampo(ckDecimal2, "I13", "vOutro", 3, 15, 0, p.vOutro, "Outras Despesas Acessórias"_cps);
     if (Completo()) {
@@ -348,19 +370,36 @@ void TCFeW::GerarImposto(const TDetCollectionItem& item) {
     g.EscreverGrupo("imposto", "M01");
     g.EscreverCampo(ckDecimal2, "M02", "vItem12741", 3, 15, 0, i.vItem12741,
                     "Valor aproximado dos tributos do Produto ou serviço – Lei 12741/12"_cps);
-    if (i.ISSQN.cNatOp > 0) GerarISSQN(i.ISSQN);
-    else GerarICMS(i.ICMS);
+    if (i.ISSQN.cNatOp > 0)
+        GerarISSQN(i.ISSQN);
+    else
+        GerarICMS(i.ICMS);
 
-    static const TDefPisCofins kPIS{"PIS", 'Q', "pPIS", "vPIS", "Alíquota do PIS (em percentual)"_cps,
-                                    "Valor do PIS"_cps, 1, 1,
-                                    "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_cps};
-    static const TDefPisCofins kCOFINS{"COFINS", 'S', "pCOFINS", "vCOFINS", "Alíquota da COFINS (em percentual)"_cps,
-                                       "Valor do COFINS"_cps, 3, 5,
-                                       "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_cps};
-    static const TDefST kPISST{"PISST", 'R', "pPIS", "vPIS", 5, 5, "Alíquota do PIS (em percentual)"_cps,
-                               "Valor do PIS"_cps, 3, 1};
-    static const TDefST kCOFINSST{"COFINSST", 'T', "pCOFINS", "vCOFINS", 4, 4, "Alíquota da COFINS (em percentual)"_cps,
-                                  "Valor do COFINS"_cps, 1, 0};
+    static const TDefPisCofins kPIS{
+        "PIS",
+        'Q',
+        "pPIS",
+        "vPIS",
+        "Alíquota do PIS (em percentual)"_cps,
+        "Valor do PIS"_cps,
+        1,
+        1,
+        "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_cps};
+    static const TDefPisCofins kCOFINS{
+        "COFINS",
+        'S',
+        "pCOFINS",
+        "vCOFINS",
+        "Alíquota da COFINS (em percentual)"_cps,
+        "Valor do COFINS"_cps,
+        3,
+        5,
+        "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_cps};
+    static const TDefST kPISST{
+        "PISST", 'R', "pPIS", "vPIS", 5, 5, "Alíquota do PIS (em percentual)"_cps, "Valor do PIS"_cps, 3, 1};
+    static const TDefST kCOFINSST{
+        "COFINSST", 'T', "pCOFINS", "vCOFINS", 4, 4, "Alíquota da COFINS (em percentual)"_cps, "Valor do COFINS"_cps,
+        1,          0};
     const TPIS& pis = i.PIS;
     const TCOFINS& cof = i.COFINS;
     GerarPisCofins(g, Completo(), kPIS,
@@ -410,9 +449,11 @@ void TCFeW::GerarISSQN(const TISSQN& s) {
     if (!CodigoMunicipioValido(s.cMunFG))
         g.RegistrarAlerta("U06", "cMunFG", "Código do Município FG"_cps, alerta::ConteudoInvalido);
     g.EscreverCampo(ckTexto, "U07", "cListServ", 5, 5, 0, s.cListServ, "Lista Prestação de Serviços"_cps);
-    g.EscreverCampo(ckTexto, "U08", "cServTribMun", 20, 20, 0, s.cServTribMun, "Codigo de tributação pelo ISSQN do municipio"_cps);
+    g.EscreverCampo(ckTexto, "U08", "cServTribMun", 20, 20, 0, s.cServTribMun,
+                    "Codigo de tributação pelo ISSQN do municipio"_cps);
     g.EscreverCampo(ckInteiro, "U09", "cNatOp", 2, 2, 1, s.cNatOp, "Natureza da Operação de ISSQN"_cps);
-    g.EscreverCampo(ckTexto, "U10", "indIncFisc", 1, 1, 1, CodigoTexto(s.indIncFisc), "Indicador de Incentivo Fiscal do ISSQN");
+    g.EscreverCampo(ckTexto, "U10", "indIncFisc", 1, 1, 1, CodigoTexto(s.indIncFisc),
+                    "Indicador de Incentivo Fiscal do ISSQN");
     g.EscreverGrupo("/ISSQN");
 }
 
@@ -424,7 +465,8 @@ void TCFeW::GerarTotal() {
     if (Completo() && AlgumPositivo(i.vICMS, i.vProd, i.vDesc, i.vPIS, i.vCOFINS, i.vPISST, i.vCOFINSST, i.vOutro)) {
         g.EscreverGrupo("ICMSTot", "W02");
         g.EscreverCampo(ckDecimal2, "W03", "vICMS", 3, 15, 1, i.vICMS, "Valor do ICMS");
-        g.EscreverCampo(ckDecimal2, "W04", "vProd", 3, 15, 1, i.vProd, "Valor Total Bruto dos Produtos ou Serviços"_cps);
+        g.EscreverCampo(ckDecimal2, "W04", "vProd", 3, 15, 1, i.vProd,
+                        "Valor Total Bruto dos Produtos ou Serviços"_cps);
         g.EscreverCampo(ckDecimal2, "W05", "vDesc", 3, 15, 1, i.vDesc, "Valor do desconto");
         g.EscreverCampo(ckDecimal2, "W06", "vPIS", 3, 15, 1, i.vPIS, "Valor do PIS");
         g.EscreverCampo(ckDecimal2, "W07", "vCOFINS", 3, 15, 1, i.vCOFINS, "Valor do COFINS");
@@ -449,7 +491,8 @@ void TCFeW::GerarTotal() {
     if (AlgumPositivo(d.vDescSubtot, d.vAcresSubtot)) {
         g.EscreverGrupo("DescAcrEntr", "W19");
         g.EscreverCampo(ckDecimal2, "W20", "vDescSubtot", 3, 15, 0, d.vDescSubtot, "Valor de Desconto sobre Subtotal");
-        g.EscreverCampo(ckDecimal2, "W21", "vAcresSubtot", 3, 15, 0, d.vAcresSubtot, "Valor de Acréscimo sobre Subtotal"_cps);
+        g.EscreverCampo(ckDecimal2, "W21", "vAcresSubtot", 3, 15, 0, d.vAcresSubtot,
+                        "Valor de Acréscimo sobre Subtotal"_cps);
         g.EscreverGrupo("/DescAcrEntr");
     }
     g.EscreverCampo(ckDecimal2, "W22", "vCFeLei12741", 3, 15, 1, t.vCFeLei12741,
@@ -466,7 +509,8 @@ void TCFeW::GerarPgto() {
         g.EscreverGrupo("MP", "WA02");
         g.EscreverCampo(ckTexto, "WA03", "cMP", 2, 2, 0, CodigoTexto(mp.cMP), "Código do Meio de Pagamento"_cps);
         g.EscreverCampo(ckDecimal2, "WA04", "vMP", 3, 15, 1, mp.vMP, "Valor do Meio de Pagamento");
-        g.EscreverCampo(ckInteiro, "WA05", "cAdmC", 3, 3, 0, mp.cAdmC, "Credenciadora de cartão de débito ou crédito"_cps);
+        g.EscreverCampo(ckInteiro, "WA05", "cAdmC", 3, 3, 0, mp.cAdmC,
+                        "Credenciadora de cartão de débito ou crédito"_cps);
         g.EscreverGrupo("/MP");
     }
     if (Completo()) g.EscreverCampo(ckDecimal2, "WA06", "vTroco", 3, 15, 1, CFe.Pagto.vTroco, "Valor do troco");
@@ -491,8 +535,7 @@ void GerarObsFisco(TGerador& g, const TColecao<TobsFiscoCollectionItem>& obs, bo
     const char* idQtde = versao008 ? "ZA01" : "Z03";
     const char* idGrupo = versao008 ? "ZA02" : "Z04";
     const char* idTexto = versao008 ? "ZA03" : "Z05";
-    if (obs.Count() > 10)
-        g.RegistrarAlerta(idQtde, "obsFisco", "Observações de interesse do fisco"_cps, MsgMaximo(10));
+    if (obs.Count() > 10) g.RegistrarAlerta(idQtde, "obsFisco", "Observações de interesse do fisco"_cps, MsgMaximo(10));
     for (const TobsFiscoCollectionItem& o : obs) {
         const std::string campo = Aparar(o.xCampo);
         g.EscreverGrupo("obsFisco xCampo=\"" + CodificarEntidadesXML(campo) + "\"", idGrupo);

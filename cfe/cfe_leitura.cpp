@@ -134,7 +134,8 @@ void TCFeR::LerItens() {
         const std::size_t fimDets = total == std::string_view::npos ? doc.size() : total;
         for (auto p = inicio; p != std::string_view::npos && p < fimDets;) {
             auto f = Leitor.AcharNoDocumento(kFim, p);
-            const std::size_t fim = f == std::string_view::npos || f + kFim.size() > fimDets ? fimDets : f + kFim.size();
+            const std::size_t fim = f == std::string_view::npos || f + kFim.size() > fimDets ? fimDets
+                                                                                             : f + kFim.size();
             Leitor.SetDocumento(documento);
             Leitor.SetTrechoDoDocumento(documento.ini + p, documento.ini + fim);
             LerItem(doc.substr(p, fim - p), aspas);

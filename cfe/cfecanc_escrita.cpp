@@ -29,7 +29,8 @@ bool TCFeCancW::MontarDocumento(bool apenasDadosDoPedido) {
     g.EscreverGrupo("CFeCanc");
     if (Completo())
         g.EscreverGrupo("infCFe versao=\"" + cfe::TextoVersao(inf.versao) + "\"  Id=\"" + inf.ID + "\"  chCanc=\"" +
-                        inf.chCanc + "\"", "A01");
+                            inf.chCanc + "\"",
+                        "A01");
     else
         g.EscreverGrupo("infCFe chCanc=\"" + inf.chCanc + "\"", "A01");
     if (Completo()) {
@@ -64,7 +65,8 @@ void TCFeCancW::GerarIde() {
         g.EscreverCampo(ckTexto, "B03", "cNF", 6, 6, 1, SeisDigitos(ide.cNF), "Número da Nota Fiscal Eletrônica"_cps);
         g.EscreverCampo(ckInteiro, "B04", "mod", 2, 2, 1, ide.modelo, "Modelo");
         g.EscreverCampo(ckInteiro, "B05", "nserieSAT", 9, 9, 1, ide.nserieSAT, "Série do Documento Fiscal"_cps);
-        g.EscreverCampo(ckInteiro, "B06", "nCFe", 6, 6, 1, SeisDigitos(ide.nCFe), "Número do Cupom Fiscal Eletronico"_cps);
+        g.EscreverCampo(ckInteiro, "B06", "nCFe", 6, 6, 1, SeisDigitos(ide.nCFe),
+                        "Número do Cupom Fiscal Eletronico"_cps);
         g.EscreverCampo(ckDataCompacta, "B07", "dEmi", 10, 10, 1, ide.dEmi(), "Data de emissão"_cps);
         g.EscreverCampo(ckHoraCompacta, "B08", "hEmi", 8, 8, 0, ide.hEmi(), "Hora de emissão"_cps);
         g.EscreverCampo(ckInteiro, "B09", "cDV", 1, 1, 1, ide.cDV, "Digito Verificador");
@@ -90,7 +92,8 @@ void TCFeCancW::GerarEmit() {
         const TenderEmit& d = e.EnderEmit;
         g.EscreverGrupo("enderEmit", "C05");
         g.EscreverCampo(ckTexto, "C06", "xLgr", 2, 60, 1, d.xLgr, "Logradouro");
-        g.EscreverCampo(ckTexto, "C07", "nro", 1, 60, 1, AjustarNumeroEndereco(Opcoes.AjustarTagNro, d.nro), "Número"_cps);
+        g.EscreverCampo(ckTexto, "C07", "nro", 1, 60, 1, AjustarNumeroEndereco(Opcoes.AjustarTagNro, d.nro),
+                        "Número"_cps);
         g.EscreverCampo(ckTexto, "C08", "xCpl", 1, 60, 0, d.xCpl, "Complemento (Endereço)"_cps);
         g.EscreverCampo(ckTexto, "C09", "xBairro", 2, 60, 1, d.xBairro, "Bairro");
         g.EscreverCampo(ckTexto, "C10", "xMun", 2, 60, 1, d.xMun, "Nome do Município"_cps);

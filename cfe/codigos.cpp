@@ -13,6 +13,7 @@ using Tabela = std::array<TCodigo<E>, N>;
 
 constexpr Tabela<TTipoAmbiente, 2> kAmbiente{{{"1", taProducao}, {"2", taHomologacao}}};
 
+// clang-format off
 constexpr Tabela<TOrigemMercadoria, 9> kOrigem{{
     {"0", oeNacional}, {"1", oeEstrangeiraImportacaoDireta}, {"2", oeEstrangeiraAdquiridaBrasil},
     {"3", oeNacionalConteudoImportacaoSuperior40}, {"4", oeNacionalProcessosBasicos},
@@ -89,11 +90,12 @@ constexpr Tabela<TEstadoOperacao, 5> kEstado{{
     {"DESBLOQUEADO", eoDESBLOQUEADO}, {"BLOQUEIO_SEFAZ", eoBLOQUEIO_SEFAZ},
     {"BLOQUEIO_CONTRIBUINTE", eoBLOQUEIO_CONTRIBUINTE}, {"BLOQUEIO_AUTONOMO", eoBLOQUEIO_AUTONOMO},
     {"BLOQUEIO_DESATIVACAO", eoBLOQUEIO_DESATIVACAO}}};
+// clang-format on
 
 }  // namespace
 
-#define QUIR_DEFINE(Tipo, escr, leit)                                               \
-    const std::span<const TCodigo<Tipo>> TabelaCodigos<Tipo>::escrita = escr;           \
+#define QUIR_DEFINE(Tipo, escr, leit)                                         \
+    const std::span<const TCodigo<Tipo>> TabelaCodigos<Tipo>::escrita = escr; \
     const std::span<const TCodigo<Tipo>> TabelaCodigos<Tipo>::leitura = leit;
 QUIR_DEFINE(TTipoAmbiente, kAmbiente, kAmbiente)
 QUIR_DEFINE(TOrigemMercadoria, kOrigem, kOrigem)

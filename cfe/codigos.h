@@ -12,6 +12,7 @@ namespace quir {
 
 enum TTipoAmbiente : int { taProducao, taHomologacao };
 
+// clang-format off
 enum TOrigemMercadoria : int {
     oeNacional, oeEstrangeiraImportacaoDireta, oeEstrangeiraAdquiridaBrasil,
     oeNacionalConteudoImportacaoSuperior40, oeNacionalProcessosBasicos,
@@ -72,6 +73,7 @@ enum TNivelBateria : int { nbALTO, nbMEDIO, nbBAIXO };
 enum TEstadoOperacao : int {
     eoDESBLOQUEADO, eoBLOQUEIO_SEFAZ, eoBLOQUEIO_CONTRIBUINTE, eoBLOQUEIO_AUTONOMO, eoBLOQUEIO_DESATIVACAO
 };
+// clang-format on
 
 // Um par da tabela de conversão
 template <typename E>
@@ -117,11 +119,11 @@ E TextoParaValor(bool& ok, std::string_view texto, std::span<const TCodigo<E>> t
 template <typename E>
 struct TabelaCodigos;
 
-#define QUIR_TABELA(Tipo)                                           \
-    template <>                                                     \
-    struct TabelaCodigos<Tipo> {                                    \
-        static const std::span<const TCodigo<Tipo>> escrita;              \
-        static const std::span<const TCodigo<Tipo>> leitura;              \
+#define QUIR_TABELA(Tipo)                                    \
+    template <>                                              \
+    struct TabelaCodigos<Tipo> {                             \
+        static const std::span<const TCodigo<Tipo>> escrita; \
+        static const std::span<const TCodigo<Tipo>> leitura; \
     };
 QUIR_TABELA(TTipoAmbiente)
 QUIR_TABELA(TOrigemMercadoria)

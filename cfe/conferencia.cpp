@@ -62,13 +62,16 @@ std::optional<std::string_view> Atributo(std::string_view tag, std::string_view 
 class TConferencia {
 public:
     TConferencia(std::string_view texto, TTipoDocumento tipo)
-        : t_(texto), raizEsperada_(tipo == TTipoDocumento::CFe ? "CFe" : "CFeCanc"),
-          nome_(tipo == TTipoDocumento::CFe ? "CF-e" : "CFe-Canc"), tipo_(tipo) {}
+        : t_(texto),
+          raizEsperada_(tipo == TTipoDocumento::CFe ? "CFe" : "CFeCanc"),
+          nome_(tipo == TTipoDocumento::CFe ? "CF-e" : "CFe-Canc"),
+          tipo_(tipo) {}
 
     void Conferir() {
         if (t_.substr(0, 3) == "\xEF\xBB\xBF") p_ = 3;  // marca de UTF-8
         while (p_ < t_.size()) Avancar();
-        if (!abertos_.empty()) Recusar("O " + nome_ + " está incompleto: falta a tag de fechamento </" + Aberto() + ">");
+        if (!abertos_.empty())
+            Recusar("O " + nome_ + " está incompleto: falta a tag de fechamento </" + Aberto() + ">");
         if (raiz_.empty()) SemRaiz();
         ConferirChaves();
     }

@@ -47,7 +47,8 @@ std::string ValorComoTexto(const TValorXML& v) {
 // Inteiro do valor; falso quando não é um inteiro
 bool ValorComoInteiro(const TValorXML& v, int64_t& r) {
     r = 0;
-    if (auto i = std::get_if<int64_t>(&v)) r = *i;
+    if (auto i = std::get_if<int64_t>(&v))
+        r = *i;
     else if (auto s = std::get_if<std::string>(&v)) {
         auto l = LerInteiro(Aparar(*s));
         if (!l) return false;
@@ -58,8 +59,10 @@ bool ValorComoInteiro(const TValorXML& v, int64_t& r) {
     } else if (auto m = std::get_if<TMoeda>(&v)) {
         if (m->Bruto() % TMoeda::kEscala != 0) return false;
         r = m->Bruto() / TMoeda::kEscala;
-    } else if (auto b = std::get_if<bool>(&v)) r = *b ? 1 : 0;
-    else return false;
+    } else if (auto b = std::get_if<bool>(&v))
+        r = *b ? 1 : 0;
+    else
+        return false;
     return true;
 }
 
@@ -69,21 +72,23 @@ struct TDecimal {
     TMoeda moeda;
     double real = 0;
     bool Zero() const { return ehMoeda ? moeda.Bruto() == 0 : real == 0; }
-    bool Inteiro() const {
-        return ehMoeda ? moeda.Bruto() % TMoeda::kEscala == 0 : std::trunc(real) == real;
-    }
+    bool Inteiro() const { return ehMoeda ? moeda.Bruto() % TMoeda::kEscala == 0 : std::trunc(real) == real; }
 };
 
 bool ValorComoDecimal(const TValorXML& v, TDecimal& r) {
-    if (auto m = std::get_if<TMoeda>(&v)) r = {true, *m, 0};
-    else if (auto d = std::get_if<double>(&v)) r = {false, {}, *d};
-    else if (auto i = std::get_if<int64_t>(&v)) r = {false, {}, static_cast<double>(*i)};
+    if (auto m = std::get_if<TMoeda>(&v))
+        r = {true, *m, 0};
+    else if (auto d = std::get_if<double>(&v))
+        r = {false, {}, *d};
+    else if (auto i = std::get_if<int64_t>(&v))
+        r = {false, {}, static_cast<double>(*i)};
     else if (auto s = std::get_if<std::string>(&v)) {
         std::string t = Aparar(*s);
         auto l = LerReal(t, LocalidadeSistema().separadorDecimal);
         if (!l) return false;
         r = {false, {}, *l};
-    } else return false;
+    } else
+        return false;
     return std::isfinite(r.real);
 }
 
@@ -108,14 +113,16 @@ std::string FormatarDecimalCampo(const TGeradorOpcoes& o, int casas, const TDeci
     if (o.SuprimirDecimais && d.Inteiro())
         return d.ehMoeda ? FormatarDecimal(o.DecimalChar, "0", d.moeda) : FormatarDecimal(o.DecimalChar, "0", d.real);
     std::string mascara = MascaraDecimal(casas);
-    return d.ehMoeda ? FormatarDecimal(o.DecimalChar, mascara, d.moeda) : FormatarDecimal(o.DecimalChar, mascara, d.real);
+    return d.ehMoeda ? FormatarDecimal(o.DecimalChar, mascara, d.moeda)
+                     : FormatarDecimal(o.DecimalChar, mascara, d.real);
 }
 
 }  // namespace
 
 void TGerador::EscreverLinha(std::string_view conteudo) {
     if (Opcoes.IdentarXML) {
-        ArquivoFormatoXML.append(static_cast<std::size_t>(std::max(0, Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao)), ' ');
+        ArquivoFormatoXML.append(static_cast<std::size_t>(std::max(0, Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao)),
+                                 ' ');
         ArquivoFormatoXML.append(conteudo);
         ArquivoFormatoXML.append("\r\n");
     } else {
@@ -143,9 +150,8 @@ void TGerador::EscreverGrupo(std::string_view tag, std::string_view /*id*/, bool
     if (indentar && !fechamento) ++Opcoes.NivelIdentacao;
 }
 
-void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::string_view tagCampo, int min,
-                             int max, int ocorrencias, const TValorXML& valor, std::string_view descricao,
-                             bool filtrarTexto) {
+void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::string_view tagCampo, int min, int max,
+                             int ocorrencias, const TValorXML& valor, std::string_view descricao, bool filtrarTexto) {
     const std::string id = Aparar(idCampo), tag = Aparar(tagCampo);
     TTextoCampo c;
     const int casas = CasasDecimais(tipo);
@@ -155,8 +161,10 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
         case ckDigitos:
             c.texto = Aparar(ValorComoTexto(valor));
             c.vazio = c.texto.empty();
-            if (tipo == ckTextoNumerico && !c.vazio) c.texto = ZerosAte(c.texto, static_cast<std::size_t>(std::max(min, 0)));
-            if (tipo == ckDigitos && !EhNumerico(c.texto)) RegistrarAlerta(id, tag, descricao, alerta::ConteudoInvalido);
+            if (tipo == ckTextoNumerico && !c.vazio)
+                c.texto = ZerosAte(c.texto, static_cast<std::size_t>(std::max(min, 0)));
+            if (tipo == ckDigitos && !EhNumerico(c.texto))
+                RegistrarAlerta(id, tag, descricao, alerta::ConteudoInvalido);
             break;
         case ckTextoBruto:
             c.texto = ValorComoTexto(valor);
@@ -189,9 +197,7 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
             c.texto = c.vazio ? "" : FormatarDataHora(tipo == ckHora ? "hh':'nn':'ss" : "hhnnss", ValorComoData(valor));
             break;
         }
-        case ckLogico:
-            c.texto = std::get_if<bool>(&valor) && std::get<bool>(valor) ? "true" : "false";
-            break;
+        case ckLogico: c.texto = std::get_if<bool>(&valor) && std::get<bool>(valor) ? "true" : "false"; break;
         case ckDataHoraCompacta:
             c.texto = FormatarDataHora("yyyymmddhhnnss", ValorComoData(valor));
             c.vazio = std::trunc(ValorComoData(valor).dias) == 0;
@@ -222,7 +228,8 @@ void TGerador::EscreverCampo(TTipoCampoXML tipo, std::string_view idCampo, std::
     if (c.vazio && ocorrencias == 1) {
         EscreverLinha(Opcoes.TagVaziaNoFormatoResumido ? "<" + tag + "/>" : "<" + tag + "></" + tag + ">");
     } else if (!c.vazio) {
-        std::string texto = filtrarTexto ? PrepararTextoXML(Opcoes.RetirarEspacos, c.texto, Opcoes.RetirarAcentos) : c.texto;
+        std::string texto = filtrarTexto ? PrepararTextoXML(Opcoes.RetirarEspacos, c.texto, Opcoes.RetirarAcentos)
+                                         : c.texto;
         EscreverLinha("<" + tag + ">" + texto + "</" + tag + ">");
     }
 }

@@ -13,11 +13,13 @@
 namespace quir {
 
 // Tipos de campo, na numeração que os geradores e leitores usam
+// clang-format off
 enum TTipoCampoXML : int {
     ckTexto, ckInteiro, ckData, ckDataHora, ckDigitos, ckDecimal2, ckDecimal3, ckDecimal4,
     ckDecimal10, ckHora, ckDecimal6, ckDataCompacta, ckHoraCompacta, ckDataBR, ckDataHoraCompacta,
     ckLogico, ckTextoBruto, ckTextoNumerico
 };
+// clang-format on
 
 // Valor entregue ao gerador
 using TValorXML = std::variant<std::string, int64_t, double, TMoeda, TDataHora, bool>;
@@ -56,9 +58,8 @@ public:
     // autofechado ("Transform Algorithm=\"...\"/")
     void EscreverGrupo(std::string_view tag, std::string_view id = {}, bool indentar = true);
     // ocorrencias 0: omitido quando vazio; 1: escrito mesmo vazio
-    void EscreverCampo(TTipoCampoXML tipo, std::string_view id, std::string_view tag, int min, int max,
-                       int ocorrencias, const TValorXML& valor, std::string_view descricao = {},
-                       bool filtrarTexto = true);
+    void EscreverCampo(TTipoCampoXML tipo, std::string_view id, std::string_view tag, int min, int max, int ocorrencias,
+                       const TValorXML& valor, std::string_view descricao = {}, bool filtrarTexto = true);
     void EscreverCNPJCPF(std::string_view id1, std::string_view id2, std::string_view valor, int ocorrencias,
                          bool preencherZeros);
     void RegistrarAlerta(std::string_view id, std::string_view tag, std::string_view descricao,

@@ -60,7 +60,8 @@ TDataHora LerData(const TPosicoesData& p, std::string_view conteudo, std::string
     }
     auto dh = TentarCodificar(partes);
     if (!dh)
-        throw EErroConversao("Data ou hora inválida na tag <"_cp + std::string(tag) + ">: \"" + std::string(conteudo) + "\"");
+        throw EErroConversao("Data ou hora inválida na tag <"_cp + std::string(tag) + ">: \"" + std::string(conteudo) +
+                             "\"");
     return *dh;
 }
 
@@ -214,7 +215,8 @@ std::string_view TLeitor::ConteudoDe(const TNomeTag& tagCampo, const TNomeTag& t
     const auto proximo = texto.substr(0, grupo_.fim).find('<', ini);
     const auto fim = FechamentoEm(texto, proximo, nome, grupo_.fim)
                          ? proximo
-                         : t.AcharTag(TTextoIndexado::Alvo("</", tagCampo), ">", ini, grupo_.fim, grupo_.indices, true, qual);
+                         : t.AcharTag(TTextoIndexado::Alvo("</", tagCampo), ">", ini, grupo_.fim, grupo_.indices, true,
+                                      qual);
     if (fim == npos) return {};
     return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
 }
@@ -235,7 +237,8 @@ TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, TNomeTag tag, TNomeTag tagParad
         case ckDecimal6:
         case ckDecimal10: return TextoParaDecimal(conteudo, 0);
         default:
-            throw EErroConversao("Tag <" + Maiusculas(std::string(tag.Nome())) + "> com conteúdo inválido. "_cp + std::string(conteudo));
+            throw EErroConversao("Tag <" + Maiusculas(std::string(tag.Nome())) + "> com conteúdo inválido. "_cp +
+                                 std::string(conteudo));
     }
 }
 

@@ -92,7 +92,7 @@ private:
     TFaixa documento_;
     std::array<TFaixa, kNiveis> niveis_;
     TFaixa grupo_;
-    int nivelGrupo_ = -1;  // nível de que o grupo corrente é o texto; -1 quando não é de nível
+    int nivelGrupo_ = -1;                // nível de que o grupo corrente é o texto; -1 quando não é de nível
     std::unique_ptr<TTabelas> tabelas_;  // uma por nível
 };
 

@@ -27,7 +27,9 @@ inline constexpr std::array<bool, 256> kFimDeNome = [] {
 constexpr char MaiusculaAZ(char c) { return kMaiusculaAZ[static_cast<unsigned char>(c)]; }
 constexpr bool FimDeNome(char c) { return kFimDeNome[static_cast<unsigned char>(c)]; }
 // Resumo sem diferença de caixa A-Z: resumo(a + b) = resumo(a) * 31^|b| + resumo(b)
-constexpr uint32_t Acumular(uint32_t resumo, char c) { return resumo * 31 + static_cast<unsigned char>(MaiusculaAZ(c)); }
+constexpr uint32_t Acumular(uint32_t resumo, char c) {
+    return resumo * 31 + static_cast<unsigned char>(MaiusculaAZ(c));
+}
 
 constexpr std::string_view ApararVista(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);

@@ -14,7 +14,7 @@ public:
     std::string SSID;
     TSegSemFio seg = segNONE;
     std::string segLido;  // seg como o equipamento o escreveu; volta assim enquanto seg for o mesmo
-    std::string codigo;  // frase ou chave da rede sem fio
+    std::string codigo;   // frase ou chave da rede sem fio
     TTipoLan tipoLan = lanDHCP;
     std::string lanIP, lanMask, lanGW, lanDNS1, lanDNS2;
     std::string usuario, senha;

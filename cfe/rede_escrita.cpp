@@ -35,7 +35,8 @@ bool TRedeW::MontarDocumento() {
                     "Tipo de interface de rede utilizada pelo Equipamento");
     if (r.tipoInter == infWIFI) {
         g.EscreverCampo(ckTexto, "C02", "SSID", 1, 32, 0, r.SSID, "Nome da rede sem fio do estabelecimento");
-        g.EscreverCampo(ckTexto, "C03", "seg", 1, 25, 0, TextoSeg(r), "Se a rede sem fio possui algum tipo de segurança"_cps);
+        g.EscreverCampo(ckTexto, "C03", "seg", 1, 25, 0, TextoSeg(r),
+                        "Se a rede sem fio possui algum tipo de segurança"_cps);
         EscreverSegredo(g, "C04", "codigo", r.codigo, "Frase ou chave de acesso à rede sem fio"_cps);
     }
     g.EscreverCampo(ckTexto, "C05", "tipoLan", 1, 8, 1, CodigoTexto(r.tipoLan), "Tipo de Rede LAN utilizada");

@@ -93,8 +93,7 @@ TTextoIndexado::TIndices TTextoIndexado::Indices(std::size_t ini, std::size_t fi
     return {static_cast<std::size_t>(i - menores_.begin()), static_cast<std::size_t>(f - menores_.begin())};
 }
 
-std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate,
-                                  TIndices indices) const {
+std::size_t TTextoIndexado::Achar(std::string_view alvo, std::size_t desde, std::size_t ate, TIndices indices) const {
     ate = std::min(ate, texto_.size());
     if (alvo.size() >= 2 && FimDeNome(alvo.back())) {
         // Nome com brancos nas pontas não é aparado aqui: vai pela conferência de cada "<"
@@ -175,7 +174,8 @@ std::size_t TTextoIndexado::PercorrerResumo(TBusca& b, std::size_t i, std::size_
     return b.melhor;
 }
 
-std::size_t TTextoIndexado::AcharPorResumo(TBusca& b, std::size_t desde, TIndices indices, const TTabela* tabela) const {
+std::size_t TTextoIndexado::AcharPorResumo(TBusca& b, std::size_t desde, TIndices indices,
+                                           const TTabela* tabela) const {
     const std::size_t i = PrimeiroIndice(desde, indices);
     // Do início do trecho, a tabela dá o primeiro "<" com o resumo
     if (tabela && i == indices.ini && tabela->Indices().ini == indices.ini && tabela->Indices().fim == indices.fim)

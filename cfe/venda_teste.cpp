@@ -6,9 +6,7 @@ namespace quir::cfe {
 namespace {
 
 // Lei 12.741: 12 % do valor do item, em 4 casas
-TMoeda TributosAproximados(const TProd& p) {
-    return TMoeda::DeReal(p.qCom.ParaReal() * p.vUnCom * 0.12).Arredondar(4);
-}
+TMoeda TributosAproximados(const TProd& p) { return TMoeda::DeReal(p.qCom.ParaReal() * p.vUnCom * 0.12).Arredondar(4); }
 
 void PreencherItem(TDetCollectionItem& item, TRegTrib regime) {
     char numero[16];

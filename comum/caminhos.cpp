@@ -70,9 +70,12 @@ fs::path MapearCaminho(std::string_view caminho) {
     std::string resto = unidade ? utf8.substr(2) : utf8;
     std::vector<std::string> componentes = Dividir(TrocarTodos(resto, "/", "\\"), '\\');
     fs::path base;
-    if (unidade) base = Instalacao().RaizUnidade(utf8[0]);
-    else if (!resto.empty() && (resto[0] == '\\' || resto[0] == '/')) base = "/";
-    else base = fs::current_path();
+    if (unidade)
+        base = Instalacao().RaizUnidade(utf8[0]);
+    else if (!resto.empty() && (resto[0] == '\\' || resto[0] == '/'))
+        base = "/";
+    else
+        base = fs::current_path();
     return Resolver(base, componentes);
 }
 

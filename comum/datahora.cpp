@@ -102,8 +102,10 @@ TDataHora Agora() {
     std::time_t t = std::chrono::system_clock::to_time_t(agora);
     std::tm local{};
     localtime_r(&t, &local);
-    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000);
-    return Codificar({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms});
+    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() %
+                              1000);
+    return Codificar(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms});
 }
 
 TDataHora Hoje() { return SoData(Agora()); }
@@ -117,6 +119,7 @@ std::string FormatarDataHora(std::string_view padrao, TDataHora dh) {
     for (std::size_t i = 0; i < padrao.size();) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(padrao[i])));
         std::size_t n = Repeticoes(padrao, i);
+        // clang-format off
         switch (c) {
         case 'd': r += n >= 2 ? DoisDigitos(p.dia) : std::to_string(p.dia); n = std::min<std::size_t>(n, 2); break;
         case 'm': r += n >= 2 ? DoisDigitos(p.mes) : std::to_string(p.mes); n = std::min<std::size_t>(n, 2); break;
@@ -139,6 +142,7 @@ std::string FormatarDataHora(std::string_view padrao, TDataHora dh) {
         }
         default: r += padrao[i]; n = 1;
         }
+        // clang-format on
         i += n;
     }
     return r;

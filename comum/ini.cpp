@@ -52,7 +52,8 @@ struct TArquivoIni::TDados {
     bool ilegivel = false;  // existe e não pôde ser lido: gravar perderia o que ele tem
 };
 
-TArquivoIni::TArquivoIni(std::filesystem::path arquivo) : arquivo_(std::move(arquivo)), dados_(std::make_unique<TDados>()) {
+TArquivoIni::TArquivoIni(std::filesystem::path arquivo)
+    : arquivo_(std::move(arquivo)), dados_(std::make_unique<TDados>()) {
     dados_->ini.SetSpaces(false);
     const std::optional<std::string> conteudo = LerConteudo(arquivo_);
     dados_->ilegivel = !conteudo;

@@ -60,10 +60,10 @@ struct TInstalacao {
 struct TChaveInstalacao {
     const char* secao;
     const char* chave;
-    const char* padrao;       // UTF-8 no fonte; o valor guardado é CP1252
+    const char* padrao;  // UTF-8 no fonte; o valor guardado é CP1252
     std::string TInstalacao::*campo;
-    const char* descricao;    // para a documentação
-    bool secreta;             // nunca aparece em log ou mensagem
+    const char* descricao;  // para a documentação
+    bool secreta;           // nunca aparece em log ou mensagem
 };
 
 std::span<const TChaveInstalacao> ChavesInstalacao();

@@ -12,7 +12,11 @@ public:
     static constexpr int64_t kEscala = 10000;
 
     constexpr TMoeda() = default;
-    static constexpr TMoeda Bruto(int64_t decimosDeMilesimo) { TMoeda m; m.v_ = decimosDeMilesimo; return m; }
+    static constexpr TMoeda Bruto(int64_t decimosDeMilesimo) {
+        TMoeda m;
+        m.v_ = decimosDeMilesimo;
+        return m;
+    }
     static constexpr TMoeda DeInteiro(int64_t unidades) { return Bruto(unidades * kEscala); }
     static constexpr TMoeda DeCentavos(int64_t centavos) { return Bruto(centavos * 100); }
     // Real arredondado a 4 casas (metades para longe do zero)
@@ -28,10 +32,16 @@ public:
     constexpr TMoeda operator-() const { return Bruto(-v_); }
     constexpr TMoeda operator+(TMoeda o) const { return Bruto(v_ + o.v_); }
     constexpr TMoeda operator-(TMoeda o) const { return Bruto(v_ - o.v_); }
-    TMoeda operator*(TMoeda o) const;        // resultado arredondado a 4 casas
-    TMoeda operator/(TMoeda o) const;        // idem; divisão por zero lança EErroConversao
-    constexpr TMoeda& operator+=(TMoeda o) { v_ += o.v_; return *this; }
-    constexpr TMoeda& operator-=(TMoeda o) { v_ -= o.v_; return *this; }
+    TMoeda operator*(TMoeda o) const;  // resultado arredondado a 4 casas
+    TMoeda operator/(TMoeda o) const;  // idem; divisão por zero lança EErroConversao
+    constexpr TMoeda& operator+=(TMoeda o) {
+        v_ += o.v_;
+        return *this;
+    }
+    constexpr TMoeda& operator-=(TMoeda o) {
+        v_ -= o.v_;
+        return *this;
+    }
     constexpr auto operator<=>(const TMoeda&) const = default;
 
 private:

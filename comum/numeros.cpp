@@ -81,12 +81,15 @@ TPadrao LerPadrao(std::string_view p) {
     r.sufixo = p.substr(fim);
     bool depoisDoPonto = false;
     for (char c : p.substr(ini, fim - ini)) {
-        if (c == '.') depoisDoPonto = true;
-        else if (c == ',') r.milhar = r.milhar || !depoisDoPonto;
+        if (c == '.')
+            depoisDoPonto = true;
+        else if (c == ',')
+            r.milhar = r.milhar || !depoisDoPonto;
         else if (depoisDoPonto) {
             ++r.maxDecimais;
             if (c == '0') r.minDecimais = r.maxDecimais;
-        } else if (c == '0') ++r.minInteiros;
+        } else if (c == '0')
+            ++r.minInteiros;
     }
     return r;
 }
@@ -132,10 +135,14 @@ std::optional<int64_t> LerInteiro(std::string_view s) {
     for (; i < s.size(); ++i) {
         int dig;
         char c = s[i];
-        if (c >= '0' && c <= '9') dig = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') dig = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') dig = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            dig = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            dig = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            dig = c - 'A' + 10;
+        else
+            return std::nullopt;
         if (v > (limite - dig) / base) return std::nullopt;
         v = v * base + dig;
     }

@@ -11,12 +11,12 @@ namespace {
 
 const char* NomeIconv(TPagina p) {
     switch (p) {
-    case TPagina::cp437: return "CP437";
-    case TPagina::cp850: return "CP850";
-    case TPagina::cp852: return "CP852";
-    case TPagina::cp860: return "CP860";
-    case TPagina::cp1252: return "CP1252";
-    case TPagina::utf8: return "UTF-8";
+        case TPagina::cp437: return "CP437";
+        case TPagina::cp850: return "CP850";
+        case TPagina::cp852: return "CP852";
+        case TPagina::cp860: return "CP860";
+        case TPagina::cp1252: return "CP1252";
+        case TPagina::utf8: return "UTF-8";
     }
     return "CP1252";
 }
@@ -25,14 +25,15 @@ constexpr int kPaginas = 6;
 
 // Um descritor por par de páginas, aberto na primeira conversão (uma linha de execução só)
 iconv_t Descritor(TPagina de, TPagina para) {
+    // clang-format off
     static std::array<iconv_t, kPaginas * kPaginas> cache = [] {
+        // clang-format on
         std::array<iconv_t, kPaginas * kPaginas> a{};
         a.fill(reinterpret_cast<iconv_t>(-1));
         return a;
     }();
     iconv_t& d = cache[static_cast<int>(de) * kPaginas + static_cast<int>(para)];
-    if (d == reinterpret_cast<iconv_t>(-1))
-        d = iconv_open(NomeIconv(para), NomeIconv(de));
+    if (d == reinterpret_cast<iconv_t>(-1)) d = iconv_open(NomeIconv(para), NomeIconv(de));
     return d;
 }
 
@@ -83,7 +84,10 @@ bool Utf8ComAcentos(std::string_view texto) {
             continue;
         }
         // Tamanho da sequência pelo primeiro byte; C0, C1 e acima de F4 nunca começam uma
-        const std::size_t seguintes = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        const std::size_t seguintes = c >= 0xC2 && c <= 0xDF   ? 1
+                                      : c >= 0xE0 && c <= 0xEF ? 2
+                                      : c >= 0xF0 && c <= 0xF4 ? 3
+                                                               : 0;
         if (seguintes == 0 || i + seguintes >= texto.size()) return false;
         for (std::size_t k = 1; k <= seguintes; ++k)
             if ((static_cast<unsigned char>(texto[i + k]) & 0xC0) != 0x80) return false;
@@ -95,13 +99,13 @@ bool Utf8ComAcentos(std::string_view texto) {
 
 bool PaginaPorNumero(int numero, TPagina& pagina) {
     switch (numero) {
-    case 437: pagina = TPagina::cp437; return true;
-    case 850: pagina = TPagina::cp850; return true;
-    case 852: pagina = TPagina::cp852; return true;
-    case 860: pagina = TPagina::cp860; return true;
-    case 1252: pagina = TPagina::cp1252; return true;
-    case 65001: pagina = TPagina::utf8; return true;
-    default: return false;
+        case 437: pagina = TPagina::cp437; return true;
+        case 850: pagina = TPagina::cp850; return true;
+        case 852: pagina = TPagina::cp852; return true;
+        case 860: pagina = TPagina::cp860; return true;
+        case 1252: pagina = TPagina::cp1252; return true;
+        case 65001: pagina = TPagina::utf8; return true;
+        default: return false;
     }
 }
 

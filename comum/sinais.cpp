@@ -12,10 +12,10 @@ namespace {
 
 constexpr int kSinais[] = {SIGTERM, SIGHUP, SIGINT};
 
-int descritorAviso = -1;                 // ponta de escrita do aviso
-volatile std::sig_atomic_t pedido = 0;   // algum sinal já chegou
+int descritorAviso = -1;                // ponta de escrita do aviso
+volatile std::sig_atomic_t pedido = 0;  // algum sinal já chegou
 unsigned prazo = 0;
-TPedidoDeFim* atual = nullptr;           // instância viva (para o exit())
+TPedidoDeFim* atual = nullptr;  // instância viva (para o exit())
 
 void TratarSinal(int sinal) {
     if (!pedido) {

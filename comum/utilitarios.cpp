@@ -54,11 +54,13 @@ int LerPar(std::string_view s, std::size_t pos) {
     int v = 0;
     for (char c : par) {
         int d = ValorHex(c);
-        if (d < 0) { v = -1; break; }
+        if (d < 0) {
+            v = -1;
+            break;
+        }
         v = v * 16 + d;
     }
-    if (par.empty() || v < 0)
-        throw EErroConversao("'$" + std::string(par) + "' não é um valor inteiro válido"_cp);
+    if (par.empty() || v < 0) throw EErroConversao("'$" + std::string(par) + "' não é um valor inteiro válido"_cp);
     return v;
 }
 

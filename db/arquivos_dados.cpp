@@ -13,17 +13,16 @@ namespace quir {
 namespace {
 
 constexpr std::array<std::string_view, 26> kArquivosCdsBac = {
-    "Item",     "CodBarr",  "MixItens",     "Cliente", "ImpFisc",    "Vendedor",      "Usuario",
-    "Empresa",  "Estab",    "Dicionario",   "Mapa",    "PontoVenda", "CliInad",       "Dependente",
-    "OpCartao", "AdCartao", "PrecoCliente", "TipoDoc", "TipoGrade",  "ItemTipoGrade", "Bico",
+    "Item",     "CodBarr",  "MixItens",     "Cliente",  "ImpFisc",    "Vendedor",      "Usuario",
+    "Empresa",  "Estab",    "Dicionario",   "Mapa",     "PontoVenda", "CliInad",       "Dependente",
+    "OpCartao", "AdCartao", "PrecoCliente", "TipoDoc",  "TipoGrade",  "ItemTipoGrade", "Bico",
     "Turno",    "Tanque",   "Placa",        "TParcial", "MapaPist"};
 constexpr std::array<std::string_view, 2> kArquivosBac = {"GradeItensPreVenda", "GradeItensVenda"};
 
 void ApagaArquivo(std::string_view nome, std::string_view extensao) {
     std::error_code erro;
-    std::filesystem::remove(MapearCaminho(std::string(kPastaExportacao) + "\\" + std::string(nome) +
-                                          std::string(extensao)),
-                            erro);
+    std::filesystem::remove(
+        MapearCaminho(std::string(kPastaExportacao) + "\\" + std::string(nome) + std::string(extensao)), erro);
 }
 
 }  // namespace

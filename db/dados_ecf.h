@@ -11,20 +11,20 @@ namespace quir {
 struct TDadosECF {
     std::string Fabricante = "BE";  // "BE", "DA", "EL", "SW", "EP"
     std::string NumeroSerie;
-    std::string CodigoECF;          // NumeroSerie codificado; vira IMP_CODIGO
+    std::string CodigoECF;  // NumeroSerie codificado; vira IMP_CODIGO
     std::string Modelo;
     std::string Marca;
     std::string Tipo;
     std::string Firmware;
-    std::string CodigoNacional;     // vazio quando desconhecido
-    std::string MFD = "N";          // "S" ou "N"
+    std::string CodigoNacional;  // vazio quando desconhecido
+    std::string MFD = "N";       // "S" ou "N"
     std::string NumeroCaixa;
     std::string CRO;
     std::string CRZ;
     TMoeda GrandeTotal;
     TMoeda VendaBruta;
-    TMoeda AcrescimoGT;             // 0 ou 10,00 (tecla F1)
-    bool ContadoresLidos = false;   // GT, venda bruta, CRO e CRZ da última leitura, sem falha
+    TMoeda AcrescimoGT;            // 0 ou 10,00 (tecla F1)
+    bool ContadoresLidos = false;  // GT, venda bruta, CRO e CRZ da última leitura, sem falha
     std::string CNPJ;
     std::string InscricaoEstadual;
     std::string UF;

@@ -66,9 +66,8 @@ std::vector<TEstabelecimento> LerEstabelecimentos(const TResultado& r) {
 }
 
 std::vector<TEstabelecimento> ConsultarEstabelecimentos(TBancoFirebird& banco, const std::string& condicao,
-                                                       std::span<const TValor> parametros) {
-    return LerEstabelecimentos(
-        banco.Consultar(kColunasEstabelecimento + condicao + kOrdemEstabelecimento, parametros));
+                                                        std::span<const TValor> parametros) {
+    return LerEstabelecimentos(banco.Consultar(kColunasEstabelecimento + condicao + kOrdemEstabelecimento, parametros));
 }
 
 std::vector<TRegistroImpFiscal> LerRegistros(const TResultado& r) {
@@ -173,7 +172,8 @@ std::optional<TEstabelecimento> TDM::Estabelecimento(std::string_view codigoEmpr
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return std::nullopt;
     const std::array<TValor, 2> parametros = {*empresa, std::string(codigo)};
-    auto lista = ConsultarEstabelecimentos(banco_, kDaEmpresa + std::string(" AND ESR_CODIGO = " QUIR_TEXTO), parametros);
+    auto lista = ConsultarEstabelecimentos(banco_, kDaEmpresa + std::string(" AND ESR_CODIGO = " QUIR_TEXTO),
+                                           parametros);
     if (lista.empty()) return std::nullopt;
     return lista.front();
 }
@@ -182,7 +182,8 @@ bool TDM::LocalizarEstabelecimento(std::string_view codigoEmpresa, std::string_v
     auto empresa = CodigoInteiro(codigoEmpresa);
     if (!empresa) return false;
     const std::array<TValor, 3> parametros = {*empresa, std::string(cnpj), std::string(codigo)};
-    const std::string condicao = kDaEmpresa + std::string(" AND UPPER(ESR_CNPJ) = UPPER(" QUIR_TEXTO ")"
+    const std::string condicao = kDaEmpresa + std::string(" AND UPPER(ESR_CNPJ) = UPPER(" QUIR_TEXTO
+                                                          ")"
                                                           " AND UPPER(ESR_CODIGO) = UPPER(" QUIR_TEXTO ")");
     return !ConsultarEstabelecimentos(banco_, condicao, parametros).empty();
 }
@@ -194,7 +195,8 @@ std::vector<TRegistroImpFiscal> TDM::RegistrosImpFiscal(std::string_view codigoE
     const std::array<TValor, 3> parametros = {*empresa, std::string(codigoEstab), std::string(codigoCaixa)};
     return LerRegistros(banco_.Consultar(
         std::string("SELECT * FROM PDV_IMPFISCAL WHERE IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO
-                    " AND IMP_CODIGO_CAIXA = " QUIR_TEXTO) + kOrdemImpFiscal,
+                    " AND IMP_CODIGO_CAIXA = " QUIR_TEXTO) +
+            kOrdemImpFiscal,
         parametros));
 }
 
@@ -304,8 +306,7 @@ std::vector<TAliquotaICMS> TDM::AliquotasPDV() {
         auto valor = ValorComoMoeda(r.Valor(i, "ITR_ALIQUOTA_ICMS"));
         if (!valor)
             throw EErroBanco("Alíquota do PDV que não é um número: ITR_ALIQUOTA_ICMS = \""_cp +
-                             Texto(r, i, "ITR_ALIQUOTA_ICMS") + "\" (código " + Texto(r, i, "ITR_CODIGO_ICMS") +
-                             ").");
+                             Texto(r, i, "ITR_ALIQUOTA_ICMS") + "\" (código " + Texto(r, i, "ITR_CODIGO_ICMS") + ").");
         lista.push_back({Texto(r, i, "ITR_CODIGO_ICMS"), *valor});
     }
     return lista;
@@ -321,8 +322,8 @@ std::vector<std::filesystem::path> TDM::ArquivosExportacao() {
 }
 
 void TDM::ExportarImpFiscal() {
-    std::string pacote =
-        PacoteXML(ColunasExportacaoImpFiscal(), RegistrosExportacao(CodigoEmpresa, CodigoEstabelecimento));
+    std::string pacote = PacoteXML(ColunasExportacaoImpFiscal(),
+                                   RegistrosExportacao(CodigoEmpresa, CodigoEstabelecimento));
     for (const std::filesystem::path& arquivo : ArquivosExportacao()) GravarArquivoInteiro(arquivo, pacote);
 }
 
@@ -364,15 +365,15 @@ bool TDM::EncerrarSessao(TOperador& operador, const std::function<void()>& secoe
             faltou += (faltou.empty() ? "" : "\r\n\r\n") + oQue + "\r\n" + e.what();
         }
     };
-    if (Conectado())
-        etapa("Os arquivos de exportação (ImpFisc) não foram gravados:"_cp, [this] { FechamentoBanco(); });
+    if (Conectado()) etapa("Os arquivos de exportação (ImpFisc) não foram gravados:"_cp, [this] { FechamentoBanco(); });
     etapa("O PDV.INI não foi gravado:"_cp, [&] { GravaPdvIni(secoesEquipamentos); });
     if (faltou.empty()) return true;
     if (final)
         LargarConexao();
     else
-        faltou += "\r\n\r\nFeche de novo para tentar outra vez; se falhar de novo, o programa termina sem gravar "
-                  "o que faltou."_cp;
+        faltou +=
+            "\r\n\r\nFeche de novo para tentar outra vez; se falhar de novo, o programa termina sem gravar "
+            "o que faltou."_cp;
     operador.Mensagem(faltou);
     return false;
 }

@@ -53,8 +53,8 @@ struct TChavesAssinatura {
 // O que a janela mostra logo depois de conectar: as listas e a posição inicial de cada uma
 struct TInicioBanco {
     std::vector<TEmpresa> empresas;
-    std::optional<int64_t> empresaInicial;            // primeira empresa; nada com a tabela vazia
-    std::vector<TEstabelecimento> estabelecimentos;   // todos, ainda sem filtro
+    std::optional<int64_t> empresaInicial;           // primeira empresa; nada com a tabela vazia
+    std::vector<TEstabelecimento> estabelecimentos;  // todos, ainda sem filtro
     std::optional<std::string> estabelecimentoInicial;
 };
 
@@ -70,7 +70,7 @@ public:
 
     // Valores da execução
     TDadosECF DadosECF;
-    std::string OpcaoModo;              // "1" ECF, "2" SAT; vazio até o operador responder
+    std::string OpcaoModo;  // "1" ECF, "2" SAT; vazio até o operador responder
     std::string CodigoEmpresa;
     std::string CodigoEstabelecimento;
     std::string CaminhoBanco;
@@ -102,8 +102,7 @@ public:
     // as seções dos equipamentos, quando ligadas). O que não pôde ser gravado é mostrado ao
     // operador em português e dá falso; com `final` o banco é largado mesmo assim (o programa vai
     // terminar), senão a conexão fica para uma nova tentativa.
-    bool EncerrarSessao(TOperador& operador, const std::function<void()>& secoesEquipamentos = {},
-                        bool final = false);
+    bool EncerrarSessao(TOperador& operador, const std::function<void()>& secoesEquipamentos = {}, bool final = false);
 
     // Empresas e estabelecimentos
     std::vector<TEmpresa> Empresas();

@@ -54,9 +54,12 @@ std::string Atributo(const std::string& cp1252) {
             case '>': r += "&gt;"; break;
             case '"': r += "&quot;"; break;
             default:
-                if (ControleProibido(c)) r += ' ';
-                else if (c >= 0x20 && c < 0x7F) r += static_cast<char>(c);
-                else r += "&#" + std::to_string(c) + ";";
+                if (ControleProibido(c))
+                    r += ' ';
+                else if (c >= 0x20 && c < 0x7F)
+                    r += static_cast<char>(c);
+                else
+                    r += "&#" + std::to_string(c) + ";";
         }
     }
     return r;

@@ -172,8 +172,7 @@ TValor LerColuna(const XSQLVAR& v) {
         case SQL_TYPE_DATE: return DeTimestamp(LerBruto<ISC_DATE>(p), 0);
         case SQL_TYPE_TIME: return TDataHora{LerBruto<ISC_TIME>(p) / kUnidadesHoraPorDia};
         case SQL_BOOLEAN: return static_cast<int64_t>(*p != 0);
-        default:
-            throw EErroBanco("Tipo de coluna não suportado: "_cp + std::string(v.aliasname, v.aliasname_length));
+        default: throw EErroBanco("Tipo de coluna não suportado: "_cp + std::string(v.aliasname, v.aliasname_length));
     }
 }
 
@@ -464,8 +463,10 @@ TChamadaBanco AberturaQt(const std::string& nome, const std::string& nomeBanco, 
         return r;
     };
     chamada.entregar = [=](TAbertura& r) {
-        if (r.db) QSqlDatabase::database(QString::fromStdString(nome), false).driver()->moveToThread(destino);
-        else QSqlDatabase::removeDatabase(QString::fromStdString(nome));
+        if (r.db)
+            QSqlDatabase::database(QString::fromStdString(nome), false).driver()->moveToThread(destino);
+        else
+            QSqlDatabase::removeDatabase(QString::fromStdString(nome));
     };
     chamada.desfazer = [=](TAbertura&) { QSqlDatabase::removeDatabase(QString::fromStdString(nome)); };
     return chamada;

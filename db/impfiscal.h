@@ -15,8 +15,8 @@ enum class TTipoColuna { tcTexto, tcTextoFixo, tcInteiro, tcDataHora };
 struct TColunaImpFiscal {
     std::string_view nome;
     TTipoColuna tipo;
-    int tamanho;        // caracteres, nos textos
-    bool obrigatoria;   // NOT NULL
+    int tamanho;       // caracteres, nos textos
+    bool obrigatoria;  // NOT NULL
 };
 
 // Identidade do aplicativo gravada em todo registro de equipamento fiscal

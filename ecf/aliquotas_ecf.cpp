@@ -26,9 +26,7 @@ void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const char* funcao, const
     AvisaAliquotaProgramada(ecf.Operador(), ecf.Dados().Retorno == 1);
 }
 
-void TGradeAliquotas::Reiniciar() {
-    Linhas = {{"Indice", "Alíquota"_cp}, {}};
-}
+void TGradeAliquotas::Reiniciar() { Linhas = {{"Indice", "Alíquota"_cp}, {}}; }
 
 TLinhaAliquota& TGradeAliquotas::Linha(int linha) {
     if (static_cast<std::size_t>(linha) >= Linhas.size()) Linhas.resize(linha + 1);

@@ -61,7 +61,7 @@ TBibliotecaDinamica& TBibliotecasECF::Obter(std::string_view chave) {
     for (const TArquivoBiblioteca& arquivo : kArquivos) {
         if (chave != arquivo.chave) continue;
         auto biblioteca = std::make_unique<TBibliotecaDinamica>(arquivo.nome,
-                                                                 LocalizarBiblioteca(Instalacao().*arquivo.caminho));
+                                                                LocalizarBiblioteca(Instalacao().*arquivo.caminho));
         return *bibliotecas_.emplace(std::string(chave), std::move(biblioteca)).first->second;
     }
     throw ErroFabricante(chave);

@@ -31,8 +31,8 @@ TChavesAssinatura GeraChaves(TBibliotecasECF& bibliotecas, TDadosECF& dados, TOp
     return {publica.Texto(), privada.Texto()};
 }
 
-std::optional<TChavesAssinatura> AcaoChaves(TDM& dm, TBibliotecasECF& bibliotecas, TOperador& operador,
-                                            bool modoSAT, TGeraChaves gerar, const TChavesAssinatura& memos) {
+std::optional<TChavesAssinatura> AcaoChaves(TDM& dm, TBibliotecasECF& bibliotecas, TOperador& operador, bool modoSAT,
+                                            TGeraChaves gerar, const TChavesAssinatura& memos) {
     if (modoSAT) {
         operador.Mensagem("Opção não disponível para SAT..."_cp);
         return std::nullopt;

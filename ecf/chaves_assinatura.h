@@ -23,8 +23,8 @@ TChavesAssinatura GeraChaves(TBibliotecasECF& bibliotecas, TDadosECF& dados, TOp
 
 // btn_ChaveClick: os novos textos dos memos (nullopt: ficam como estão). No modo SAT só avisa;
 // com "Sim" gera um par e grava nos registros. Erros são mostrados com o seu texto.
-std::optional<TChavesAssinatura> AcaoChaves(TDM& dm, TBibliotecasECF& bibliotecas, TOperador& operador,
-                                            bool modoSAT, TGeraChaves gerar, const TChavesAssinatura& memos);
+std::optional<TChavesAssinatura> AcaoChaves(TDM& dm, TBibliotecasECF& bibliotecas, TOperador& operador, bool modoSAT,
+                                            TGeraChaves gerar, const TChavesAssinatura& memos);
 
 // rb_ChaveSimClick com o rádio marcado: recusa; a janela marca "Nao" de novo
 void RecusaChaveSim(TOperador& operador);

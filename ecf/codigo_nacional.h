@@ -8,9 +8,9 @@
 namespace quir {
 
 struct TCodigoNacionalTabela {
-    std::string MFD;                        // "S" ou "N"
-    std::string CodigoNacional;             // vazio quando o firmware não está na tabela
-    std::optional<std::string> Firmware;    // firmware reescrito (Daruma FS700)
+    std::string MFD;                      // "S" ou "N"
+    std::string CodigoNacional;           // vazio quando o firmware não está na tabela
+    std::optional<std::string> Firmware;  // firmware reescrito (Daruma FS700)
 };
 
 // Primeira linha do modelo (comparado exatamente) e, nela, o primeiro firmware que casa;

@@ -19,8 +19,8 @@ void AvisaFalhaContadores(TImpressoraFiscal& ecf, const std::vector<std::string>
                         std::string(fabricante ? fabricante->Nome : std::string_view(ecf.Dados().Fabricante)) + ":";
     for (const std::string& falha : falhas) texto += "\r\n" + falha;
     ecf.Operador().Mensagem(texto +
-                       "\r\nO GT, a venda bruta, o CRO e o CRZ não foram guardados; a impressora só é registrada "
-                       "depois de uma leitura sem falhas."_cp);
+                            "\r\nO GT, a venda bruta, o CRO e o CRZ não foram guardados; a impressora só é registrada "
+                            "depois de uma leitura sem falhas."_cp);
 }
 
 constexpr std::array<TFabricanteECF, 5> kFabricantes = {{

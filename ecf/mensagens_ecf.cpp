@@ -22,7 +22,8 @@ constexpr TMensagem kBematech[] = {
     {0, "Erro de Comunicação com a Impressora Fiscal!"},
     {-1, "Erro de Execução na Função. Verifique!"},
     {-2, "Parâmetro Inválido!"},
-    {-4, "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r\"C:\\Windows\\System32\".\rFavor verificar !"},
+    {-4,
+     "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r\"C:\\Windows\\System32\".\rFavor verificar !"},
     {-5, "Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!"},
     {-6, "Impressora Fiscal Desligada ou Desconectada!"},
 };
@@ -282,8 +283,11 @@ constexpr TFraseEstado kEstadoImpressora[] = {
     {2, 1, {"1"}, {"Erro de impressão - "}, nullptr},
     {3, 1, {"1"}, {"Tampa superior aberta - "}, nullptr},
     {4, 1, {"1"}, {"Gaveta = 1 - "}, "Gaveta = 0 - "},
-    {6, 2, {"00", "01", "10", "11"},
-     {"Estação recibo - ", "Estação cheque - ", "Estação Autenticação - ", "Leitura do MICR - "}, nullptr},
+    {6,
+     2,
+     {"00", "01", "10", "11"},
+     {"Estação recibo - ", "Estação cheque - ", "Estação Autenticação - ", "Leitura do MICR - "},
+     nullptr},
     {8, 1, {"1"}, {"Aguardando retirada do papel - "}, nullptr},
     {9, 1, {"1"}, {"Aguardando inserção do papel - "}, nullptr},
     {10, 1, {"1"}, {"Sensor inferior da estação de cheque Acionado - "}, nullptr},
@@ -293,6 +297,7 @@ constexpr TFraseEstado kEstadoImpressora[] = {
     {16, 1, {"1"}, {"Pouco papel - "}, nullptr},
 };
 
+// clang-format off
 constexpr TFraseEstado kEstadoFiscal[] = {
     {1, 2, {"00", "10", "11"}, {"Modo bloqueado - ", "Modo manufatura (Não-Fiscalizado) - ", "Modo Fiscalizado - "}, nullptr},
     {4, 1, {"1"}, {"Modo de Intervenção Técnica - "}, "Modo de operação normal - "},
@@ -307,6 +312,7 @@ constexpr TFraseEstado kEstadoFiscal[] = {
       "Cheque ou autenticação - "},
      nullptr},
 };
+// clang-format on
 
 std::string FrasesEstado(std::span<const TFraseEstado> tabela, std::string_view estado) {
     std::string texto;

@@ -14,7 +14,8 @@ namespace {
 
 // Formas de pagamento fixas: número, " - " e o nome (o que se programa, do sexto caractere)
 constexpr const char* kFormasFixas[] = {
-    "02 - Cheque", "03 - Cheque Pré", "05 - Ticket", "07 - Promissória", "08 - Boleto", "06 - Conta Corrente", "04 - Cartão",
+    "02 - Cheque", "03 - Cheque Pré",     "05 - Ticket", "07 - Promissória",
+    "08 - Boleto", "06 - Conta Corrente", "04 - Cartão",
 };
 
 std::string NomeForma(const char* texto) { return Utf8ParaCp1252(texto).substr(5); }
@@ -30,7 +31,8 @@ bool TemPastasTEF() {
 void OfereceAdministradoras(TImpressoraFiscal& ecf, TConsultasPDV& pdv) {
     try {
         pdv.PercorreAdministradorasCartao([&](const std::optional<std::string>& nome) {
-            if (ecf.Operador().Pergunta("Programar a Forma da Pagto : " + nome.value_or("") + " ?", TituloConfirmacao()) &&
+            if (ecf.Operador().Pergunta("Programar a Forma da Pagto : " + nome.value_or("") + " ?",
+                                        TituloConfirmacao()) &&
                 nome)
                 ProgramaFormaPagamento(ecf, nome->substr(0, 16));
         });
@@ -102,9 +104,10 @@ void EmiteLeituraX(TImpressoraFiscal& ecf) {
 
 void EmiteReducaoZ(TImpressoraFiscal& ecf) {
     TOperador& operador = ecf.Operador();
-    if (!operador.Pergunta("Após a execução da Redução \"Z\" a Impressora Fiscal só poderá ser utilizada no próximo dia. "
-                           "Deseja Continuar ? "_cp,
-                           TituloConfirmacao()))
+    if (!operador.Pergunta(
+            "Após a execução da Redução \"Z\" a Impressora Fiscal só poderá ser utilizada no próximo dia. "
+            "Deseja Continuar ? "_cp,
+            TituloConfirmacao()))
         return;
     TCursorEspera cursor(operador);
     if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->EmiteReducaoZ(ecf);

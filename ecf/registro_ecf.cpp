@@ -43,10 +43,11 @@ std::optional<TFalha> ComparaCNPJ(TDM& dm) {
     if (Aparar(d.NumeroSerie) == kSerieEmulador || Aparar(d.CNPJ).empty()) return std::nullopt;
     if (dm.LocalizarEstabelecimento(dm.CodigoEmpresa, d.CNPJ, dm.CodigoEstabelecimento)) return std::nullopt;
     auto estabelecimento = dm.Estabelecimento(dm.CodigoEmpresa, dm.CodigoEstabelecimento);
-    return TFalha{"", "O CNPJ do Estabelecimento selecionado está diferente do CNPJ da Impressora Fiscal. "
-                      "\r\nCNPJ da IF: "_cp +
-                          d.CNPJ + "\r\n" + " CNPJ do Estabelecimento: " +
-                          (estabelecimento ? estabelecimento->cnpj : std::string())};
+    return TFalha{"",
+                  "O CNPJ do Estabelecimento selecionado está diferente do CNPJ da Impressora Fiscal. "
+                  "\r\nCNPJ da IF: "_cp +
+                      d.CNPJ + "\r\n" +
+                      " CNPJ do Estabelecimento: " + (estabelecimento ? estabelecimento->cnpj : std::string())};
 }
 
 std::optional<TFalha> VerificaMD5(const std::string& md5) {
@@ -89,8 +90,8 @@ std::optional<TFalha> Verifica(TContexto& c) {
 // Passo 12
 bool ConfirmaRegistro(const TContexto& c, std::string_view nomeFabricante) {
     const TDM& dm = c.dm;
-    std::string texto = "Confirma o Registro da Impressora Fiscal nº "_cp + dm.DadosECF.NumeroSerie + " para a Empresa " +
-                        dm.CodigoEmpresa + " - " + c.tela.TextoEmpresa + " , Estabelecimento " +
+    std::string texto = "Confirma o Registro da Impressora Fiscal nº "_cp + dm.DadosECF.NumeroSerie +
+                        " para a Empresa " + dm.CodigoEmpresa + " - " + c.tela.TextoEmpresa + " , Estabelecimento " +
                         dm.CodigoEstabelecimento + " - " + c.tela.TextoEstabelecimento + " , Fabricante " +
                         std::string(nomeFabricante) + " e MD5 " + c.tela.NumeroMD5 + " ? ";
     return c.operador.Pergunta(texto, TituloConfirmacao());
@@ -204,9 +205,14 @@ bool SelecionaFabricanteECF(TDadosECF& dados, std::string_view codigo) {
 
 TCamposPAF CamposPAFIniciais() {
     const TInstalacao& inst = Instalacao();
-    return {std::string(kNomeAplicativoTela), std::string(kVersaoPAF), std::string(kExpoente),
-            std::string(kNomeExecutavelPAF),  inst.md5PdvExe,          inst.numeroLaudo,
-            inst.shContato,                   std::string(kVersaoBD)};
+    return {std::string(kNomeAplicativoTela),
+            std::string(kVersaoPAF),
+            std::string(kExpoente),
+            std::string(kNomeExecutavelPAF),
+            inst.md5PdvExe,
+            inst.numeroLaudo,
+            inst.shContato,
+            std::string(kVersaoBD)};
 }
 
 void PreencheRegistroECF(TRegistroImpFiscal& registro, const TDadosECF& dados, const TTelaRegistroECF& tela,
@@ -229,7 +235,7 @@ bool ColunaCodificadaECF(std::string_view coluna) {
 }
 
 TTelaAposRegistro TelaAposRegistro(const TDadosECF& dados) {
-    TTelaAposRegistro tela{CamposPAFIniciais(), ChavesPadrao(), TextoMoeda(dados.GrandeTotal),
+    TTelaAposRegistro tela{CamposPAFIniciais(),          ChavesPadrao(),    TextoMoeda(dados.GrandeTotal),
                            TextoMoeda(dados.VendaBruta), Aparar(dados.CRO), Aparar(dados.CRZ)};
     tela.PAF.NomeAplicativo = kNomeAplicativoPAF;
     return tela;

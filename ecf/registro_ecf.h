@@ -51,21 +51,21 @@ struct TTelaRegistroECF {
 
 // Tela redefinida depois de preencher o registro
 struct TTelaAposRegistro {
-    TCamposPAF PAF;              // iniciais, com o nome do aplicativo sem brancos nos traços
-    TChavesAssinatura Chaves;    // par padrão
-    std::string GrandeTotal;     // edt_VlrGT_IF e edt_VlrGT_PAF (sem o acréscimo do F1)
+    TCamposPAF PAF;            // iniciais, com o nome do aplicativo sem brancos nos traços
+    TChavesAssinatura Chaves;  // par padrão
+    std::string GrandeTotal;   // edt_VlrGT_IF e edt_VlrGT_PAF (sem o acréscimo do F1)
     std::string VendaBruta;
     std::string CRO;
     std::string CRZ;
 };
 
 struct TResultadoRegistro {
-    bool Registrado = false;                       // a janela fecha (sequência de fechamento)
-    std::string FocaControle;                      // controle focado por uma verificação
-    std::optional<std::string> CodigoNacional;     // novo texto de edt_CodigoNacional
-    std::optional<TGradesAliquotas> Aliquotas;     // grades da consulta de alíquotas
-    std::optional<TChavesAssinatura> Chaves;       // novos textos dos memos de chaves
-    std::optional<TTelaAposRegistro> Tela;         // campos a redefinir
+    bool Registrado = false;                    // a janela fecha (sequência de fechamento)
+    std::string FocaControle;                   // controle focado por uma verificação
+    std::optional<std::string> CodigoNacional;  // novo texto de edt_CodigoNacional
+    std::optional<TGradesAliquotas> Aliquotas;  // grades da consulta de alíquotas
+    std::optional<TChavesAssinatura> Chaves;    // novos textos dos memos de chaves
+    std::optional<TTelaAposRegistro> Tela;      // campos a redefinir
 };
 
 // btn_Registrar_ECFClick. `ecf` trabalha sobre dm.DadosECF. Verificação reprovada, resposta

@@ -41,8 +41,8 @@ std::optional<TDataHora> DataUltimaReducaoEpson(std::string_view registro) {
     auto mes = LerInteiro(Trecho(registro, 1162, 2));
     auto ano = LerInteiro(Trecho(registro, 1164, 4));
     if (!dia || !mes || !ano) return std::nullopt;
-    return TentarCodificar(TPartesDataHora{.ano = static_cast<int>(*ano), .mes = static_cast<int>(*mes),
-                                           .dia = static_cast<int>(*dia)});
+    return TentarCodificar(
+        TPartesDataHora{.ano = static_cast<int>(*ano), .mes = static_cast<int>(*mes), .dia = static_cast<int>(*dia)});
 }
 
 }  // namespace quir

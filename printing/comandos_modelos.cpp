@@ -11,6 +11,7 @@ using TCampo = std::string TQuirPosComandos::*;
 using C = TQuirPosComandos;
 
 // Ordem das colunas da tabela abaixo
+// clang-format off
 const std::array<TCampo, 30> kCampos = {
     &C::Beep,            &C::AlinhadoCentro,   &C::AlinhadoDireita,   &C::AlinhadoEsquerda,
     &C::CorteParcial,    &C::DesligaAlturaDupla, &C::DesligaInvertido, &C::DesligaModoPagina,
@@ -46,6 +47,7 @@ const char* const kTabela[6][30] = {
      "1B 21 00 12", "1B 0F", "1B 6D", "1B 33", "1B 57 01", "12", "1B 57 00", "1B 34 00", "1B 46", "1B 2D 00", "14",
      "1B 0F", "1B 34 01", "", "1B 45", "1B 2D 01", "0A", "1B 40"},
 };
+// clang-format on
 
 }  // namespace
 

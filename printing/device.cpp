@@ -29,9 +29,7 @@ const char* const kNomeClasse = "TQuirDevice";
 const char* const kNomeErro = "EQuirDeviceErro";
 constexpr int kFalhasEnvio = 10;
 
-std::string TrocarMarca(const std::string& modelo, std::string_view valor) {
-    return TrocarTodos(modelo, "%s", valor);
-}
+std::string TrocarMarca(const std::string& modelo, std::string_view valor) { return TrocarTodos(modelo, "%s", valor); }
 
 std::string QParaTexto(const QString& s) { return Utf8ParaCp1252(s.toStdString()); }
 
@@ -181,9 +179,10 @@ void TQuirDevice::Ativar() {
 // Porta de gancho só entrega com quem envie os dados; sem ele o extrato sumiria em silêncio
 void TQuirDevice::ExigirGancho() const {
     if (!HookEnviaString)
-        Erro(TrocarMarca("A porta %s não entrega os dados nesta instalação (porta USB ou DLL do Windows). No Linux "
-                         "use o dispositivo da impressora USB (/dev/usb/lp0) ou a fila do CUPS (RAW:nome-da-fila)."_cp,
-                         porta_));
+        Erro(
+            TrocarMarca("A porta %s não entrega os dados nesta instalação (porta USB ou DLL do Windows). No Linux "
+                        "use o dispositivo da impressora USB (/dev/usb/lp0) ou a fila do CUPS (RAW:nome-da-fila)."_cp,
+                        porta_));
 }
 
 void TQuirDevice::AtivarSerial() {
@@ -330,8 +329,10 @@ void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
     while (pendentes > 0) {
         canal.waitForBytesWritten(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 0)));
         const qint64 agora = canal.bytesToWrite();
-        if (agora < pendentes) prazo.setRemainingTime(prazoMs + TempoNaLinhaMs(pendentes - agora));
-        else if (prazo.hasExpired()) Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
+        if (agora < pendentes)
+            prazo.setRemainingTime(prazoMs + TempoNaLinhaMs(pendentes - agora));
+        else if (prazo.hasExpired())
+            Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
         pendentes = agora;
     }
 }
@@ -340,8 +341,8 @@ void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
 int64_t TQuirDevice::TempoNaLinhaMs(int64_t bytes) const {
     if (tipo_ != TQuirDeviceType::dtSerial) return 0;
     static const double paradas[] = {1, 1.5, 2};
-    const double bitsPorByte =
-        1 + data_ + (parity_ == TQuirSerialParity::pNone ? 0 : 1) + paradas[static_cast<int>(stop_)];
+    const double bitsPorByte = 1 + data_ + (parity_ == TQuirSerialParity::pNone ? 0 : 1) +
+                               paradas[static_cast<int>(stop_)];
     return static_cast<int64_t>(std::ceil(static_cast<double>(bytes) * bitsPorByte * 1000 / baud_));
 }
 
@@ -536,15 +537,21 @@ void TQuirDevice::SetHandShake(TQuirHandShake h) {
 }
 
 void TQuirDevice::SetHardFlow(bool ligado) {
-    if (ligado) SetHandShake(TQuirHandShake::hsRTS_CTS);
-    else if (handShake_ == TQuirHandShake::hsRTS_CTS) SetHandShake(TQuirHandShake::hsNenhum);
-    else hardFlow_ = false;
+    if (ligado)
+        SetHandShake(TQuirHandShake::hsRTS_CTS);
+    else if (handShake_ == TQuirHandShake::hsRTS_CTS)
+        SetHandShake(TQuirHandShake::hsNenhum);
+    else
+        hardFlow_ = false;
 }
 
 void TQuirDevice::SetSoftFlow(bool ligado) {
-    if (ligado) SetHandShake(TQuirHandShake::hsXON_XOFF);
-    else if (handShake_ == TQuirHandShake::hsXON_XOFF) SetHandShake(TQuirHandShake::hsNenhum);
-    else softFlow_ = false;
+    if (ligado)
+        SetHandShake(TQuirHandShake::hsXON_XOFF);
+    else if (handShake_ == TQuirHandShake::hsXON_XOFF)
+        SetHandShake(TQuirHandShake::hsNenhum);
+    else
+        softFlow_ = false;
 }
 
 std::string TQuirDevice::DeviceToString(bool apenasDiferentes) const {
@@ -554,7 +561,8 @@ std::string TQuirDevice::DeviceToString(bool apenasDiferentes) const {
     };
     incluir(baud_ != 9600, "BAUD=" + std::to_string(baud_));
     incluir(data_ != 8, "DATA=" + std::to_string(data_));
-    incluir(parity_ != TQuirSerialParity::pNone, std::string("PARITY=") + NomeDe(kParidades, static_cast<int>(parity_)));
+    incluir(parity_ != TQuirSerialParity::pNone,
+            std::string("PARITY=") + NomeDe(kParidades, static_cast<int>(parity_)));
     incluir(stop_ != TQuirSerialStop::s1, std::string("STOP=") + NomeDe(kParadas, static_cast<int>(stop_)));
     incluir(handShake_ != TQuirHandShake::hsNenhum,
             std::string("HANDSHAKE=") + NomeDe(kHandShakes, static_cast<int>(handShake_)));
@@ -608,7 +616,8 @@ void TQuirDevice::AcharPortasSeriais(std::vector<std::string>& lista, int n) {
     for (int i = 1; i <= n; ++i) {
         std::string nome = "COM" + std::to_string(i);
         QSerialPort porta(QString::fromStdString(NomeSistemaSerial(nome)));
-        if (porta.open(QIODevice::ReadWrite) || porta.error() != QSerialPort::DeviceNotFoundError) lista.push_back(nome);
+        if (porta.open(QIODevice::ReadWrite) || porta.error() != QSerialPort::DeviceNotFoundError)
+            lista.push_back(nome);
         porta.close();
     }
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {

@@ -28,7 +28,9 @@ std::string Mascarar(const std::string& digitos, const char* mascara) {
     return r;
 }
 
-std::string FormatarCNPJ(const std::string& s) { return Mascarar(ZerosAte(SomenteNumeros(s), 14), "##.###.###/####-##"); }
+std::string FormatarCNPJ(const std::string& s) {
+    return Mascarar(ZerosAte(SomenteNumeros(s), 14), "##.###.###/####-##");
+}
 
 std::string FormatarCPF(const std::string& s) { return Mascarar(ZerosAte(SomenteNumeros(s), 11), "###.###.###-##"); }
 
@@ -40,8 +42,7 @@ std::string FormatarCNPJouCPF(const std::string& s) {
 
 std::string FormatarCEP(int cep) {
     std::string d = std::to_string(cep);
-    if (d.size() < 5)
-        d = ZerosAte(d, 5);
+    if (d.size() < 5) d = ZerosAte(d, 5);
     if (d.size() == 5)
         d += "000";
     else
@@ -63,9 +64,9 @@ std::string BrancosEsquerda(const std::string& s, std::size_t tamanho) {
 std::string DataHoraExtrato(TDataHora dh) { return FormatarDataHora("dd/mm/yyyy hh:nn:ss", dh); }
 
 std::string NomePagamento(TCodigoMP mp) {
-    static const char* const nomes[] = {"Dinheiro",       "Cheque",        "Cartão de Crédito", "Cartão de Débito",
-                                        "Crédito Loja",   "Vale Alimentação", "Vale Refeição", "Vale Presente",
-                                        "Vale Combustível", "Outros"};
+    static const char* const nomes[] = {
+        "Dinheiro",         "Cheque",        "Cartão de Crédito", "Cartão de Débito", "Crédito Loja",
+        "Vale Alimentação", "Vale Refeição", "Vale Presente",     "Vale Combustível", "Outros"};
     const auto i = static_cast<std::size_t>(mp);
     return i < std::size(nomes) ? Utf8ParaCp1252(nomes[i]) : std::string("Outros");
 }
@@ -79,7 +80,9 @@ bool TemParteFracionaria(const TMoeda& v) { return v.Bruto() % 10000 != 0; }
 TQuirSATExtratoClass::TQuirSATExtratoClass()
     : SoftwareHouse("Quiribel Softwares"),
       Site(Instalacao().shSite),
-      MsgAppQRCode("Consulte o QR Code pelo aplicativo  \"De olho na nota\", disponível na AppStore (Apple) e PlayStore (Android)"_cp) {}
+      MsgAppQRCode(
+          "Consulte o QR Code pelo aplicativo  \"De olho na nota\", disponível na AppStore (Apple) e PlayStore (Android)"_cp) {
+}
 
 TQuirSATExtratoClass::~TQuirSATExtratoClass() {
     if (quirSAT_ && quirSAT_->Extrato == this) quirSAT_->Extrato = nullptr;
@@ -257,8 +260,8 @@ void TQuirSATExtratoESCPOS::Cabecalho(int numero) {
     const std::string titulo = "CUPOM FISCAL ELETRÔNICO - SAT</n>"_cp;
     if (cfe_->ide.tpAmb == taHomologacao) {
         const std::string setas(static_cast<std::size_t>(std::max(N(), 0)), '>');
-        linhas_.insert(linhas_.end(), {"</fn></ce><n>Extrato No. 000000", titulo, " ", " = T E S T E =", " ", setas,
-                                       setas, setas});
+        linhas_.insert(linhas_.end(),
+                       {"</fn></ce><n>Extrato No. 000000", titulo, " ", " = T E S T E =", " ", setas, setas, setas});
     } else {
         linhas_.push_back("</fn></ce><n>Extrato No. " + ZerosAte(std::to_string(numero), 6));
         linhas_.push_back(titulo);
@@ -315,9 +318,10 @@ void TQuirSATExtratoESCPOS::Item(const cfe::TDetCollectionItem& det) {
                                                         W()));
         }
         if (prod.vOutro > TMoeda{})
-            linhas_.push_back("</ae><c>" + AjustarLinha("acréscimo "_cp + BrancosEsquerda(Valor(prod.vOutro, "+,0.00"), 15) +
-                                                            "|" + Valor(liquido + prod.vOutro),
-                                                        W()));
+            linhas_.push_back("</ae><c>" +
+                              AjustarLinha("acréscimo "_cp + BrancosEsquerda(Valor(prod.vOutro, "+,0.00"), 15) + "|" +
+                                               Valor(liquido + prod.vOutro),
+                                           W()));
     }
     const auto& issqn = det.Imposto.ISSQN;
     if (issqn.vDeducISSQN > TMoeda{}) {
@@ -449,7 +453,9 @@ void TQuirSATExtratoESCPOS::BlocoCancelamento() {
     Cortar();
 }
 
-void TQuirSATExtratoESCPOS::Cortar() { linhas_.push_back(PosPrinter->CortaPapel ? "</corte_total>" : "</pular_linhas>"); }
+void TQuirSATExtratoESCPOS::Cortar() {
+    linhas_.push_back(PosPrinter->CortaPapel ? "</corte_total>" : "</pular_linhas>");
+}
 
 void TQuirSATExtratoESCPOS::Enviar() {
     ultimas_ = linhas_;

@@ -15,7 +15,6 @@ void PadroesExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extra
 // A impressora é desativada e recebe modelo, página de código, porta, colunas, linhas entre
 // cupons e espaço entre linhas; o extrato, QR Code, item em uma linha e as vias. Modelo ou
 // página de código fora das listas lança EPosPrinterException.
-void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato,
-                          const sat::TValoresPaginaSAT& v);
+void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato, const sat::TValoresPaginaSAT& v);
 
 }  // namespace quir

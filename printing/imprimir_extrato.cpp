@@ -110,7 +110,8 @@ bool LerParidade(TOpcoes& o, const char* v) {
 
 bool LerFluxo(TOpcoes& o, const char* v) {
     using H = TQuirHandShake;
-    const auto h = Escolha<H>(v, {{"nenhum", H::hsNenhum}, {"xon", H::hsXON_XOFF}, {"rts", H::hsRTS_CTS}, {"dtr", H::hsDTR_DSR}});
+    const auto h = Escolha<H>(
+        v, {{"nenhum", H::hsNenhum}, {"xon", H::hsXON_XOFF}, {"rts", H::hsRTS_CTS}, {"dtr", H::hsDTR_DSR}});
     if (h) o.fluxo = *h;
     return h.has_value();
 }
@@ -135,8 +136,8 @@ const TOpcaoComValor kComValor[] = {
 };
 
 const std::pair<const char*, bool TOpcoes::*> kSemValor[] = {
-    {"--help", &TOpcoes::ajuda},          {"-h", &TOpcoes::ajuda},
-    {"--resumido", &TOpcoes::resumido},   {"--duas-linhas", &TOpcoes::duasLinhas},
+    {"--help", &TOpcoes::ajuda},         {"-h", &TOpcoes::ajuda},
+    {"--resumido", &TOpcoes::resumido},  {"--duas-linhas", &TOpcoes::duasLinhas},
     {"--sem-corte", &TOpcoes::semCorte},
 };
 

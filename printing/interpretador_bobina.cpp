@@ -115,8 +115,10 @@ TNivelQRCode NivelPorNumero(int n) {
 }
 
 TNivelQRCode NivelPorLetra(char letra) {
-    return letra == 'M' ? TNivelQRCode::M : letra == 'Q' ? TNivelQRCode::Q : letra == 'H' ? TNivelQRCode::H
-                                                                                          : TNivelQRCode::L;
+    return letra == 'M'   ? TNivelQRCode::M
+           : letra == 'Q' ? TNivelQRCode::Q
+           : letra == 'H' ? TNivelQRCode::H
+                          : TNivelQRCode::L;
 }
 
 const char* TagDoSistema(std::span<const TSistemaBarras> sistemas, int codigo) {
@@ -138,7 +140,7 @@ private:
     using TTratador = std::optional<std::size_t> (TInterpretador::*)(std::string_view);
     struct TComandoParametrico {
         std::string prefixo;
-        TTratador tratar;    // nulo: só pula `ignorar` bytes
+        TTratador tratar;  // nulo: só pula `ignorar` bytes
         std::size_t ignorar;
     };
     struct TDefinicao {
@@ -204,11 +206,12 @@ using T = TInterpretador;
 
 std::vector<T::TDefinicao> T::DefinicoesDoModelo(M modelo) {
     // Comuns às famílias ESC/POS (Bematech, Elgin e Daruma também entendem ESC ! n)
-    const std::vector<TDefinicao> comuns = {
-        {"1B 21", &T::EscExclamacao, 0}, {"1B 74", &T::PaginaCodigo, 0},   {"1D 77", &T::LarguraBarras, 0},
-        {"1D 68", &T::AlturaBarras, 0},  {"1D 48", &T::TextoBarras, 0},    {"1C 70", nullptr, 2},
-        {"1D 28", &T::IgnorarComprimento, 0}, {"1B 28", &T::IgnorarComprimento, 0}};
+    const std::vector<TDefinicao> comuns = {{"1B 21", &T::EscExclamacao, 0},      {"1B 74", &T::PaginaCodigo, 0},
+                                            {"1D 77", &T::LarguraBarras, 0},      {"1D 68", &T::AlturaBarras, 0},
+                                            {"1D 48", &T::TextoBarras, 0},        {"1C 70", nullptr, 2},
+                                            {"1D 28", &T::IgnorarComprimento, 0}, {"1B 28", &T::IgnorarComprimento, 0}};
     std::vector<TDefinicao> proprios;
+    // clang-format off
     switch (modelo) {
         case M::ppEscPosEpson:
         case M::ppEscDiebold:
@@ -234,14 +237,13 @@ std::vector<T::TDefinicao> T::DefinicoesDoModelo(M modelo) {
         case M::ppTexto:
         case M::ppEscEpsonP2: return {};
     }
+    // clang-format on
     proprios.insert(proprios.end(), comuns.begin(), comuns.end());
     return proprios;
 }
 
 TInterpretador::TInterpretador(const TConfigBobina& cfg)
-    : cfg_(cfg),
-      simples_(cfg.modelo == M::ppTexto || cfg.modelo == M::ppEscEpsonP2),
-      pagina_(cfg.paginaDeCodigo) {
+    : cfg_(cfg), simples_(cfg.modelo == M::ppTexto || cfg.modelo == M::ppEscEpsonP2), pagina_(cfg.paginaDeCodigo) {
     // Os comandos vêm do próprio objeto do modelo: as mesmas tabelas que geram os bytes
     TQuirPosPrinter impressora;
     impressora.SetModelo(cfg.modelo);

@@ -38,9 +38,12 @@ std::string TextoLegivel(std::string_view dados) {
     r.reserve(dados.size());
     for (char ch : dados) {
         auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c <= 0x7E) r += ch;
-        else if (const char* nome = NomeControle(c)) r += nome;
-        else r += "[" + std::to_string(c) + "]";
+        if (c >= 0x20 && c <= 0x7E)
+            r += ch;
+        else if (const char* nome = NomeControle(c))
+            r += nome;
+        else
+            r += "[" + std::to_string(c) + "]";
     }
     return r;
 }

@@ -45,9 +45,8 @@ std::string CodBarrasEscPos(const std::string& tag, const std::string& conteudo,
     dados = dados.substr(0, 255);  // o tamanho vai num byte
     int largura = cfg.LarguraLinha == 0 ? 2 : Limitar(cfg.LarguraLinha, 1, 4);
     int altura = cfg.Altura == 0 ? 50 : Limitar(cfg.Altura, 1, 255);
-    return Hex("1D 77") + Byte(largura) + Hex("1D 68") + Byte(altura) + Hex("1D 48") +
-           Byte(cfg.MostrarCodigo ? 2 : 0) + Hex("1D 6B") + Byte(s->codigo) + Byte(static_cast<int>(dados.size())) +
-           dados;
+    return Hex("1D 77") + Byte(largura) + Hex("1D 68") + Byte(altura) + Hex("1D 48") + Byte(cfg.MostrarCodigo ? 2 : 0) +
+           Hex("1D 6B") + Byte(s->codigo) + Byte(static_cast<int>(dados.size())) + dados;
 }
 
 // Diebold, Bematech e Elgin: todo Code 128 sai como "<code128>", sem prefixo de subtipo
@@ -62,9 +61,8 @@ std::string CodBarrasCode128Simples(const std::string& tag, const std::string& c
 // Tamanho do módulo, nível de correção, dados e impressão (GS ( k ou ESC ( k)
 std::string QRCodeFuncoes(char prefixo, const TQuirConfigQRCode& cfg, const std::string& dados) {
     std::string p = std::string(1, prefixo) + Hex("28 6B");
-    return p + Hex("03 00 31 43") + Byte(cfg.LarguraModulo()) + p + Hex("03 00 31 45") +
-           Byte('0' + cfg.ErrorLevel()) + p + LE16(dados.size() + 3) + Hex("31 50 30") + dados + p +
-           Hex("03 00 31 51 30");
+    return p + Hex("03 00 31 43") + Byte(cfg.LarguraModulo()) + p + Hex("03 00 31 45") + Byte('0' + cfg.ErrorLevel()) +
+           p + LE16(dados.size() + 3) + Hex("31 50 30") + dados + p + Hex("03 00 31 51 30");
 }
 
 // Nível de correção em letra: 1 "M", 2 "Q", 3 "H"; os demais dão o padrão
@@ -91,6 +89,7 @@ std::optional<int> KeyCodesComoNumero(const TQuirConfigLogo& cfg) {
 
 // ---- Status ----
 
+// clang-format off
 const std::vector<TConsultaStatus> kStatusEscPos = {
     {Hex("10 04 01"), 1, {{0, 0x04, false, S::stGavetaAberta}, {0, 0x08, true, S::stOffLine},
                           {0, 0x20, true, S::stErro}, {0, 0x40, true, S::stImprimindo}}},
@@ -116,6 +115,7 @@ const std::vector<TConsultaStatus> kStatusDaruma = {
     {Hex("1D 05"), 1, {{0, 0x01, true, S::stPoucoPapel}, {0, 0x02, true, S::stSemPapel},
                        {0, 0x08, true, S::stOffLine}, {0, 0x10, false, S::stTampaAberta},
                        {0, 0x40, true, S::stErro}, {0, 0x80, true, S::stGavetaAberta}}}};
+// clang-format on
 
 // Cada consulta com 500 ms; falha na troca marca erro de leitura e encerra.
 // vazioSemEfeito: resposta vazia não acrescenta nada (senão, resposta curta é falha)
@@ -166,16 +166,15 @@ std::optional<std::string> ValorInfo(const std::string& info, const std::string&
 }
 
 const TSistemaBarras kSistemasEscPos[] = {
-    {"<upca>", 0x41, ""},     {"<upce>", 0x42, ""},      {"<ean13>", 0x43, ""},     {"<ean8>", 0x44, ""},
-    {"<code39>", 0x45, ""},   {"<inter>", 0x46, ""},     {"<codabar>", 0x47, ""},   {"<code93>", 0x48, ""},
+    {"<upca>", 0x41, ""},      {"<upce>", 0x42, ""},       {"<ean13>", 0x43, ""},      {"<ean8>", 0x44, ""},
+    {"<code39>", 0x45, ""},    {"<inter>", 0x46, ""},      {"<codabar>", 0x47, ""},    {"<code93>", 0x48, ""},
     {"<code128>", 0x49, "{B"}, {"<code128b>", 0x49, "{B"}, {"<code128a>", 0x49, "{A"}, {"<code128c>", 0x49, "{C"},
     {"<msi>", 0x52, ""}};
 
 const TSistemaBarras kSistemasDaruma[] = {
-    {"<ean13>", 1, ""},     {"<ean8>", 2, ""},      {"<std>", 3, ""},       {"<inter>", 4, ""},
-    {"<code128>", 5, ""},   {"<code128a>", 5, ""},  {"<code128b>", 5, ""},  {"<code128c>", 5, ""},
-    {"<code39>", 6, ""},    {"<code93>", 7, ""},    {"<upca>", 8, ""},      {"<codabar>", 9, ""},
-    {"<msi>", 10, ""},      {"<code11>", 11, ""}};
+    {"<ean13>", 1, ""},    {"<ean8>", 2, ""},     {"<std>", 3, ""},      {"<inter>", 4, ""},  {"<code128>", 5, ""},
+    {"<code128a>", 5, ""}, {"<code128b>", 5, ""}, {"<code128c>", 5, ""}, {"<code39>", 6, ""}, {"<code93>", 7, ""},
+    {"<upca>", 8, ""},     {"<codabar>", 9, ""},  {"<msi>", 10, ""},     {"<code11>", 11, ""}};
 
 }  // namespace
 
@@ -231,8 +230,8 @@ std::string TQuirEscPosEpson::GerarGaveta(int gaveta) {
 
 std::string TQuirEscPosEpson::GerarFonte(TQuirPosFonte atributo, bool ligar) {
     using F = TQuirPosFonte;
-    if (atributo != F::Condensado && atributo != F::Expandido && atributo != F::Negrito &&
-        atributo != F::Sublinhado && atributo != F::AlturaDupla)
+    if (atributo != F::Condensado && atributo != F::Expandido && atributo != F::Negrito && atributo != F::Sublinhado &&
+        atributo != F::AlturaDupla)
         return TQuirPosPrinterClass::GerarFonte(atributo, ligar);
     TQuirPosEstadoFonte e = impressora_.EstadoFonte();
     e.Definir(atributo, ligar);
@@ -375,8 +374,8 @@ std::string TQuirEscDaruma::GerarCodBarras(const std::string& tag, const std::st
     const TQuirECFConfigBarras& cfg = impressora_.ConfigBarras;
     int largura = cfg.LarguraLinha == 0 ? 2 : Limitar(cfg.LarguraLinha, 2, 5);
     int altura = cfg.Altura == 0 ? 50 : Limitar(cfg.Altura, 50, 200);
-    return Hex("1B 62") + Byte(s->codigo) + Byte(largura) + Byte(altura) + Byte(cfg.MostrarCodigo ? 1 : 0) +
-           conteudo + Byte(0);
+    return Hex("1B 62") + Byte(s->codigo) + Byte(largura) + Byte(altura) + Byte(cfg.MostrarCodigo ? 1 : 0) + conteudo +
+           Byte(0);
 }
 
 std::string TQuirEscDaruma::GerarQRCode(const std::string& dados) {
@@ -404,7 +403,8 @@ void TQuirEscDaruma::ConfigurarModelo() {
     if (impressora_.Device().EhBidirecional()) {
         std::string info = LerInfoModelo();
         if (auto colunas = ValorInfo(info, "Colunas"))
-            if (auto n = LerInteiro(*colunas); n && *n > 0 && *n < 1000) impressora_.SetColunasFonteNormal(static_cast<int>(*n));
+            if (auto n = LerInteiro(*colunas); n && *n > 0 && *n < 1000)
+                impressora_.SetColunasFonteNormal(static_cast<int>(*n));
         if (auto m = ValorInfo(info, "Modelo")) modelo = LerInteiro(*m).value_or(0);
     }
     bool antigo = modelo <= 20000;

@@ -29,8 +29,8 @@ std::string Hex(std::string_view texto);
 // Uma consulta de status: comando, bytes esperados e o que cada bit quer dizer
 struct TBitStatus {
     int indiceByte;
-    uint8_t mascara;    // todos os bits da máscara
-    bool ligados;       // true: presentes; false: todos ausentes
+    uint8_t mascara;  // todos os bits da máscara
+    bool ligados;     // true: presentes; false: todos ausentes
     TQuirPosTipoStatus status;
 };
 struct TConsultaStatus {

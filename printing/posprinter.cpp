@@ -55,7 +55,8 @@ std::string FiltrarCaracteres(const std::string& texto, const std::function<bool
 }
 
 bool CaractereCode39(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || std::string_view(" $%*+-./").find(static_cast<char>(c)) != std::string_view::npos;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           std::string_view(" $%*+-./").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool CaractereCodabar(unsigned char c) {
@@ -298,6 +299,7 @@ std::string TQuirPosPrinter::TraduzirTag(const TQuirTag& tag) {
     TQuirPosPrinterClass& m = *modeloClasse_;
     const TQuirPosComandos& c = m.Cmd;
     std::string r;
+    // clang-format off
     switch (tag.Acao) {
         case TAcaoTag::LigaFonte: r = MudarFonte(tag.Parametro, true); break;
         case TAcaoTag::DesligaFonte: r = MudarFonte(tag.Parametro, false); break;
@@ -329,6 +331,7 @@ std::string TQuirPosPrinter::TraduzirTag(const TQuirTag& tag) {
         case TAcaoTag::MpConfigurar: r = m.GerarConfigModoPagina(); break;
         default: break;
     }
+    // clang-format on
     GravarLog("TraduzirTag(" + tag.Nome + ") -> " + r, true);
     return r;
 }
@@ -344,6 +347,7 @@ std::string TQuirPosPrinter::TraduzirAcaoBloco(const TQuirTag& tag, const std::s
     TQuirPosPrinterClass& m = *modeloClasse_;
     std::optional<int> n = LerNumero(conteudo);
     auto byteBaixo = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
+    // clang-format off
     switch (tag.Acao) {
         case TAcaoTag::BlocoAlinhado: {
             std::size_t largura = static_cast<std::size_t>(std::max(ColunasAtuais(), 0));
@@ -383,23 +387,31 @@ std::string TQuirPosPrinter::TraduzirAcaoBloco(const TQuirTag& tag, const std::s
         case TAcaoTag::IgnorarTags: return conteudo;
         default: return conteudo;
     }
+    // clang-format on
     return "";
 }
 
 std::string TQuirPosPrinter::PrepararCodBarras(const std::string& tag, const std::string& conteudo) const {
     std::string r;
-    if (tag == "<upca>") r = ZerosAte(SomenteNumeros(conteudo), 11);
-    else if (tag == "<ean13>") r = ZerosAte(SomenteNumeros(conteudo), 12);
-    else if (tag == "<ean8>") r = ZerosAte(SomenteNumeros(conteudo), 7);
+    if (tag == "<upca>")
+        r = ZerosAte(SomenteNumeros(conteudo), 11);
+    else if (tag == "<ean13>")
+        r = ZerosAte(SomenteNumeros(conteudo), 12);
+    else if (tag == "<ean8>")
+        r = ZerosAte(SomenteNumeros(conteudo), 7);
     else if (tag == "<inter>") {
         r = SomenteNumeros(conteudo);
         if (r.size() % 2 != 0) r = "0" + r;
     } else if (tag == "<upce>" || tag == "<code128c>" || tag == "<std>" || tag == "<code11>" || tag == "<msi>")
         r = SomenteNumeros(conteudo);
-    else if (tag == "<code39>") r = FiltrarCaracteres(conteudo, CaractereCode39);
-    else if (tag == "<code93>") r = FiltrarCaracteres(conteudo, [](unsigned char c) { return c <= 0x7F; });
-    else if (tag == "<codabar>") r = FiltrarCaracteres(conteudo, CaractereCodabar);
-    else r = conteudo;
+    else if (tag == "<code39>")
+        r = FiltrarCaracteres(conteudo, CaractereCode39);
+    else if (tag == "<code93>")
+        r = FiltrarCaracteres(conteudo, [](unsigned char c) { return c <= 0x7F; });
+    else if (tag == "<codabar>")
+        r = FiltrarCaracteres(conteudo, CaractereCodabar);
+    else
+        r = conteudo;
     return r.substr(0, 255);
 }
 

@@ -15,8 +15,8 @@ struct TDefinicaoTag {
 };
 
 // Atributos de fonte (numeração de GerarFonte)
-constexpr int fCondensado = 1, fExpandido = 2, fNegrito = 3, fSublinhado = 4, fInvertido = 5, fItalico = 6,
-              fFonteB = 7, fAlturaDupla = 8;
+constexpr int fCondensado = 1, fExpandido = 2, fNegrito = 3, fSublinhado = 4, fInvertido = 5, fItalico = 6, fFonteB = 7,
+              fAlturaDupla = 8;
 
 using A = TAcaoTag;
 
@@ -91,18 +91,17 @@ const TDefinicaoTag kTags[] = {
     {"mp", "Liga Modo de Impressão em Página (em memória)", false, A::LigaModoPagina, 0},
     {"/mp", "Desliga Modo de Impressão Página (em memória)", false, A::DesligaModoPagina, 0},
     {"/mp_imprimir", "Comanda a Impressão da Página na memória", false, A::ImprimePagina, 0},
-    {"mp_direcao",
-     "Direção Texto no Modo Página: 0-Esquerda/Direta, 1-Topo/Baixo, 2-Direita/Esquerda, 3-Baixo/Topo", true,
-     A::MpDirecao, 0},
+    {"mp_direcao", "Direção Texto no Modo Página: 0-Esquerda/Direta, 1-Topo/Baixo, 2-Direita/Esquerda, 3-Baixo/Topo",
+     true, A::MpDirecao, 0},
     {"mp_esquerda", "Posição Inicial Horizontal Modo Página (Esquerda)", true, A::MpEsquerda, 0},
     {"mp_topo", "Posição Inicial Vertical Modo Página (Topo)", true, A::MpTopo, 0},
     {"mp_largura", "Largura da Região no Modo Página", true, A::MpLargura, 0},
     {"mp_altura", "Altura da Região no Modo Página", true, A::MpAltura, 0},
     {"mp_espaco", "Espaço entre Linhas na Região no Modo Página", true, A::MpEspaco, 0},
-    {"/mp_configurar", "Envia a configuração de Coordenadas da Região e direção do Modo Página", false,
-     A::MpConfigurar, 0},
-    {"logo_imprimir", "Configura a Impressão ou não do Logo Tipo: 0-NÃO, 1-SIM (default = 1)", true,
-     A::LogoImprimir, 0},
+    {"/mp_configurar", "Envia a configuração de Coordenadas da Região e direção do Modo Página", false, A::MpConfigurar,
+     0},
+    {"logo_imprimir", "Configura a Impressão ou não do Logo Tipo: 0-NÃO, 1-SIM (default = 1)", true, A::LogoImprimir,
+     0},
     {"logo_kc1", "Configura a posição KC1 do Logo a ser impresso. Ex: 0=48", true, A::LogoKc1, 0},
     {"logo_kc2", "Configura a posição KC2 do Logo a ser impresso. Ex: 1=49", true, A::LogoKc2, 0},
     {"logo_fatorx", "Configura o aumento Horizonal do Logo, de 1 a 4", true, A::LogoFatorX, 0},
@@ -145,8 +144,10 @@ std::string TextoLiteral(std::string_view texto) {
     std::string r;
     r.reserve(texto.size());
     for (char c : texto) {
-        if (c == '<') r += "<ignorar_tags><</ignorar_tags>";
-        else r += c;
+        if (c == '<')
+            r += "<ignorar_tags><</ignorar_tags>";
+        else
+            r += c;
     }
     return r;
 }

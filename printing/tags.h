@@ -10,6 +10,7 @@
 namespace quir {
 
 // O que a impressora faz com cada tag
+// clang-format off
 enum class TAcaoTag {
     LigaFonte, DesligaFonte, FonteNormal, Alinhar, LinhaSimples, LinhaDupla, PularLinhas, Logo, CorteParcial,
     CorteTotal, AbreGaveta, Beep, Zera, Lf, Cr, Reset, BlocoAlinhado, CodBarras, QRCode, AbreGavetaN, BarraMostrar,
@@ -17,6 +18,7 @@ enum class TAcaoTag {
     ImprimePagina, MpDirecao, MpEsquerda, MpTopo, MpLargura, MpAltura, MpEspaco, MpConfigurar, LogoImprimir,
     LogoKc1, LogoKc2, LogoFatorX, LogoFatorY, IgnorarTags
 };
+// clang-format on
 
 struct TQuirTag {
     std::string Nome;  // minúsculo, com "<" e ">"

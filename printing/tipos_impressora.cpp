@@ -14,9 +14,8 @@ const char* const kNomesModelo[] = {"ppTexto",  "ppEscPosEpson", "ppEscBematech"
                                     "ppEscVox", "ppEscDiebold",  "ppEscEpsonP2"};
 const char* const kNomesPagina[] = {"pcNone", "pc437", "pc850", "pc852", "pc860", "pcUTF8", "pc1252"};
 const int kNumerosPagina[] = {0, 437, 850, 852, 860, 65001, 1252};
-const char* const kNomesStatus[] = {"stErro",         "stNaoSerial",  "stPoucoPapel", "stSemPapel",
-                                    "stGavetaAberta", "stImprimindo", "stOffLine",    "stTampaAberta",
-                                    "stErroLeitura"};
+const char* const kNomesStatus[] = {"stErro",       "stNaoSerial", "stPoucoPapel",  "stSemPapel",   "stGavetaAberta",
+                                    "stImprimindo", "stOffLine",   "stTampaAberta", "stErroLeitura"};
 
 static_assert(std::size(kNomesModelo) == kQuantidadeModelos);
 static_assert(std::size(kNomesPagina) == kQuantidadePaginasCodigo);

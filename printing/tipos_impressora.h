@@ -15,6 +15,7 @@ public:
     explicit EPosPrinterException(const std::string& mensagem) : std::runtime_error(mensagem) {}
 };
 
+// clang-format off
 enum class TQuirPosPrinterModelo { ppTexto, ppEscPosEpson, ppEscBematech, ppEscDaruma, ppEscVox, ppEscDiebold, ppEscEpsonP2 };
 enum class TQuirPosPaginaCodigo { pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252 };
 enum class TQuirPosDirecao { dirEsquerdaParaDireita, dirTopoParaBaixo, dirDireitaParaEsquerda, dirBaixoParaTopo };
@@ -25,12 +26,13 @@ using TQuirPosStatus = TConjunto<TQuirPosTipoStatus>;
 
 // Atributos de fonte, na numeração de GerarFonte
 enum class TQuirPosFonte { Normal, Condensado, Expandido, Negrito, Sublinhado, Invertido, Italico, FonteB, AlturaDupla };
+// clang-format on
 using TQuirPosEstadoFonte = TConjunto<TQuirPosFonte>;
 
 // Nomes para listas da janela e para o registro ("" fora da faixa)
-const char* NomeModelo(TQuirPosPrinterModelo m);            // "ppEscBematech"
-const char* NomePaginaCodigo(TQuirPosPaginaCodigo p);        // "pcUTF8"
-const char* NomeStatus(TQuirPosTipoStatus s);                // "stSemPapel"
+const char* NomeModelo(TQuirPosPrinterModelo m);       // "ppEscBematech"
+const char* NomePaginaCodigo(TQuirPosPaginaCodigo p);  // "pcUTF8"
+const char* NomeStatus(TQuirPosTipoStatus s);          // "stSemPapel"
 inline constexpr int kQuantidadeModelos = 7;
 inline constexpr int kQuantidadePaginasCodigo = 7;
 // Posição na lista (valor guardado no PDV.INI) para o valor; nullopt fora da faixa

@@ -28,10 +28,10 @@ struct TSimbologia {
 
 // Tags canônicas dos sistemas de barras dos modelos e o código correspondente no zint
 const TSimbologia kSimbologias[] = {
-    {"<upca>", BARCODE_UPCA},        {"<upce>", BARCODE_UPCE},       {"<ean13>", BARCODE_EANX},
-    {"<ean8>", BARCODE_EANX},        {"<code39>", BARCODE_CODE39},   {"<inter>", BARCODE_C25INTER},
-    {"<codabar>", BARCODE_CODABAR},  {"<code93>", BARCODE_CODE93},   {"<code128>", BARCODE_CODE128},
-    {"<msi>", BARCODE_MSI_PLESSEY},  {"<std>", BARCODE_C25STANDARD}, {"<code11>", BARCODE_CODE11}};
+    {"<upca>", BARCODE_UPCA},       {"<upce>", BARCODE_UPCE},       {"<ean13>", BARCODE_EANX},
+    {"<ean8>", BARCODE_EANX},       {"<code39>", BARCODE_CODE39},   {"<inter>", BARCODE_C25INTER},
+    {"<codabar>", BARCODE_CODABAR}, {"<code93>", BARCODE_CODE93},   {"<code128>", BARCODE_CODE128},
+    {"<msi>", BARCODE_MSI_PLESSEY}, {"<std>", BARCODE_C25STANDARD}, {"<code11>", BARCODE_CODE11}};
 
 int SimbologiaZint(const std::string& tag) {
     for (const TSimbologia& s : kSimbologias)
@@ -118,8 +118,7 @@ QImage TDesenhista::CodBarras(const TBlocoBobina& b) const {
         s->height = static_cast<float>(b.altura) / static_cast<float>(modulo);
         s->show_hrt = b.mostrarTexto ? 1 : 0;
         const auto* dados = reinterpret_cast<const unsigned char*>(b.dados.data());
-        if (ZBarcode_Encode_and_Buffer(s.get(), dados, static_cast<int>(b.dados.size()), 0) >= ZINT_ERROR ||
-            !s->bitmap)
+        if (ZBarcode_Encode_and_Buffer(s.get(), dados, static_cast<int>(b.dados.size()), 0) >= ZINT_ERROR || !s->bitmap)
             return {};
         if (s->bitmap_width <= largura_ || modulo == 1) {
             QImage rgb(s->bitmap, s->bitmap_width, s->bitmap_height, s->bitmap_width * 3, QImage::Format_RGB888);

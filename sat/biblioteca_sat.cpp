@@ -21,18 +21,22 @@ namespace quir::sat {
 namespace {
 
 // Em ordem alfabética, que é a ordem em que são resolvidas
+// clang-format off
 const char* const kNomes[] = {
     "AssociarAssinatura", "AtivarSAT", "AtualizarSoftwareSAT", "BloquearSAT", "CancelarUltimaVenda",
     "ComunicarCertificadoICPBRASIL", "ConfigurarInterfaceDeRede", "ConsultarNumeroSessao", "ConsultarSAT",
     "ConsultarStatusOperacional", "DesbloquearSAT", "EnviarDadosVenda", "ExtrairLogs", "TesteFimAFim",
     "TrocarCodigoDeAtivacao"};
+// clang-format on
 
+// clang-format off
 enum TFuncao {
     fAssociarAssinatura, fAtivarSAT, fAtualizarSoftwareSAT, fBloquearSAT, fCancelarUltimaVenda,
     fComunicarCertificadoICPBRASIL, fConfigurarInterfaceDeRede, fConsultarNumeroSessao, fConsultarSAT,
     fConsultarStatusOperacional, fDesbloquearSAT, fEnviarDadosVenda, fExtrairLogs, fTesteFimAFim,
     fTrocarCodigoDeAtivacao
 };
+// clang-format on
 
 bool TemPasta(const std::string& nome) {
     return nome.find('\\') != std::string::npos || nome.find('/') != std::string::npos;

@@ -31,7 +31,8 @@ public:
     virtual std::string EnviarDadosVenda(const std::string& dadosVenda) = 0;
     virtual std::string ExtrairLogs() = 0;
     virtual std::string TesteFimAFim(const std::string& dadosVenda) = 0;
-    virtual std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao, const std::string& novoCodigo) = 0;
+    virtual std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao,
+                                               const std::string& novoCodigo) = 0;
 
 protected:
     explicit TQuirSATClass(TQuirSAT& dono) : dono_(dono) {}
@@ -61,7 +62,8 @@ public:
     std::string EnviarDadosVenda(const std::string& dadosVenda) override;
     std::string ExtrairLogs() override;
     std::string TesteFimAFim(const std::string& dadosVenda) override;
-    std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao, const std::string& novoCodigo) override;
+    std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao,
+                                       const std::string& novoCodigo) override;
 
 protected:
     TQuirSATDinamico(TQuirSAT& dono, TConvencao convencao) : TQuirSATClass(dono), convencao_(convencao) {}

@@ -19,8 +19,10 @@ std::filesystem::path PastaOuPadrao(const std::string& pasta, const char* padrao
 }  // namespace
 
 void TQuirSATConfig::EhUTF8(bool ligado) {
-    if (ligado) paginaDeCodigo_ = 65001;
-    else if (paginaDeCodigo_ == 65001) paginaDeCodigo_ = 0;
+    if (ligado)
+        paginaDeCodigo_ = 65001;
+    else if (paginaDeCodigo_ == 65001)
+        paginaDeCodigo_ = 0;
 }
 
 void TQuirSATConfigArquivos::SepararPorMes(bool ligado) {

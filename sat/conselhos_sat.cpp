@@ -16,11 +16,13 @@ struct TLinha {
 };
 
 // Função do padrão pelos dois primeiros algarismos do código
+// clang-format off
 constexpr std::array<const char*, 20> kComandos = {
     nullptr, nullptr, nullptr, nullptr, "AtivarSAT", "ComunicarCertificadoICPBRASIL", "EnviarDadosVenda",
     "CancelarUltimaVenda", "ConsultarSAT", "TesteFimAFim", "ConsultarStatusOperacional", "ConsultarNumeroSessao",
     "ConfigurarInterfaceDeRede", "AssociarAssinatura", "AtualizarSoftwareSAT", "ExtrairLogs", "BloquearSAT",
     "DesbloquearSAT", "TrocarCodigoDeAtivacao", "ConsultarUltimaSessaoFiscal"};
+// clang-format on
 
 constexpr const char* kCodigoAtivacao =
     "Confira o CodigoAtivacao da seção [SAT] do PDV.INI: tem de ser o código com que o equipamento foi ativado "
@@ -44,8 +46,7 @@ constexpr TLinha kFinais[] = {
      "mesmo tempo."},
     {98, "SAT em processamento. Tente novamente.",
      "O equipamento está ocupado com outro comando: aguarde alguns segundos e repita."},
-    {99, "Erro desconhecido",
-     "Extraia o log do equipamento (sat logs) e procure o erro na data e hora do comando."},
+    {99, "Erro desconhecido", "Extraia o log do equipamento (sat logs) e procure o erro na data e hora do comando."},
 };
 
 constexpr TLinha kCodigos[] = {

@@ -87,8 +87,7 @@ bool ConsultarNumeroSessaoSAT(TOperador& operador, TQuirSAT& sat) {
     return true;
 }
 
-std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT& sat,
-                                                  const std::string& codigoAtual) {
+std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT& sat, const std::string& codigoAtual) {
     const std::string titulo = "Trocar Código de Ativação"_cp;
     const auto codigo = operador.Entrada(titulo, "Entre com o Código de Ativação ou de Emergência:"_cp, codigoAtual);
     if (!codigo) return std::nullopt;

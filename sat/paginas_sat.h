@@ -55,8 +55,7 @@ bool EhSerieHomologacao(const std::string& numeroSerie);
 bool ConsultarNumeroSessaoSAT(TOperador& operador, TQuirSAT& sat);
 
 // Os três diálogos da troca do código; o novo código quando o equipamento respondeu 18000
-std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT& sat,
-                                                  const std::string& codigoAtual);
+std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT& sat, const std::string& codigoAtual);
 inline constexpr int RetornoCodigoTrocado = 18000;
 
 // Grava no arquivo, no lugar do que havia, o log do equipamento; falso quando o equipamento não

@@ -22,7 +22,7 @@ constexpr double VersaoPadrao = 0.07;
 // Chaves booleanas da seção "SAT", na ordem do arquivo
 struct TChaveBool {
     const char* chave;
-    bool TValoresPaginaSAT::* campo;
+    bool TValoresPaginaSAT::*campo;
 };
 constexpr TChaveBool ChavesBoolSAT[] = {
     {"FormatarXML", &TValoresPaginaSAT::formatarXML},       {"SalvarCFe", &TValoresPaginaSAT::salvarCFe},
@@ -33,13 +33,15 @@ constexpr TChaveBool ChavesBoolSAT[] = {
 // Chaves inteiras da impressora: o valor atual é o padrão da leitura
 struct TChaveInteira {
     const char* chave;
-    int TValoresPaginaSAT::* campo;
+    int TValoresPaginaSAT::*campo;
 };
+// clang-format off
 constexpr TChaveInteira ChavesImpressora[] = {
     {"Modelo", &TValoresPaginaSAT::impressoraModelo}, {"PaginaDeCodigo", &TValoresPaginaSAT::impressoraPagina},
     {"Colunas", &TValoresPaginaSAT::colunas},         {"EspacoLinhas", &TValoresPaginaSAT::espacoLinhas},
     {"LinhasEntreCupons", &TValoresPaginaSAT::linhasEntreCupons},
 };
+// clang-format on
 
 int LerInteiroIni(const TArquivoIni& ini, const char* secao, const char* chave, int padrao) {
     const int64_t v = ini.LerInteiro(secao, chave, padrao);
@@ -135,11 +137,11 @@ TPadroesFabricanteSAT PadroesFabricanteSAT(TFabricanteSAT fabricante) {
     const TInstalacao& inst = Instalacao();
     switch (fabricante) {
         case TFabricanteSAT::Bematech:
-            return {inst.codigoAtivacaoBematech, NomeDLLPadraoSAT, "82373077000171", "111111111111", CNPJSwHousePadrao,
-                    inst.assinaturaTeste};
+            return {inst.codigoAtivacaoBematech, NomeDLLPadraoSAT,    "82373077000171", "111111111111",
+                    CNPJSwHousePadrao,           inst.assinaturaTeste};
         case TFabricanteSAT::Daruma:
-            return {inst.codigoAtivacaoDaruma, std::nullopt, "45170289000125", "688023460111", CNPJSwHousePadrao,
-                    inst.assinaturaTeste};
+            return {inst.codigoAtivacaoDaruma, std::nullopt,        "45170289000125", "688023460111",
+                    CNPJSwHousePadrao,         inst.assinaturaTeste};
         case TFabricanteSAT::Nenhum: break;
     }
     return {};

@@ -32,10 +32,10 @@ inline constexpr const char* CNPJSwHousePadrao = "16716114000172";
 
 // Chaves da seção "Rede": cinco inteiras e doze de texto
 inline constexpr std::array<const char*, 5> ChavesRedeInteiras = {"tipoInter", "tipoLan", "seg", "proxy",
-                                                                   "proxy_porta"};
-inline constexpr std::array<const char*, 12> ChavesRedeTexto = {
-    "SSID", "codigo", "lanIP", "lanMask", "lanGW", "lanDNS1", "lanDNS2", "usuario", "senha", "proxy_ip",
-    "proxy_user", "proxy_senha"};
+                                                                  "proxy_porta"};
+inline constexpr std::array<const char*, 12> ChavesRedeTexto = {"SSID",  "codigo",   "lanIP",      "lanMask",
+                                                                "lanGW", "lanDNS1",  "lanDNS2",    "usuario",
+                                                                "senha", "proxy_ip", "proxy_user", "proxy_senha"};
 
 struct TValoresRedeIni {
     std::array<int, ChavesRedeInteiras.size()> inteiros{};

@@ -26,9 +26,7 @@ std::string Sessao6(int sessao) {
     return s.size() < 6 ? std::string(6 - s.size(), '0') + s : s.substr(0, 6);
 }
 
-std::string Formatar(const std::string& modelo, long valor) {
-    return TrocarTodos(modelo, "%d", std::to_string(valor));
-}
+std::string Formatar(const std::string& modelo, long valor) { return TrocarTodos(modelo, "%d", std::to_string(valor)); }
 
 std::string Mascarar(const std::string& segredo) { return segredo.empty() ? "" : kSegredoOculto; }
 
@@ -64,9 +62,12 @@ void TQuirSAT::Modelo(TQuirSATModelo modelo) {
     if (modelo == modelo_) return;
     if (inicializado_) throw EQuirSATErro("Não é possível mudar o Modelo com o SAT Inicializado"_cp);
     if (modelo == mfe_Integrador_XML) throw EQuirSATErro("Componente QuirIntegrador não atribuido a QuirSAT"_cp);
-    if (modelo == satDinamico_cdecl) binding_ = std::make_unique<TQuirSATDinamico_cdecl>(*this);
-    else if (modelo == satDinamico_stdcall) binding_ = std::make_unique<TQuirSATDinamico_stdcall>(*this);
-    else binding_.reset();
+    if (modelo == satDinamico_cdecl)
+        binding_ = std::make_unique<TQuirSATDinamico_cdecl>(*this);
+    else if (modelo == satDinamico_stdcall)
+        binding_ = std::make_unique<TQuirSATDinamico_stdcall>(*this);
+    else
+        binding_.reset();
     modelo_ = modelo;
 }
 
@@ -142,7 +143,7 @@ std::string TQuirSAT::DecodificarResposta(const std::string& resposta) const {
     TPagina pagina;
     if (Config.PaginaDeCodigo() != 0)
         return PaginaPorNumero(Config.PaginaDeCodigo(), pagina) ? ConverterPagina(resposta, pagina, TPagina::cp1252)
-                                                                 : resposta;
+                                                                : resposta;
     return Utf8ComAcentos(resposta) ? Utf8ParaCp1252(resposta) : resposta;
 }
 
@@ -170,12 +171,14 @@ void TQuirSAT::FinalizarComando(const std::string& resposta) {
         GravarLog(Formatar("   Sessao [%d] recuperada com sucesso", v));
     } else if (a != s) {
         const int l = v != 0 ? v : s;
-        std::string mensagem = TrocarTodos(TrocarTodos("ERRO: Sessao retornada pelo SAT [A], diferente da enviada [S].", "[A]",
-                                                       "[" + std::to_string(a) + "]"), "[S]", "[" + std::to_string(s) + "]");
+        std::string mensagem = TrocarTodos(TrocarTodos("ERRO: Sessao retornada pelo SAT [A], diferente da enviada [S].",
+                                                       "[A]", "[" + std::to_string(a) + "]"),
+                                           "[S]", "[" + std::to_string(s) + "]");
         GravarLog("   " + mensagem);
         if (ValidarNumeroSessaoResposta) {
             if (++tentativasValidarSessao_ > NumeroTentativasValidarSessao) throw EQuirSATErro(mensagem);
-            GravarLog("   Consultando Sessao [" + std::to_string(l) + "], tentativa: " + std::to_string(tentativasValidarSessao_));
+            GravarLog("   Consultando Sessao [" + std::to_string(l) +
+                      "], tentativa: " + std::to_string(tentativasValidarSessao_));
             ConsultarNumeroSessao(l);
             return;
         }
@@ -220,9 +223,13 @@ std::string TQuirSAT::AtualizarSoftwareSAT() {
     return Comando("AtualizarSoftwareSAT", [&] { return binding_->AtualizarSoftwareSAT(); });
 }
 
-std::string TQuirSAT::BloquearSAT() { return Comando("BloquearSAT", [&] { return binding_->BloquearSAT(); }); }
+std::string TQuirSAT::BloquearSAT() {
+    return Comando("BloquearSAT", [&] { return binding_->BloquearSAT(); });
+}
 
-std::string TQuirSAT::DesbloquearSAT() { return Comando("DesbloquearSAT", [&] { return binding_->DesbloquearSAT(); }); }
+std::string TQuirSAT::DesbloquearSAT() {
+    return Comando("DesbloquearSAT", [&] { return binding_->DesbloquearSAT(); });
+}
 
 std::string TQuirSAT::ComunicarCertificadoICPBRASIL(const std::string& certificado) {
     return Comando("ComunicarCertificadoICPBRASIL( " + certificado + " )",
@@ -231,14 +238,17 @@ std::string TQuirSAT::ComunicarCertificadoICPBRASIL(const std::string& certifica
 
 std::string TQuirSAT::ConfigurarInterfaceDeRede(const std::string& dadosConfiguracao) {
     std::string xml = dadosConfiguracao;
-    if (xml.empty()) xml = Rede.ObterXML();
-    else Rede.InterpretarXML(xml);
+    if (xml.empty())
+        xml = Rede.ObterXML();
+    else
+        Rede.InterpretarXML(xml);
     return Comando("ConfigurarInterfaceDeRede( " + MascararRede(xml) + " )",
                    [&] { return binding_->ConfigurarInterfaceDeRede(xml); });
 }
 
 std::string TQuirSAT::ConsultarSAT() {
-    return Comando("ConsultarSAT", [&] { return ChamarComGancho(OnConsultarSAT, [&] { return binding_->ConsultarSAT(); }); });
+    return Comando("ConsultarSAT",
+                   [&] { return ChamarComGancho(OnConsultarSAT, [&] { return binding_->ConsultarSAT(); }); });
 }
 
 std::string TQuirSAT::ConsultarStatusOperacional() {
@@ -313,7 +323,8 @@ std::string TQuirSAT::TesteFimAFim(const std::string& dadosVenda) {
     return r;
 }
 
-std::string TQuirSAT::TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao, const std::string& novoCodigo) {
+std::string TQuirSAT::TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao,
+                                             const std::string& novoCodigo) {
     return Comando("TrocarCodigoDeAtivacao(" + Mascarar(codigoDeAtivacao) + ", " + std::to_string(opcao) + ", " +
                        Mascarar(novoCodigo) + " )",
                    [&] { return binding_->TrocarCodigoDeAtivacao(codigoDeAtivacao, opcao, novoCodigo); });
@@ -383,8 +394,8 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
     if (d.salvar) {
         // Documento conferido e lido tem a chave de 44 dígitos; o que não foi lido usa a sessão
         const bool lido = erro.empty();
-        const std::string pasta =
-            CalcPath(d.pasta, lido ? documento.Emit.CNPJ : "", lido ? documento.ide.dEmi() : Hoje());
+        const std::string pasta = CalcPath(d.pasta, lido ? documento.Emit.CNPJ : "",
+                                           lido ? documento.ide.dEmi() : Hoje());
         const std::string nome = lido ? SomenteNumeros(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
         arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
         if (!std::filesystem::exists(arquivo)) GravarTextoEmArquivo(arquivo, xml);
@@ -399,8 +410,14 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
 
 void TQuirSAT::ProcessarVenda() {
     if (Resposta.codigoDeRetorno != 6000) return;
-    const TDocumentoRecebido d{"a venda", "do CF-e", 6, ConfigArquivos.SalvarCFe, ConfigArquivos.PastaCFeVenda(),
-                               ConfigArquivos.PrefixoArqCFe, "", "  Gravando XML Venda recebido: ",
+    const TDocumentoRecebido d{"a venda",
+                               "do CF-e",
+                               6,
+                               ConfigArquivos.SalvarCFe,
+                               ConfigArquivos.PastaCFeVenda(),
+                               ConfigArquivos.PrefixoArqCFe,
+                               "",
+                               "  Gravando XML Venda recebido: ",
                                cfe::TTipoDocumento::CFe};
     std::string xml = DocumentoDaResposta(d);
     if (!TemDeclaracao(xml)) xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml;
@@ -409,17 +426,29 @@ void TQuirSAT::ProcessarVenda() {
 
 void TQuirSAT::ProcessarCancelamento() {
     if (Resposta.codigoDeRetorno != 7000) return;
-    const TDocumentoRecebido d{"o cancelamento", "do CFe-Canc", 6, ConfigArquivos.SalvarCFeCanc,
-                               ConfigArquivos.PastaCFeCancelamento(), ConfigArquivos.PrefixoArqCFeCanc, "",
-                               "  Gravando XML Cancelamento recebido: ", cfe::TTipoDocumento::CFeCanc};
+    const TDocumentoRecebido d{"o cancelamento",
+                               "do CFe-Canc",
+                               6,
+                               ConfigArquivos.SalvarCFeCanc,
+                               ConfigArquivos.PastaCFeCancelamento(),
+                               ConfigArquivos.PrefixoArqCFeCanc,
+                               "",
+                               "  Gravando XML Cancelamento recebido: ",
+                               cfe::TTipoDocumento::CFeCanc};
     GuardarRecebido(CFeCanc, DocumentoDaResposta(d), d);
 }
 
 void TQuirSAT::ProcessarTeste() {
     if (Resposta.codigoDeRetorno != 9000) return;
-    const TDocumentoRecebido d{"o teste fim a fim", "do CF-e", 5, ConfigArquivos.SalvarCFe,
-                               ConfigArquivos.PastaCFeVenda(), ConfigArquivos.PrefixoArqCFe, "-teste",
-                               "  Gravando XML TesteFimAFim recebido: ", cfe::TTipoDocumento::CFe};
+    const TDocumentoRecebido d{"o teste fim a fim",
+                               "do CF-e",
+                               5,
+                               ConfigArquivos.SalvarCFe,
+                               ConfigArquivos.PastaCFeVenda(),
+                               ConfigArquivos.PrefixoArqCFe,
+                               "-teste",
+                               "  Gravando XML TesteFimAFim recebido: ",
+                               cfe::TTipoDocumento::CFe};
     GuardarRecebido(CFe, DocumentoDaResposta(d), d);
 }
 
@@ -427,8 +456,8 @@ std::string TQuirSAT::NomeEnviado() const {
     return ConfigArquivos.PrefixoArqCFe + FormatarDataHora("yyyymmddhhnnss", Agora()) + "-" + Sessao6(numeroSessao_);
 }
 
-void TQuirSAT::GravarEnviado(const std::string& nome, const std::string& sufixo, const std::string& dados, const char* rotulo,
-                             const std::string& cnpj, TDataHora data) {
+void TQuirSAT::GravarEnviado(const std::string& nome, const std::string& sufixo, const std::string& dados,
+                             const char* rotulo, const std::string& cnpj, TDataHora data) {
     if (!ConfigArquivos.SalvarEnvio) return;
     std::string arquivo = CalcCFeNomeArq(CalcPath(ConfigArquivos.PastaEnvio(), cnpj, data), nome, sufixo);
     GravarTextoEmArquivo(arquivo, dados);
@@ -442,7 +471,8 @@ std::string TQuirSAT::CalcPath(const std::filesystem::path& base, const std::str
         if (!c.empty()) pasta /= c;
     }
     if (ConfigArquivos.SepararPorModelo) pasta /= modeloDocumento_;
-    const bool porData = ConfigArquivos.SepararPorAno || ConfigArquivos.SepararPorMes() || ConfigArquivos.SepararPorDia();
+    const bool porData = ConfigArquivos.SepararPorAno || ConfigArquivos.SepararPorMes() ||
+                         ConfigArquivos.SepararPorDia();
     if (porData && data.dias == 0) data = Hoje();
     if (ConfigArquivos.SepararPorAno) pasta /= FormatarDataHora("yyyy", data);
     if (ConfigArquivos.SepararPorMes()) {

@@ -127,7 +127,8 @@ private:
     void FinalizarComando(const std::string& resposta);
     void SetAguardando(bool aguardando);
     int SortearSessao();
-    std::string ChamarComGancho(const std::function<void(std::string&)>& gancho, const std::function<std::string()>& dispositivo);
+    std::string ChamarComGancho(const std::function<void(std::string&)>& gancho,
+                                const std::function<std::string()>& dispositivo);
 
     // Documento de uma resposta autorizada: campo Base64 e onde ele é gravado
     struct TDocumentoRecebido {
@@ -137,7 +138,7 @@ private:
         bool salvar;
         std::filesystem::path pasta;
         std::string prefixo, sufixo;
-        const char* rotulo;       // linha do log antes do caminho
+        const char* rotulo;  // linha do log antes do caminho
         cfe::TTipoDocumento tipo;
     };
     void ProcessarVenda();

@@ -4,10 +4,9 @@ namespace quir::sat {
 namespace {
 
 // Campos de texto na ordem de ChavesRedeTexto
-constexpr std::string TRede::*kTextos[] = {&TRede::SSID,    &TRede::codigo,   &TRede::lanIP,    &TRede::lanMask,
-                                            &TRede::lanGW,   &TRede::lanDNS1,  &TRede::lanDNS2,  &TRede::usuario,
-                                            &TRede::senha,   &TRede::proxy_ip, &TRede::proxy_user,
-                                            &TRede::proxy_senha};
+constexpr std::string TRede::*kTextos[] = {&TRede::SSID,  &TRede::codigo,   &TRede::lanIP,      &TRede::lanMask,
+                                           &TRede::lanGW, &TRede::lanDNS1,  &TRede::lanDNS2,    &TRede::usuario,
+                                           &TRede::senha, &TRede::proxy_ip, &TRede::proxy_user, &TRede::proxy_senha};
 static_assert(std::size(kTextos) == ChavesRedeTexto.size());
 
 // Índices em ChavesRedeInteiras

@@ -55,8 +55,9 @@ void RegimesDoEstabelecimento(TValoresPaginaSAT& v, const std::optional<TEstabel
     }
     v.codigoUF = e->cuf;
     const auto regime = LerInteiro(Aparar(e->cregtrib));
-    v.regTrib = regime == 1 ? std::optional(RTSimplesNacional)
-                            : regime == 3 ? std::optional(RTRegimeNormal) : std::nullopt;
+    v.regTrib = regime == 1   ? std::optional(RTSimplesNacional)
+                : regime == 3 ? std::optional(RTRegimeNormal)
+                              : std::nullopt;
     const auto issqn = LerInteiro(Aparar(e->cregtribissqn));
     if (!issqn)
         v.regTribISSQN.reset();
@@ -106,8 +107,7 @@ std::optional<TFalhaPagina> VerificaEmitente(const TValoresPaginaSAT& v) {
           "Indicador de rateio do Desconto sobre subtotal entre itens sujeitos à tributação pelo ISSQN "
           "( Ind.Rat.ISSQN ), deve ser informado ( Corvex )."_cp}},
         {Vazio(v.swhCNPJ), {kPaginaSwHouse, "edt_SwHCNPJ", "O CNPJ da Sw. House deve ser informado"}},
-        {Vazio(v.swhAssinatura),
-         {kPaginaSwHouse, "edt_SwHAssinatura", "A Assinatura da Sw.House deve ser informada"}},
+        {Vazio(v.swhAssinatura), {kPaginaSwHouse, "edt_SwHAssinatura", "A Assinatura da Sw.House deve ser informada"}},
     };
     for (const auto& [reprovada, falha] : condicoes)
         if (reprovada) return falha;
@@ -173,7 +173,8 @@ bool PreencherDadosEmitente(TValoresPaginaSAT& v, const TOrigemEmitente& origem,
     return completo;
 }
 
-TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t, TOperador& operador) {
+TRegistroImpFiscal RegistroSAT(const TDM& dm, const TValoresPaginaSAT& v, const TTelaRegistroSAT& t,
+                               TOperador& operador) {
     const TColunaSAT colunas[] = {
         {"IMP_CODIGO_ESTAB", dm.CodigoEstabelecimento},
         {"IMP_SAT", "S"},
@@ -244,9 +245,10 @@ bool AtualizarCodigoAtivacaoRegistrado(TDM& dm, TOperador& operador, TQuirSAT& s
         dm.AtualizarCodigoAtivacaoSAT(numero, codigo);
         return true;
     } catch (const std::exception& erro) {
-        operador.Mensagem("O Código de Ativação foi trocado no SAT e no PDV.INI, mas não no registro do SAT no "
-                          "banco de dados (registre o SAT de novo):\r\n"_cp +
-                          erro.what());
+        operador.Mensagem(
+            "O Código de Ativação foi trocado no SAT e no PDV.INI, mas não no registro do SAT no "
+            "banco de dados (registre o SAT de novo):\r\n"_cp +
+            erro.what());
         return false;
     }
 }

@@ -16,8 +16,8 @@ namespace quir::sat {
 
 // De onde o preenchimento tira a identidade do emitente
 struct TOrigemEmitente {
-    std::string numeroSerie;                       // edt_Numero_SerieSAT
-    std::optional<TTipoAmbiente> ambiente;         // nada sem ambiente escolhido
+    std::string numeroSerie;                // edt_Numero_SerieSAT
+    std::optional<TTipoAmbiente> ambiente;  // nada sem ambiente escolhido
     TFabricanteSAT fabricante = TFabricanteSAT::Nenhum;
     std::optional<TEstabelecimento> estabelecimento;  // a linha mostrada na lista; nada sem texto
 };
@@ -31,17 +31,17 @@ bool PreencherDadosEmitente(TValoresPaginaSAT& v, const TOrigemEmitente& origem,
 // O que o registro lê da tela além das páginas
 struct TTelaRegistroSAT {
     TOrigemEmitente origem;
-    std::optional<int64_t> empresa;                 // valor-chave de dbl_Empresa
-    std::optional<std::string> estabelecimento;     // valor-chave de dbl_Estabelecimento
-    std::string textoEmpresa, textoEstabelecimento; // textos mostrados nas listas
-    std::string textoAmbiente, textoModelo;         // textos de cb_Ambiente e cb_ModeloSAT
+    std::optional<int64_t> empresa;                   // valor-chave de dbl_Empresa
+    std::optional<std::string> estabelecimento;       // valor-chave de dbl_Estabelecimento
+    std::string textoEmpresa, textoEstabelecimento;   // textos mostrados nas listas
+    std::string textoAmbiente, textoModelo;           // textos de cb_Ambiente e cb_ModeloSAT
     std::string textoNumeroCaixa, textoPaginaCodigo;  // textos de se_NumeroCaixa e sePagCod
-    std::filesystem::path pdvIni;                   // "PDV.INI" gravado antes das perguntas
+    std::filesystem::path pdvIni;                     // "PDV.INI" gravado antes das perguntas
     TTelaSAT tela;
 };
 
 struct TResultadoRegistroSAT {
-    bool registrado = false;                   // a janela fecha (sequência de fechamento)
+    bool registrado = false;                    // a janela fecha (sequência de fechamento)
     std::optional<std::string> codigoAtivacao;  // novos textos da janela, quando a validação passou
     std::optional<std::string> assinatura;
 };

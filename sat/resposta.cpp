@@ -71,8 +71,8 @@ void TQuirSATResposta::Analisar(const std::string& resposta) {
 
 const std::string& TQuirSATResposta::Campo(std::size_t i) const {
     if (i >= RetornoLst.size())
-        throw EErroRespostaSAT("Resposta do SAT incompleta: falta o campo "_cp + std::to_string(i) + " (a resposta tem " +
-                               std::to_string(RetornoLst.size()) + " campos)");
+        throw EErroRespostaSAT("Resposta do SAT incompleta: falta o campo "_cp + std::to_string(i) +
+                               " (a resposta tem " + std::to_string(RetornoLst.size()) + " campos)");
     return RetornoLst[i];
 }
 

@@ -17,8 +17,8 @@ public:
 
 class TQuirSATResposta {
 public:
-    std::string RetornoStr;                // a resposta inteira, já decodificada
-    std::vector<std::string> RetornoLst;   // os campos, a partir de 0
+    std::string RetornoStr;               // a resposta inteira, já decodificada
+    std::vector<std::string> RetornoLst;  // os campos, a partir de 0
     int numeroSessao = 0;
     int codigoDeRetorno = 0;
     int codigoDeAlerta = 0;  // campo 2 quando tem 4 algarismos

@@ -24,8 +24,13 @@ TEstadoOperacao EstadoOperacao(const std::string& campo) {
 }  // namespace
 
 TDataHora DataHoraDoStatus(const std::string& campo) {
-    TPartesDataHora p{Parte(campo, 0, 4), Parte(campo, 4, 2), Parte(campo, 6, 2),
-                      Parte(campo, 8, 2), Parte(campo, 10, 2), Parte(campo, 12, 2), 0};
+    TPartesDataHora p{Parte(campo, 0, 4),
+                      Parte(campo, 4, 2),
+                      Parte(campo, 6, 2),
+                      Parte(campo, 8, 2),
+                      Parte(campo, 10, 2),
+                      Parte(campo, 12, 2),
+                      0};
     return TentarCodificar(p).value_or(TDataHora{});
 }
 

@@ -90,7 +90,7 @@ TArgumentos LerArgumentos(const std::vector<std::string>& argumentos) {
             palavra.resize(igual);
         }
         const TOpcao* opcao = ComecaCom(palavra, "-") && palavra.size() > 1 && !LerInteiro(palavra) ? Opcao(palavra)
-                                                                                                   : nullptr;
+                                                                                                    : nullptr;
         if (!opcao && ComecaCom(palavra, "-") && palavra.size() > 1 && !LerInteiro(palavra))
             throw EFalhaComando(TCodigoSaida::Argumentos, "opção desconhecida: "_cp + DoTerminal(palavra));
         if (!opcao) {

@@ -26,8 +26,8 @@ struct TArgumentos {
     int prazoSegundos = kPrazoPadraoSegundos;
     bool imprimir = false;
     std::optional<std::string> codigoAtual, tipoCodigo, codigoNovo;  // sat trocar-codigo
-    std::optional<std::string> codigoNacional;                        // ecf registrar
-    std::optional<int64_t> caixa;                                     // registros
+    std::optional<std::string> codigoNacional;                       // ecf registrar
+    std::optional<int64_t> caixa;                                    // registros
 };
 
 // Opção desconhecida, sem valor ou com valor inválido: EFalhaComando(Argumentos)

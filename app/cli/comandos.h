@@ -22,11 +22,11 @@ struct TContexto {
 };
 
 struct TComando {
-    std::string_view nome;        // "sat status"
-    std::string_view uso;         // parâmetros, para a ajuda ("N", "[ARQ]")
-    int minimo, maximo;           // quantos parâmetros aceita
-    bool grava;                   // muda equipamento, banco ou "PDV.INI": pede a credencial
-    bool estacao;                 // precisa do "PDV.INI" na pasta
+    std::string_view nome;  // "sat status"
+    std::string_view uso;   // parâmetros, para a ajuda ("N", "[ARQ]")
+    int minimo, maximo;     // quantos parâmetros aceita
+    bool grava;             // muda equipamento, banco ou "PDV.INI": pede a credencial
+    bool estacao;           // precisa do "PDV.INI" na pasta
     void (*executar)(TContexto&);
     std::string_view descricao;
 };

@@ -17,15 +17,14 @@ namespace quir::cli {
 namespace {
 
 // Sucesso da última chamada: 0 na Epson, 1 nos outros
-bool RetornoDeSucesso(const TDadosECF& dados) {
-    return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante);
-}
+bool RetornoDeSucesso(const TDadosECF& dados) { return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante); }
 
 QJsonArray GradeJson(const TGradeAliquotas& grade) {
     QJsonArray linhas;
     for (int i = 1; i < grade.QuantidadeLinhas(); ++i)
         if (!grade.Linhas[i].Indice.empty())
-            linhas.append(QJsonObject{{"indice", Json(grade.Linhas[i].Indice)}, {"aliquota", Json(grade.Linhas[i].Aliquota)}});
+            linhas.append(
+                QJsonObject{{"indice", Json(grade.Linhas[i].Indice)}, {"aliquota", Json(grade.Linhas[i].Aliquota)}});
     return linhas;
 }
 
@@ -99,11 +98,13 @@ void TSessaoECF::Ler() {
         Recusar("A impressora fiscal não respondeu à leitura: número de série não retornado."_cp,
                 TCodigoSaida::SemResposta);
     const TCamposDadosECF& d = *leitura.Campos;
+    // clang-format off
     const std::pair<const char*, const std::string*> campos[] = {
         {"modelo", &d.Modelo}, {"numeroSerie", &d.NumeroSerie}, {"numeroCaixa", &d.NumeroCaixa},
         {"codigoNacional", &d.CodigoNacional}, {"grandeTotal", &d.GrandeTotal}, {"vendaBruta", &d.VendaBruta},
         {"cro", &d.CRO}, {"crz", &d.CRZ}, {"mfd", &d.MFD},
     };
+    // clang-format on
     for (const auto& [nome, valor] : campos) {
         r.insert(nome, Json(*valor));
         c.saida.Texto(std::string(nome) + ": " + *valor);
@@ -203,9 +204,10 @@ constexpr TComando kComandos[] = {
 std::optional<std::string> CodigoFabricanteECF(const std::optional<std::string>& nome) {
     if (!nome) return std::nullopt;
     for (const TFabricanteECF& f : FabricantesECF())
-        if (IguaisSemCaixa(Aparar(*nome), f.Nome) || IguaisSemCaixa(Aparar(*nome), f.Codigo)) return std::string(f.Codigo);
-    throw EFalhaComando(TCodigoSaida::Argumentos,
-                        "fabricante de impressora fiscal desconhecido: " + *nome + " (bematech, daruma, elgin, sweda, epson)");
+        if (IguaisSemCaixa(Aparar(*nome), f.Nome) || IguaisSemCaixa(Aparar(*nome), f.Codigo))
+            return std::string(f.Codigo);
+    throw EFalhaComando(TCodigoSaida::Argumentos, "fabricante de impressora fiscal desconhecido: " + *nome +
+                                                      " (bematech, daruma, elgin, sweda, epson)");
 }
 
 std::span<const TComando> ComandosECF() { return kComandos; }

@@ -27,7 +27,8 @@ bool EhSAT(const TRegistroImpFiscal& r) { return Aparar(r.Texto("IMP_SAT")) == "
 bool Codificada(const TRegistroImpFiscal& r, std::string_view coluna) {
     if (!EhSAT(r)) return ColunaCodificadaECF(coluna);
     const auto colunas = ColunasSoftwareHouse();
-    return std::any_of(colunas.begin(), colunas.end(), [&](const TColunaSoftwareHouse& c) { return c.coluna == coluna; });
+    return std::any_of(colunas.begin(), colunas.end(),
+                       [&](const TColunaSoftwareHouse& c) { return c.coluna == coluna; });
 }
 
 // Valor como a janela mostra: decodificado onde o registro codificou, segredos escondidos
@@ -61,8 +62,8 @@ void Registros(TContexto& c) {
     });
     QJsonArray linhas;
     for (const TRegistroImpFiscal& r : registros) {
-        c.saida.Texto("Caixa " + Aparar(r.Texto("IMP_CODIGO_CAIXA")) + (EhSAT(r) ? " - SAT " : " - impressora fiscal ") +
-                      ValorMostrado(r, "IMP_CODIGO"));
+        c.saida.Texto("Caixa " + Aparar(r.Texto("IMP_CODIGO_CAIXA")) +
+                      (EhSAT(r) ? " - SAT " : " - impressora fiscal ") + ValorMostrado(r, "IMP_CODIGO"));
         QJsonObject colunas;
         for (const TColunaImpFiscal& coluna : ColunasImpFiscal()) {
             if (EhNulo(r.Valor(coluna.nome))) {
@@ -73,8 +74,8 @@ void Registros(TContexto& c) {
             colunas.insert(QString::fromLatin1(coluna.nome.data(), coluna.nome.size()), Json(valor));
             c.saida.Texto("    " + std::string(coluna.nome) + ": " + valor);
         }
-        linhas.append(QJsonObject{{"caixa", Json(Aparar(r.Texto("IMP_CODIGO_CAIXA")))}, {"sat", EhSAT(r)},
-                                  {"colunas", colunas}});
+        linhas.append(
+            QJsonObject{{"caixa", Json(Aparar(r.Texto("IMP_CODIGO_CAIXA")))}, {"sat", EhSAT(r)}, {"colunas", colunas}});
     }
     c.saida.Resultado().insert("registros", linhas);
     if (registros.empty()) c.saida.Texto("Nenhum registro em PDV_IMPFISCAL.");
@@ -97,9 +98,9 @@ void Explicar(TContexto& c) {
         c.saida.Texto(sat::CodigoSATComZeros(n) + " (" + e->comando + ")");
     }
     if (!explicacao)
-        throw EFalhaComando(TCodigoSaida::Argumentos,
-                            "código "_cp + c.parametros[0] +
-                                " desconhecido (para a impressora fiscal, informe --fabricante)"_cp);
+        throw EFalhaComando(
+            TCodigoSaida::Argumentos,
+            "código "_cp + c.parametros[0] + " desconhecido (para a impressora fiscal, informe --fabricante)"_cp);
     r.insert("significado", Json(explicacao->first));
     r.insert("conferir", Json(explicacao->second));
     c.saida.Texto("Significado: " + explicacao->first);

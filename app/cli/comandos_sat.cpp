@@ -184,7 +184,8 @@ void TSessaoSAT::Responder(int esperado) {
         return;
     }
     if (r.RetornoStr.empty()) throw EFalhaComando(TCodigoSaida::SemResposta, "O SAT não respondeu ao comando."_cp);
-    if (const auto conselho = sat::ConselhoSAT(r.codigoDeRetorno)) resultado.insert("conferir", Json(conselho->conferir));
+    if (const auto conselho = sat::ConselhoSAT(r.codigoDeRetorno))
+        resultado.insert("conferir", Json(conselho->conferir));
     if (const auto linha = sat::LinhaConselhoSAT(r.codigoDeRetorno)) c.saida.Log(*linha);
     throw EFalhaComando(TCodigoSaida::Recusado, "O SAT recusou: " + resposta);
 }
@@ -377,8 +378,7 @@ constexpr TComando kComandos[] = {
     {"sat ativar", "", 0, 0, true, true, Ativar, "ativa o SAT com o CNPJ e a UF do estabelecimento"},
     {"sat associar", "", 0, 0, true, true, Associar, "vincula a assinatura da software house"},
     {"sat bloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::BloquearSAT, 16000>, "BloquearSAT"},
-    {"sat desbloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::DesbloquearSAT, 17000>,
-     "DesbloquearSAT"},
+    {"sat desbloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::DesbloquearSAT, 17000>, "DesbloquearSAT"},
     {"sat trocar-codigo", "", 0, 0, true, true, TrocarCodigo,
      "troca o código de ativação (--codigo-atual, --tipo-codigo, --codigo-novo); grava o PDV.INI"},
     {"sat rede configurar", "[ARQ]", 0, 1, true, true, RedeConfigurar,

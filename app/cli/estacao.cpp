@@ -13,9 +13,9 @@ void ConferirEstacao() {
     std::error_code erro;
     const std::filesystem::path pdvIni = PastaPrograma() / "PDV.INI";
     if (!std::filesystem::is_regular_file(pdvIni, erro))
-        throw EFalhaComando(TCodigoSaida::Estacao,
-                            "PDV.INI não encontrado em "_cp + Utf8ParaCp1252(PastaPrograma().string()) +
-                                ": rode o comando na pasta do PDV ou indique-a com --pasta."_cp);
+        throw EFalhaComando(TCodigoSaida::Estacao, "PDV.INI não encontrado em "_cp +
+                                                       Utf8ParaCp1252(PastaPrograma().string()) +
+                                                       ": rode o comando na pasta do PDV ou indique-a com --pasta."_cp);
 }
 
 TEstacaoBanco AbrirBanco(TDM& dm, TOperador& operador, char modo, const TEscolhaEstacao& escolha) {
@@ -32,7 +32,7 @@ TEstacaoBanco AbrirBanco(TDM& dm, TOperador& operador, char modo, const TEscolha
     if (empresa != inicio->empresas.end()) r.textoEmpresa = empresa->descricao;
     const std::vector<TEstabelecimento> daEmpresa = dm.SairEmpresa(r.empresa);
     const std::optional<std::string> pedido = escolha.estabelecimento ? escolha.estabelecimento
-                                                                       : inicio->estabelecimentoInicial;
+                                                                      : inicio->estabelecimentoInicial;
     const auto estabelecimento = std::find_if(daEmpresa.begin(), daEmpresa.end(),
                                               [&](const TEstabelecimento& e) { return pedido == e.codigo; });
     if (escolha.estabelecimento && estabelecimento == daEmpresa.end())

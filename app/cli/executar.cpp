@@ -57,12 +57,12 @@ std::pair<const TComando*, std::vector<std::string>> Escolher(const std::vector<
     }
     std::string digitado;
     for (const std::string& p : palavras) digitado += (digitado.empty() ? "" : " ") + p;
-    throw EFalhaComando(TCodigoSaida::Argumentos, "comando desconhecido: "_cp + DoTerminal(digitado) + " (veja --help)");
+    throw EFalhaComando(TCodigoSaida::Argumentos,
+                        "comando desconhecido: "_cp + DoTerminal(digitado) + " (veja --help)");
 }
 
 // Comandos que gravam pedem a credencial do dia, como a janela ao abrir
-void ConferirCredencial(const TArgumentos& a, TOperadorTerminal& operador, std::istream& entrada,
-                        std::ostream& erros) {
+void ConferirCredencial(const TArgumentos& a, TOperadorTerminal& operador, std::istream& entrada, std::ostream& erros) {
     std::optional<std::string> credencial = a.credencial;
     if (!credencial)
         if (const char* ambiente = std::getenv("QUIR_CREDENCIAL")) credencial = DoTerminal(ambiente);
@@ -77,9 +77,8 @@ void ConferirCredencial(const TArgumentos& a, TOperadorTerminal& operador, std::
                             "QUIR_CREDENCIAL ou no terminal)."_cp);
     if (CredencialValida(*credencial, Instalacao().prefixoCredencial, Hoje())) return;
     operador.Mensagem("Credencial Inválida!"_cp);
-    throw EFalhaComando(
-        TCodigoSaida::Credencial,
-        "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp);
+    throw EFalhaComando(TCodigoSaida::Credencial,
+                        "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp);
 }
 
 void Responder(TOperadorTerminal& operador, const TArgumentos& a) {
@@ -124,9 +123,10 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
             return static_cast<int>(a.ajuda ? TCodigoSaida::Concluido : TCodigoSaida::Argumentos);
         }
         std::tie(comando, parametros) = Escolher(a.palavras);
-        if (static_cast<int>(parametros.size()) < comando->minimo || static_cast<int>(parametros.size()) > comando->maximo)
-            throw EFalhaComando(TCodigoSaida::Argumentos, "parâmetros de "_cp + std::string(comando->nome) +
-                                                              ": " + std::string(comando->uso) + " (veja --help)");
+        if (static_cast<int>(parametros.size()) < comando->minimo ||
+            static_cast<int>(parametros.size()) > comando->maximo)
+            throw EFalhaComando(TCodigoSaida::Argumentos, "parâmetros de "_cp + std::string(comando->nome) + ": " +
+                                                              std::string(comando->uso) + " (veja --help)");
     } catch (const EFalhaComando& e) {
         erros << kPrograma << ": " << ParaTerminal(e.what()) << std::endl;
         return static_cast<int>(e.Codigo());

@@ -36,8 +36,8 @@ void TProgresso::Parar() {
     }
     sinal_.notify_all();
     if (linha_.joinable()) linha_.join();
-    const auto segundos =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio_).count();
+    const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio_)
+                              .count();
     terminal_ << " concluído em " << segundos << " s" << std::endl;
     ativo_ = false;
 }

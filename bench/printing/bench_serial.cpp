@@ -30,8 +30,9 @@ void GarantirAplicacaoQt() {
     static int argc = 1;
     static char nome[] = "bench_serial";
     static char* argv[] = {nome, nullptr};
-    static std::unique_ptr<QCoreApplication> aplicacao =
-        QCoreApplication::instance() ? nullptr : std::make_unique<QCoreApplication>(argc, argv);
+    static std::unique_ptr<QCoreApplication> aplicacao = QCoreApplication::instance()
+                                                             ? nullptr
+                                                             : std::make_unique<QCoreApplication>(argc, argv);
 }
 
 // Impressora emulada lendo o pseudoterminal no ritmo de kBaud

@@ -5,9 +5,10 @@
 namespace quir::bench {
 
 inline std::string Extrato(int itens) {
-    std::string t = "</zera></ce></logo>\n<n>LOJA DE TESTE</n>\n<c>Rua das Flores 100 Centro-Cidade-12345-678\n"
-                    "</ce><c>CNPJ:11.111.111/1111-11 IE:111111111111\n</linha_simples>\n"
-                    "</fn></ce><n>Extrato No. 000123\nCUPOM FISCAL ELETRONICO - SAT</n>\n</ae><c></linha_simples>\n";
+    std::string t =
+        "</zera></ce></logo>\n<n>LOJA DE TESTE</n>\n<c>Rua das Flores 100 Centro-Cidade-12345-678\n"
+        "</ce><c>CNPJ:11.111.111/1111-11 IE:111111111111\n</linha_simples>\n"
+        "</fn></ce><n>Extrato No. 000123\nCUPOM FISCAL ELETRONICO - SAT</n>\n</ae><c></linha_simples>\n";
     for (int i = 1; i <= itens; ++i)
         t += "</ae><c>" + std::to_string(i) + " 7891234567890 PRODUTO DE TESTE NUMERO " + std::to_string(i) +
              "   1 UN X 10,000 (1,23) 10,00\n";

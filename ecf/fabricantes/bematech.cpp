@@ -61,7 +61,8 @@ public:
             t.funcaoGrandeTotal = "Bematech_FI_GrandeTotal";
         } else {
             TBuffer inicial(18), final(18);
-            ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Bematech_FI_InicioFimGTsMFD", inicial.Dados(), final.Dados());
+            ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Bematech_FI_InicioFimGTsMFD", inicial.Dados(),
+                                                          final.Dados());
             ler.Conferir("Bematech_FI_InicioFimGTsMFD");
             t.grandeTotal = final.Texto();
             t.funcaoGrandeTotal = "Bematech_FI_InicioFimGTsMFD";

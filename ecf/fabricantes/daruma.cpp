@@ -10,7 +10,8 @@ namespace {
 
 // A Daruma marca cada alíquota com o tipo e lista os totalizadores especiais
 std::string LimpaAliquotas(std::string texto) {
-    for (const char* marca : {"T", "S", "F1", "F2", "I1", "I2", "N1", "N2"}) texto = Aparar(TrocarTodos(texto, marca, ""));
+    for (const char* marca : {"T", "S", "F1", "F2", "I1", "I2", "N1", "N2"})
+        texto = Aparar(TrocarTodos(texto, marca, ""));
     return texto;
 }
 
@@ -72,8 +73,8 @@ public:
             ecf.Operador().Mensagem(
                 "Lembrando que para ISS é preciso que a impressora já tenha a Inscrição Municipal cadastrada."_cp);
         std::string valorDaruma = "'" + std::string(iss ? "S" : "") + valor + "'";
-        ecf.Dados().Retorno =
-            ecf.Biblioteca().Chamar("confCadastrar_ECF_Daruma", "'ALIQUOTA'", valorDaruma.c_str(), "|");
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("confCadastrar_ECF_Daruma", "'ALIQUOTA'", valorDaruma.c_str(),
+                                                      "|");
     }
 
     bool ProgramaFormaPagamento(TImpressoraFiscal& ecf, const std::string& nome) const override {

@@ -20,7 +20,8 @@ bool ReducaoJaEmitidaHoje(TImpressoraFiscal& ecf) {
     TDataHora hoje = Hoje();
     if (!data || hoje.dias > data->dias) return false;
     ecf.Operador().Mensagem("Para o Dia: "_cp + DataCurta(hoje) + " já foi emitido a Redução \"Z\". "_cp + "\r" +
-                            "O Cupom Fiscal só poderá ser emitido no próximo dia: "_cp + DataCurta(TDataHora{hoje.dias + 1}));
+                            "O Cupom Fiscal só poderá ser emitido no próximo dia: "_cp +
+                            DataCurta(TDataHora{hoje.dias + 1}));
     return true;
 }
 

@@ -61,7 +61,7 @@ struct TTextosContadores {
     std::string grandeTotal;
     std::string cro;
     std::string crz;
-    std::string funcaoVendaBruta;   // nomeiam um valor que não é número
+    std::string funcaoVendaBruta;  // nomeiam um valor que não é número
     std::string funcaoGrandeTotal;
 };
 

@@ -65,7 +65,9 @@ public:
         return ConfereFormaPagamento(ecf);
     }
 
-    void ProgramaHorarioVerao(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos("ECF_ProgramaHorarioVerao"); }
+    void ProgramaHorarioVerao(TImpressoraFiscal& ecf) const override {
+        ecf.ChamarSemArgumentos("ECF_ProgramaHorarioVerao");
+    }
 
     void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos("ECF_LeituraX"); }
 

@@ -8,11 +8,14 @@ constexpr TMarca kMarca = TMarca::Bematech;
 int32_t Campo(const char* funcao, char* destino, const char* campo, std::size_t tamanho) {
     return LerCampo(kMarca, funcao, destino, campo, tamanho);
 }
-int32_t Valor(const char* funcao, char* destino, const char* campo) { return LerCentavos(kMarca, funcao, destino, campo, 18); }
+int32_t Valor(const char* funcao, char* destino, const char* campo) {
+    return LerCentavos(kMarca, funcao, destino, campo, 18);
+}
 }  // namespace
 
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_HabilitaDesabilitaRetornoEstendidoMFD(const char* flag) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { ecf.Gravar("RetornoEstendido", flag ? flag : ""); });
+    return Executar(kMarca, __func__,
+                    [&](TImpressoraSimulada& ecf) { ecf.Gravar("RetornoEstendido", flag ? flag : ""); });
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ModeloImpressora(char* b) { return Campo(__func__, b, "Modelo", 10); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_NumeroSerieMFD(char* b) { return Campo(__func__, b, "NumeroSerie", 20); }
@@ -31,7 +34,9 @@ QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_VendaBruta(char* b) { return Valor
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_NumeroIntervencoes(char* b) { return Campo(__func__, b, "CRO", 4); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_NumeroReducoes(char* b) { return Campo(__func__, b, "CRZ", 4); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_CNPJMFD(char* b) { return Campo(__func__, b, "CNPJ", 20); }
-QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_InscricaoEstadualMFD(char* b) { return Campo(__func__, b, "InscricaoEstadual", 20); }
+QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_InscricaoEstadualMFD(char* b) {
+    return Campo(__func__, b, "InscricaoEstadual", 20);
+}
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_UFProprietarioMFD(char* b) { return Campo(__func__, b, "UF", 3); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_CGC_IE(char* cnpj, char* ie) {
     return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) {
@@ -43,7 +48,8 @@ QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_LeituraX() { return LeituraX(kMarc
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_FechamentoDoDia() { return ReducaoZ(kMarca, __func__); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_VerificaZPendente(char* b) { return Campo(__func__, b, "ZPendente", 2); }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_RetornoAliquotas(char* b) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { Escrever(b, AliquotasComoTexto(ecf, ",", false), 79); });
+    return Executar(kMarca, __func__,
+                    [&](TImpressoraSimulada& ecf) { Escrever(b, AliquotasComoTexto(ecf, ",", false), 79); });
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaAliquota(const char* valor, int32_t iss) {
     return ProgramarAliquota(kMarca, __func__, valor ? valor : "", iss != 0);
@@ -51,4 +57,6 @@ QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaAliquota(const char* valor
 QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaFormaPagamentoMFD(const char* descricao, const char*) {
     return ProgramarFormaPagamento(kMarca, __func__, descricao);
 }
-QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaHorarioVerao() { return Executar(kMarca, __func__, AlternarHorarioVerao); }
+QUIR_EXPORTA int32_t QUIR_STDCALL Bematech_FI_ProgramaHorarioVerao() {
+    return Executar(kMarca, __func__, AlternarHorarioVerao);
+}

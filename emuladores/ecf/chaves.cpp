@@ -17,7 +17,8 @@ std::string ChaveHexa(std::mt19937_64& gerador) {
 }  // namespace
 
 QUIR_EXPORTA int32_t QUIR_STDCALL setLibType(int32_t tipo) {
-    return Executar(TMarca::Chaves, __func__, [&](TImpressoraSimulada& ecf) { ecf.GravarInteiro("TipoBibliotecaChaves", tipo); });
+    return Executar(TMarca::Chaves, __func__,
+                    [&](TImpressoraSimulada& ecf) { ecf.GravarInteiro("TipoBibliotecaChaves", tipo); });
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL genkkey(char* publica, char* privada) {
     return Executar(TMarca::Chaves, __func__, [&](TImpressoraSimulada&) {

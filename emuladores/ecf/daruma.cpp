@@ -19,14 +19,17 @@ struct TInformacao {
 };
 
 // Índices de rRetornarInformacao_ECF_Daruma atendidos pelo emulador
+// clang-format off
 constexpr TInformacao kInformacoes[] = {
     {"1", "GrandeTotal", 18, true},   {"23", "CRO", 3, false},          {"24", "CRZ", 4, false},
     {"78", "NumeroSerie", 21, false}, {"81", "Modelo", 20, false},      {"83", "Firmware", 6, false},
     {"90", "CNPJ", 20, false},        {"91", "InscricaoEstadual", 20, false}, {"107", "NumeroCaixa", 3, false},
 };
+// clang-format on
 
 int32_t ParametroInvalido(const char* funcao) {
-    return ExecutarComando(kMarca, funcao, [](TImpressoraSimulada&) { return std::optional(TMotivoRecusa::ParametroInvalido); });
+    return ExecutarComando(kMarca, funcao,
+                           [](TImpressoraSimulada&) { return std::optional(TMotivoRecusa::ParametroInvalido); });
 }
 
 std::string SemAspas(const char* texto) {
@@ -63,11 +66,16 @@ QUIR_EXPORTA int32_t QUIR_STDCALL iCFCancelar_ECF_Daruma() {
     return Executar(kMarca, __func__, [](TImpressoraSimulada& ecf) { ecf.Gravar("CupomAberto", "0"); });
 }
 // A Daruma recusa a redução com cupom aberto
-QUIR_EXPORTA int32_t QUIR_STDCALL iReducaoZ_ECF_Daruma(const char*, const char*) { return ReducaoZ(kMarca, __func__, true); }
+QUIR_EXPORTA int32_t QUIR_STDCALL iReducaoZ_ECF_Daruma(const char*, const char*) {
+    return ReducaoZ(kMarca, __func__, true);
+}
 QUIR_EXPORTA int32_t QUIR_STDCALL iLeituraX_ECF_Daruma() { return LeituraX(kMarca, __func__); }
-QUIR_EXPORTA int32_t QUIR_STDCALL rVerificarReducaoZ_ECF_Daruma(char* b) { return LerCampo(kMarca, __func__, b, "ZPendente", 1); }
+QUIR_EXPORTA int32_t QUIR_STDCALL rVerificarReducaoZ_ECF_Daruma(char* b) {
+    return LerCampo(kMarca, __func__, b, "ZPendente", 1);
+}
 QUIR_EXPORTA int32_t QUIR_STDCALL rLerAliquotas_ECF_Daruma(char* b) {
-    return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) { Escrever(b, AliquotasComoTexto(ecf, ";", true), 150); });
+    return Executar(kMarca, __func__,
+                    [&](TImpressoraSimulada& ecf) { Escrever(b, AliquotasComoTexto(ecf, ";", true), 150); });
 }
 // Cadastros: "ALIQUOTA" (valor "18,00" ou "S05,00", entre aspas simples) e "FPGTO"
 QUIR_EXPORTA int32_t QUIR_STDCALL confCadastrar_ECF_Daruma(const char* chave, const char* valor, const char*) {

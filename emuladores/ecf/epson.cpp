@@ -10,28 +10,36 @@ namespace {
 constexpr TMarca kMarca = TMarca::Epson;
 
 // Monta o buffer pela função dada e o escreve inteiro
-int32_t Registro(const char* funcao, char* destino, std::size_t tamanho,
-                 std::string (*montar)(TImpressoraSimulada&)) {
-    return Executar(kMarca, funcao, [&](TImpressoraSimulada& ecf) { Escrever(destino, Ajustar(montar(ecf), tamanho), tamanho); });
+int32_t Registro(const char* funcao, char* destino, std::size_t tamanho, std::string (*montar)(TImpressoraSimulada&)) {
+    return Executar(kMarca, funcao,
+                    [&](TImpressoraSimulada& ecf) { Escrever(destino, Ajustar(montar(ecf), tamanho), tamanho); });
 }
 
 std::string DadosImpressora(TImpressoraSimulada& ecf) {
     return Ajustar(ecf.Texto("NumeroSerie"), 20) + Ajustar("", 20) + Ajustar(ecf.Texto("Marca"), 20) +
            Ajustar(ecf.Texto("Modelo"), 20) + Ajustar(ecf.Texto("Tipo"), 20) + Ajustar(ecf.Texto("Firmware"), 8);
 }
-std::string NumeroEcfLoja(TImpressoraSimulada& ecf) { return ComZeros(ecf.Texto("NumeroCaixa"), 3) + ComZeros(ecf.Texto("Loja"), 4); }
+std::string NumeroEcfLoja(TImpressoraSimulada& ecf) {
+    return ComZeros(ecf.Texto("NumeroCaixa"), 3) + ComZeros(ecf.Texto("Loja"), 4);
+}
 std::string Contadores(TImpressoraSimulada& ecf) {
-    return ComZeros(ecf.Texto("COO"), 6) + ComZeros(ecf.Texto("CRZ"), 6) + ComZeros(ecf.Texto("CRO"), 6) + std::string(67, '0');
+    return ComZeros(ecf.Texto("COO"), 6) + ComZeros(ecf.Texto("CRZ"), 6) + ComZeros(ecf.Texto("CRO"), 6) +
+           std::string(67, '0');
 }
 std::string DadosUsuario(TImpressoraSimulada& ecf) {
     return Ajustar(ecf.Texto("CNPJ"), 18) + Ajustar(ecf.Texto("InscricaoEstadual"), 15) + Ajustar(ecf.Texto("UF"), 16);
 }
 // Posição 66: redução Z pendente
-std::string DadosJornada(TImpressoraSimulada& ecf) { return std::string(65, '0') + (ecf.Inteiro("ZPendente") != 0 ? "1" : "0") + "0"; }
+std::string DadosJornada(TImpressoraSimulada& ecf) {
+    return std::string(65, '0') + (ecf.Inteiro("ZPendente") != 0 ? "1" : "0") + "0";
+}
 // Posições 1160 a 1167: data da última redução (ddmmaaaa)
-std::string DadosUltimaRZ(TImpressoraSimulada& ecf) { return std::string(1159, ' ') + Ajustar(ecf.Texto("DataUltimaZ"), 8); }
+std::string DadosUltimaRZ(TImpressoraSimulada& ecf) {
+    return std::string(1159, ' ') + Ajustar(ecf.Texto("DataUltimaZ"), 8);
+}
 }  // namespace
 
+// clang-format off
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Serial_Abrir_PortaEX() { return Executar(kMarca, __func__, [](TImpressoraSimulada&) {}); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Dados_Impressora(char* b) { return Registro(__func__, b, 108, DadosImpressora); }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Obter_Numero_ECF_Loja(char* b) { return Registro(__func__, b, 7, NumeroEcfLoja); }
@@ -64,3 +72,4 @@ QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Forma_PagamentoEX(int32_t, const 
     return ProgramarFormaPagamento(kMarca, __func__, descricao);
 }
 QUIR_EXPORTA int32_t QUIR_STDCALL EPSON_Config_Horario_Verao() { return Executar(kMarca, __func__, AlternarHorarioVerao); }
+// clang-format on

@@ -60,11 +60,13 @@ struct TCampoIdentidade {
     const char* TFabricante::*valor;
 };
 
+// clang-format off
 constexpr TCampoIdentidade kIdentidade[] = {
     {"NumeroSerie", &TFabricante::numeroSerie}, {"Modelo", &TFabricante::modelo},
     {"Marca", &TFabricante::nomeMarca},         {"Firmware", &TFabricante::firmware},
     {"CodigoNacional", &TFabricante::codigoNacional},
 };
+// clang-format on
 
 // Valores de fábrica que não dependem do fabricante
 const std::map<std::string, std::string, std::less<>>& ValoresFabrica() {

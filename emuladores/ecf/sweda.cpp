@@ -12,7 +12,9 @@ constexpr TMarca kMarca = TMarca::Sweda;
 
 QUIR_EXPORTA int32_t QUIR_STDCALL ECF_NumeroSerieMFD(char* b) { return Campo(__func__, b, "NumeroSerie", 20); }
 QUIR_EXPORTA int32_t QUIR_STDCALL ECF_CNPJMFD(char* b) { return Campo(__func__, b, "CNPJ", 18); }
-QUIR_EXPORTA int32_t QUIR_STDCALL ECF_InscricaoEstadualMFD(char* b) { return Campo(__func__, b, "InscricaoEstadual", 15); }
+QUIR_EXPORTA int32_t QUIR_STDCALL ECF_InscricaoEstadualMFD(char* b) {
+    return Campo(__func__, b, "InscricaoEstadual", 15);
+}
 // Bytes de estado da última operação: ACK, ST1, ST2 e ST3
 QUIR_EXPORTA int32_t QUIR_STDCALL ECF_RetornoImpressoraMFD(int32_t* ack, int32_t* st1, int32_t* st2, int32_t* st3) {
     return Executar(kMarca, __func__, [&](TImpressoraSimulada& ecf) {

@@ -32,8 +32,12 @@ bool EhDaruma(TFamilia f) { return f == TFamilia::Daruma; }
 
 std::string DleEot(const E& e, unsigned char n) {
     switch (n) {
-        case 1: return {B(0x12 | Se(!e.gavetaAberta, 0x04) | Se(e.offLine, 0x08) | Se(e.erro, 0x20) | Se(e.imprimindo, 0x40))};
-        case 2: return {B(0x12 | Se(e.tampaAberta, 0x04) | Se(e.imprimindo, 0x08) | Se(e.semPapel, 0x20) | Se(e.erro, 0x40))};
+        case 1:
+            return {
+                B(0x12 | Se(!e.gavetaAberta, 0x04) | Se(e.offLine, 0x08) | Se(e.erro, 0x20) | Se(e.imprimindo, 0x40))};
+        case 2:
+            return {
+                B(0x12 | Se(e.tampaAberta, 0x04) | Se(e.imprimindo, 0x08) | Se(e.semPapel, 0x20) | Se(e.erro, 0x40))};
         case 4: return {B(0x12 | Se(e.poucoPapel, 0x0C) | Se(e.semPapel, 0x60))};
         default: return "";
     }

@@ -96,9 +96,7 @@ TEstadoImpressora EstadoDasOpcoes(const QCommandLineParser& p) {
     return e;
 }
 
-void Anunciar(const std::string& porta) {
-    std::cout << porta << std::endl;
-}
+void Anunciar(const std::string& porta) { std::cout << porta << std::endl; }
 
 void EscutarTCP(TEmulador& emulador, QTcpServer& servidor, int porta) {
     if (!servidor.listen(QHostAddress::LocalHost, static_cast<quint16>(porta)))

@@ -15,9 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TLiberaChave { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
-struct TLiberaCert { void operator()(X509* p) const { X509_free(p); } };
-struct TLiberaBio { void operator()(BIO* p) const { BIO_free(p); } };
+struct TLiberaChave {
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct TLiberaCert {
+    void operator()(X509* p) const { X509_free(p); }
+};
+struct TLiberaBio {
+    void operator()(BIO* p) const { BIO_free(p); }
+};
 using TChave = std::unique_ptr<EVP_PKEY, TLiberaChave>;
 using TCert = std::unique_ptr<X509, TLiberaCert>;
 using TBio = std::unique_ptr<BIO, TLiberaBio>;
@@ -40,7 +46,8 @@ TChave GerarChave() {
 
 void SetNome(X509_NAME* nome, const std::string& numeroSerie) {
     X509_NAME_add_entry_by_txt(nome, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("BR"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("SAT EMULADO"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("SAT EMULADO"), -1, -1,
+                               0);
     X509_NAME_add_entry_by_txt(nome, "serialNumber", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>(numeroSerie.c_str()), -1, -1, 0);
 }
@@ -109,7 +116,8 @@ TChaveEmulador::TChaveEmulador(const fs::path& pasta, const std::string& numeroS
     if (d_->chave && d_->certificado) return;
     d_->chave = GerarChave();
     d_->certificado = GerarCertificado(d_->chave.get(), numeroSerie);
-    GravarPem(arqChave, [&](std::FILE* f) { PEM_write_PrivateKey(f, d_->chave.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    GravarPem(arqChave,
+              [&](std::FILE* f) { PEM_write_PrivateKey(f, d_->chave.get(), nullptr, nullptr, 0, nullptr, nullptr); });
     GravarPem(arqCert, [&](std::FILE* f) { PEM_write_X509(f, d_->certificado.get()); });
 }
 
@@ -120,10 +128,12 @@ std::string TChaveEmulador::Assinar(std::string_view dados) const {
     std::size_t tamanho = 0;
     Exigir(EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, d_->chave.get()) == 1, "iniciar assinatura");
     Exigir(EVP_DigestSign(ctx.get(), nullptr, &tamanho, reinterpret_cast<const unsigned char*>(dados.data()),
-                          dados.size()) == 1, "medir assinatura");
+                          dados.size()) == 1,
+           "medir assinatura");
     std::string assinatura(tamanho, '\0');
     Exigir(EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
-                          reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) == 1, "assinar");
+                          reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) == 1,
+           "assinar");
     assinatura.resize(tamanho);
     return Base64(assinatura);
 }

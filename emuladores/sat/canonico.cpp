@@ -83,11 +83,14 @@ void EscreverAtributos(std::string& saida, pugi::xml_node elemento, const TNames
         }
         std::string_view prefixo = nome.substr(0, dois);
         auto uri = escopo.find(prefixo);
-        atributos.push_back({prefixo == "xml" ? std::string(kNamespaceXml) : uri == escopo.end() ? "" : uri->second,
+        atributos.push_back({prefixo == "xml"      ? std::string(kNamespaceXml)
+                             : uri == escopo.end() ? ""
+                                                   : uri->second,
                              std::string(nome.substr(dois + 1)), a});
     }
-    std::sort(atributos.begin(), atributos.end(),
-              [](const TAtributo& a, const TAtributo& b) { return std::tie(a.uri, a.local) < std::tie(b.uri, b.local); });
+    std::sort(atributos.begin(), atributos.end(), [](const TAtributo& a, const TAtributo& b) {
+        return std::tie(a.uri, a.local) < std::tie(b.uri, b.local);
+    });
     for (const TAtributo& a : atributos) EscreverAtributo(saida, a.atributo.name(), a.atributo.value());
 }
 

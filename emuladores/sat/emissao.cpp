@@ -15,7 +15,9 @@
 namespace quir::emulador {
 namespace {
 
-const char* kMensagemValidacao = "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA" "do";
+const char* kMensagemValidacao =
+    "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA"
+    "do";
 // Valores do leiaute: até 13 algarismos inteiros
 constexpr __int128 kLimiteValor = static_cast<__int128>(10'000'000'000'000LL) * TMoeda::kEscala;
 
@@ -151,16 +153,20 @@ std::optional<TMoeda> ValorContribuicao(pugi::xml_node g, const std::string& sig
     const std::string aliquota = "p" + sigla;
     const std::string valor = sigla + "/v" + sigla;
     if (g.child("vBC") && g.child(aliquota.c_str()))
-        return l.Multiplicar(l.Valor(g, "vBC", sigla + "/vBC"), l.Valor(g, aliquota.c_str(), sigla + "/" + aliquota), valor)
+        return l
+            .Multiplicar(l.Valor(g, "vBC", sigla + "/vBC"), l.Valor(g, aliquota.c_str(), sigla + "/" + aliquota), valor)
             .Arredondar(2);
     if (g.child("qBCProd") && g.child("vAliqProd"))
-        return l.Multiplicar(l.Valor(g, "qBCProd", sigla + "/qBCProd"), l.Valor(g, "vAliqProd", sigla + "/vAliqProd"), valor)
+        return l
+            .Multiplicar(l.Valor(g, "qBCProd", sigla + "/qBCProd"), l.Valor(g, "vAliqProd", sigla + "/vAliqProd"),
+                         valor)
             .Arredondar(2);
     return std::nullopt;
 }
 
 // Copia o grupo recebido pondo no fim o valor calculado pelo equipamento
-void CopiarComValor(pugi::xml_node destino, pugi::xml_node grupo, const std::string& nomeValor, std::optional<TMoeda> v) {
+void CopiarComValor(pugi::xml_node destino, pugi::xml_node grupo, const std::string& nomeValor,
+                    std::optional<TMoeda> v) {
     pugi::xml_node novo = destino.append_copy(grupo);
     novo.remove_child(nomeValor.c_str());
     if (v) Anexar(novo, nomeValor.c_str(), Dec(*v, 2));
@@ -215,9 +221,12 @@ const TContribuicao kContribuicoes[] = {
 void MontarImposto(pugi::xml_node imposto, const TItem& item, const TLeitura& l, TTotais& t) {
     pugi::xml_node entrada = l.Exigir(item.det, "imposto", "det/imposto");
     if (entrada.child("vItem12741")) imposto.append_copy(entrada.child("vItem12741"));
-    if (entrada.child("ICMS")) MontarICMS(imposto, entrada, item, l, t);
-    else if (pugi::xml_node issqn = entrada.child("ISSQN")) MontarISSQN(imposto, issqn, item, l, t);
-    else Recusar(l.Codigo(), "elemento det/imposto/ICMS ausente");
+    if (entrada.child("ICMS"))
+        MontarICMS(imposto, entrada, item, l, t);
+    else if (pugi::xml_node issqn = entrada.child("ISSQN"))
+        MontarISSQN(imposto, issqn, item, l, t);
+    else
+        Recusar(l.Codigo(), "elemento det/imposto/ICMS ausente");
     for (const TContribuicao& c : kContribuicoes) {
         const std::string valor = std::string("v") + c.sigla;
         pugi::xml_node grupo = GrupoUnico(entrada, c.grupo, l);
@@ -236,7 +245,8 @@ std::vector<TItem> LerItens(pugi::xml_node inf, const TLeitura& l) {
     std::vector<TItem> itens;
     for (pugi::xml_node det : inf.children("det")) {
         pugi::xml_node prod = l.Exigir(det, "prod", "det/prod");
-        for (const char* nome : {"cProd", "xProd", "CFOP", "uCom", "indRegra"}) l.Texto(prod, nome, std::string("det/prod/") + nome);
+        for (const char* nome : {"cProd", "xProd", "CFOP", "uCom", "indRegra"})
+            l.Texto(prod, nome, std::string("det/prod/") + nome);
         TItem item;
         item.det = det;
         bool truncar = std::string(prod.child_value("indRegra")) == "T";
@@ -255,9 +265,11 @@ std::vector<TItem> LerItens(pugi::xml_node inf, const TLeitura& l) {
 
 void MontarTotal(pugi::xml_node total, pugi::xml_node entrada, const TTotais& t, TMoeda vCFe, bool issqn) {
     pugi::xml_node icms = total.append_child("ICMSTot");
+    // clang-format off
     for (auto [nome, valor] : {std::pair{"vICMS", t.vICMS}, {"vProd", t.vProd}, {"vDesc", t.vDesc}, {"vPIS", t.vPIS},
                                {"vCOFINS", t.vCOFINS}, {"vPISST", t.vPISST}, {"vCOFINSST", t.vCOFINSST}, {"vOutro", t.vOutro}})
         Anexar(icms, nome, Dec(valor, 2));
+    // clang-format on
     Anexar(total, "vCFe", Dec(vCFe, 2));
     if (issqn) {
         pugi::xml_node iss = total.append_child("ISSQNtot");
@@ -351,12 +363,15 @@ void Assinar(pugi::xml_document& doc, const std::string& id, const TChaveEmulado
     pugi::xml_node sig = doc.first_child().append_child("Signature");
     sig.append_attribute("xmlns") = "http://www.w3.org/2000/09/xmldsig#";
     pugi::xml_node si = sig.append_child("SignedInfo");
-    si.append_child("CanonicalizationMethod").append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
-    si.append_child("SignatureMethod").append_attribute("Algorithm") = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
+    si.append_child("CanonicalizationMethod")
+        .append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+    si.append_child("SignatureMethod")
+        .append_attribute("Algorithm") = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
     pugi::xml_node ref = si.append_child("Reference");
     ref.append_attribute("URI") = ("#" + id).c_str();
     pugi::xml_node tr = ref.append_child("Transforms");
-    tr.append_child("Transform").append_attribute("Algorithm") = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+    tr.append_child("Transform")
+        .append_attribute("Algorithm") = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
     tr.append_child("Transform").append_attribute("Algorithm") = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
     ref.append_child("DigestMethod").append_attribute("Algorithm") = "http://www.w3.org/2001/04/xmlenc#sha256";
     Anexar(ref, "DigestValue", resumo);
@@ -418,7 +433,8 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
     const TEstadoSAT& e = ctx.estado;
     const std::string versao = inf.attribute("versaoDadosEnt").value();
     if (!VersaoAceita(versao, e))
-        Recusar(l.Codigo(), "versaoDadosEnt \"" + versao + "\" n\xC3\xA3o suportada (aceitas: " + e.versoesDadosEnt + ")");
+        Recusar(l.Codigo(),
+                "versaoDadosEnt \"" + versao + "\" n\xC3\xA3o suportada (aceitas: " + e.versoesDadosEnt + ")");
     pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
     for (const char* nome : {"CNPJ", "signAC"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
     l.NumeroCaixa(ideEntrada);
@@ -427,7 +443,8 @@ TDocumentoEmitido EmitirVenda(std::string_view dadosVenda, const TContextoEmissa
         throw TRecusa{prefixo + "004", "Vincula\xC3\xA7\xC3\xA3o do AC n\xC3\xA3o confere", ""};
     pugi::xml_node emitEntrada = l.Exigir(inf, "emit", "emit");
     for (const char* nome : {"CNPJ", "IE"}) l.Texto(emitEntrada, nome, std::string("emit/") + nome);
-    if (emitEntrada.child_value("CNPJ") != e.cnpjContribuinte) Recusar(l.Codigo(), "emit/CNPJ difere do CNPJ do contribuinte");
+    if (emitEntrada.child_value("CNPJ") != e.cnpjContribuinte)
+        Recusar(l.Codigo(), "emit/CNPJ difere do CNPJ do contribuinte");
 
     std::vector<TItem> itens = LerItens(inf, l);
     pugi::xml_node totalEntrada = l.Exigir(inf, "total", "total");
@@ -499,7 +516,8 @@ TDocumentoEmitido EmitirCancelamento(std::string_view dadosCancelamento, const T
     pugi::xml_document entrada;
     pugi::xml_node inf = CarregarRaiz(entrada, dadosCancelamento, "CFeCanc", l);
     const TEstadoSAT& e = ctx.estado;
-    if (std::string(inf.attribute("chCanc").value()) != "CFe" + e.ultimaChave) Recusar(l.Codigo(), "chCanc difere da chave cancelada");
+    if (std::string(inf.attribute("chCanc").value()) != "CFe" + e.ultimaChave)
+        Recusar(l.Codigo(), "chCanc difere da chave cancelada");
     pugi::xml_node ideEntrada = l.Exigir(inf, "ide", "ide");
     for (const char* nome : {"CNPJ", "signAC"}) l.Texto(ideEntrada, nome, std::string("ide/") + nome);
     l.NumeroCaixa(ideEntrada);
@@ -532,7 +550,8 @@ TDocumentoEmitido EmitirCancelamento(std::string_view dadosCancelamento, const T
     Anexar(emitEntrada, "IM", e.ultimoIM);
     MontarEmitente(novoInf.append_child("emit"), emitEntrada, e, false);
     pugi::xml_node dest = novoInf.append_child("dest");
-    if (!e.ultimoDestinatario.empty()) Anexar(dest, e.ultimoDestinatario.size() == 14 ? "CNPJ" : "CPF", e.ultimoDestinatario);
+    if (!e.ultimoDestinatario.empty())
+        Anexar(dest, e.ultimoDestinatario.size() == 14 ? "CNPJ" : "CPF", e.ultimoDestinatario);
     Anexar(novoInf.append_child("total"), "vCFe", e.ultimoVCFe);
     novoInf.append_child("infAdic");
     Assinar(saida, "CFe" + id.chave, ctx.chave);

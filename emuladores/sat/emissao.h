@@ -17,13 +17,13 @@ struct TRecusa {
 };
 
 struct TDocumentoEmitido {
-    std::string xml;               // documento completo em UTF-8
-    std::string chave;             // 44 dígitos
-    std::string nCFe;              // número do documento, 6 dígitos
-    std::string vCFe;              // "10.00"
-    std::string destinatario;      // CNPJ ou CPF do consumidor, ou vazio
+    std::string xml;           // documento completo em UTF-8
+    std::string chave;         // 44 dígitos
+    std::string nCFe;          // número do documento, 6 dígitos
+    std::string vCFe;          // "10.00"
+    std::string destinatario;  // CNPJ ou CPF do consumidor, ou vazio
     std::string assinaturaQRCODE;
-    std::string dataHora;          // AAAAMMDDHHNNSS da emissão
+    std::string dataHora;  // AAAAMMDDHHNNSS da emissão
 };
 
 struct TContextoEmissao {
@@ -31,7 +31,7 @@ struct TContextoEmissao {
     const TChaveEmulador& chave;
     std::string agora;  // AAAAMMDDHHNNSS
     int nCFe;
-    int cNF;            // 0 a 999999
+    int cNF;  // 0 a 999999
 };
 
 // Dígito verificador da chave (módulo 11, pesos 2 a 9 da direita para a esquerda)

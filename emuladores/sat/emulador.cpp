@@ -19,7 +19,8 @@ std::string Linha(int sessao, const std::string& codigo, const std::string& mens
 }
 
 // Linha com documento: sessão|código|alerta|mensagem|||dados|...
-std::string LinhaDocumento(int sessao, const std::string& codigo, const std::string& mensagem, const TDocumentoEmitido& d) {
+std::string LinhaDocumento(int sessao, const std::string& codigo, const std::string& mensagem,
+                           const TDocumentoEmitido& d) {
     return std::to_string(sessao) + "|" + codigo + "|0000|" + mensagem + "|||" + Base64(d.xml) + "|" + d.dataHora +
            "|CFe" + d.chave + "|" + d.vCFe + "|" + d.destinatario + "|" + d.assinaturaQRCODE;
 }
@@ -44,9 +45,12 @@ double MinutosDesde(const std::string& dataHora) {
 
 std::string CodigoBloqueio(const std::string& prefixo, TBloqueio b) {
     switch (b) {
-    case TBloqueio::contribuinte: return Linha(0, prefixo + (prefixo == "06" ? "006" : "003"), "SAT bloqueado pelo contribuinte");
-    case TBloqueio::sefaz: return Linha(0, prefixo + (prefixo == "06" ? "007" : "004"), "SAT bloqueado pela SEFAZ");
-    default: return Linha(0, prefixo + (prefixo == "06" ? "008" : "005"), "SAT bloqueado por falta de comunica\xC3\xA7\xC3\xA3o");
+        case TBloqueio::contribuinte:
+            return Linha(0, prefixo + (prefixo == "06" ? "006" : "003"), "SAT bloqueado pelo contribuinte");
+        case TBloqueio::sefaz: return Linha(0, prefixo + (prefixo == "06" ? "007" : "004"), "SAT bloqueado pela SEFAZ");
+        default:
+            return Linha(0, prefixo + (prefixo == "06" ? "008" : "005"),
+                         "SAT bloqueado por falta de comunica\xC3\xA7\xC3\xA3o");
     }
 }
 
@@ -60,16 +64,20 @@ TRede LerRede(const std::string& xml) {
     pugi::xml_document doc;
     if (xml.empty() || !doc.load_string(xml.c_str())) return r;
     pugi::xml_node cfg = doc.child("config");
+    // clang-format off
     struct { const char* nome; std::string TRede::*campo; } campos[] = {
         {"tipoLan", &TRede::tipoLan}, {"lanIP", &TRede::lanIP}, {"lanMask", &TRede::lanMask},
         {"lanGW", &TRede::lanGW}, {"lanDNS1", &TRede::lanDNS1}, {"lanDNS2", &TRede::lanDNS2}};
+    // clang-format on
     for (const auto& c : campos)
         if (*cfg.child_value(c.nome)) r.*c.campo = cfg.child_value(c.nome);
     return r;
 }
 
 const char* kSessaoInvalida = "N\xC3\xBAmero de sess\xC3\xA3o inv\xC3\xA1lido";
-const char* kCodigoInvalido = "C\xC3\xB3" "digo de ativa\xC3\xA7\xC3\xA3o inv\xC3\xA1lido";
+const char* kCodigoInvalido =
+    "C\xC3\xB3"
+    "digo de ativa\xC3\xA7\xC3\xA3o inv\xC3\xA1lido";
 
 // Como cada função responde a erros fora da sua tabela, como nos equipamentos reais: só as de
 // 12 a 18 têm o código 097 de sessão inválida; as outras respondem o erro desconhecido (099)
@@ -79,6 +87,7 @@ struct TFuncaoSAT {
     const char* erroDesconhecido;
 };
 
+// clang-format off
 constexpr TFuncaoSAT kFuncoes[] = {
     {"04", false, "Erro desconhecido na ativacao"},
     {"06", false, "Erro desconhecido na emiss\xC3\xA3o"},
@@ -87,11 +96,13 @@ constexpr TFuncaoSAT kFuncoes[] = {
     {"15", true, "Erro desconhecido"}, {"16", true, "Erro desconhecido"}, {"17", true, "Erro desconhecido"},
     {"18", true, "Erro desconhecido"},
 };
+// clang-format on
 
 // As funções fora da tabela (05, 08, 09, 10, 11) não têm o 097 e o seu erro é "Erro desconhecido"
 const TFuncaoSAT& FuncaoSAT(const std::string& prefixo) {
     static constexpr TFuncaoSAT kOutra{"", false, "Erro desconhecido"};
-    auto f = std::find_if(std::begin(kFuncoes), std::end(kFuncoes), [&](const TFuncaoSAT& c) { return prefixo == c.prefixo; });
+    auto f = std::find_if(std::begin(kFuncoes), std::end(kFuncoes),
+                          [&](const TFuncaoSAT& c) { return prefixo == c.prefixo; });
     return f == std::end(kFuncoes) ? kOutra : *f;
 }
 
@@ -121,11 +132,12 @@ std::string TEmuladorSAT::Codificar(const std::string& respostaUtf8) const {
     return estado_.paginaCodigoRespostas == 1252 ? Utf8ParaCp1252(respostaUtf8) : respostaUtf8;
 }
 
-std::string TEmuladorSAT::Verificar(int sessao, const std::string& prefixo, const std::string& codigo, bool exigeAtivado,
-                                    bool recusaBloqueado) const {
+std::string TEmuladorSAT::Verificar(int sessao, const std::string& prefixo, const std::string& codigo,
+                                    bool exigeAtivado, bool recusaBloqueado) const {
     if (!SessaoValida(sessao)) return SessaoInvalida(sessao, prefixo);
     if (!estado_.ativado)
-        return exigeAtivado ? Linha(sessao, prefixo + "002", "SAT ainda n\xC3\xA3o ativado") : Linha(sessao, prefixo + "001", kCodigoInvalido);
+        return exigeAtivado ? Linha(sessao, prefixo + "002", "SAT ainda n\xC3\xA3o ativado")
+                            : Linha(sessao, prefixo + "001", kCodigoInvalido);
     if (Sha256Hex(codigo) != estado_.hashCodigoAtivacao) return Linha(sessao, prefixo + "001", kCodigoInvalido);
     if (recusaBloqueado && estado_.bloqueio != TBloqueio::nenhum) {
         std::string linha = CodigoBloqueio(prefixo, estado_.bloqueio);
@@ -137,17 +149,23 @@ std::string TEmuladorSAT::Verificar(int sessao, const std::string& prefixo, cons
 std::string TEmuladorSAT::Responder(const char* funcao, int sessao, const std::string& resposta) {
     pasta_.GravarSessao(sessao, resposta);
     std::string codigo = resposta.substr(resposta.find('|') + 1, 5);
-    pasta_.Registrar("AC-SAT", "info", std::string(funcao) + " sess\xC3\xA3o " + std::to_string(sessao) + ": " + codigo);
+    pasta_.Registrar("AC-SAT", "info",
+                     std::string(funcao) + " sess\xC3\xA3o " + std::to_string(sessao) + ": " + codigo);
     return resposta;
 }
 
-std::string TEmuladorSAT::AtivarSAT(int sessao, int subComando, const std::string& codigo, const std::string& cnpj, int cUF) {
+std::string TEmuladorSAT::AtivarSAT(int sessao, int subComando, const std::string& codigo, const std::string& cnpj,
+                                    int cUF) {
     estado_ = pasta_.Ler();
     std::string r;
-    if (!SessaoValida(sessao) || subComando < 1 || subComando > 3) r = ErroDesconhecido(sessao, "04");
-    else if (estado_.ativado) r = Linha(sessao, "04003", "SAT j\xC3\xA1 ativado");
-    else if (!CNPJValido(cnpj)) r = Linha(sessao, "04002", "SEFAZ n\xC3\xA3o reconhece este SAT (CNPJ inv\xC3\xA1lido)");
-    else if (codigo.size() < 6 || codigo.size() > 32) r = ErroDesconhecido(sessao, "04");
+    if (!SessaoValida(sessao) || subComando < 1 || subComando > 3)
+        r = ErroDesconhecido(sessao, "04");
+    else if (estado_.ativado)
+        r = Linha(sessao, "04003", "SAT j\xC3\xA1 ativado");
+    else if (!CNPJValido(cnpj))
+        r = Linha(sessao, "04002", "SEFAZ n\xC3\xA3o reconhece este SAT (CNPJ inv\xC3\xA1lido)");
+    else if (codigo.size() < 6 || codigo.size() > 32)
+        r = ErroDesconhecido(sessao, "04");
     else {
         estado_.ativado = true;
         estado_.hashCodigoAtivacao = Sha256Hex(codigo);
@@ -156,7 +174,8 @@ std::string TEmuladorSAT::AtivarSAT(int sessao, int subComando, const std::strin
         pasta_.Gravar(estado_);
         TChaveEmulador chave(pasta_.Pasta(), estado_.numeroSerie);
         bool icp = subComando == 2;
-        r = std::to_string(sessao) + (icp ? "|04006|CSR ICP-BRASIL criado com sucesso|||" : "|04000|Ativado corretamente|||") +
+        r = std::to_string(sessao) +
+            (icp ? "|04006|CSR ICP-BRASIL criado com sucesso|||" : "|04000|Ativado corretamente|||") +
             Base64(chave.PedidoCertificadoPem());
     }
     return Responder("AtivarSAT", sessao, r);
@@ -168,9 +187,12 @@ std::string TEmuladorSAT::AssociarAssinatura(int sessao, const std::string& codi
     std::string r = Verificar(sessao, "13", codigo, false, false);
     if (!r.empty()) return Responder("AssociarAssinatura", sessao, r);
     if (cnpjs.size() != 28 || Apenas(cnpjs, "0123456789") != cnpjs || !CNPJValido(cnpjs.substr(0, 14)))
-        r = Linha(sessao, "13004", "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA" "do");
+        r = Linha(sessao, "13004",
+                  "Erro de valida\xC3\xA7\xC3\xA3o do conte\xC3\xBA"
+                  "do");
     else if (cnpjs.substr(14) != estado_.cnpjContribuinte)
-        r = Linha(sessao, "13007", "CNPJ do contribuinte difere daquele constante da parametriza\xC3\xA7\xC3\xA3o de uso");
+        r = Linha(sessao, "13007",
+                  "CNPJ do contribuinte difere daquele constante da parametriza\xC3\xA7\xC3\xA3o de uso");
     else if (assinatura.empty())
         r = Linha(sessao, "13003", "Assinatura fora do padr\xC3\xA3o especificado");
     else {
@@ -192,7 +214,8 @@ std::string TEmuladorSAT::AtualizarSoftwareSAT(int sessao, const std::string& co
 std::string TEmuladorSAT::BloquearSAT(int sessao, const std::string& codigo) {
     estado_ = pasta_.Ler();
     std::string r = Verificar(sessao, "16", codigo, false, false);
-    if (r.empty() && estado_.bloqueio != TBloqueio::nenhum) r = Linha(sessao, "16002", "Equipamento SAT j\xC3\xA1 est\xC3\xA1 bloqueado");
+    if (r.empty() && estado_.bloqueio != TBloqueio::nenhum)
+        r = Linha(sessao, "16002", "Equipamento SAT j\xC3\xA1 est\xC3\xA1 bloqueado");
     if (r.empty()) {
         estado_.bloqueio = TBloqueio::contribuinte;
         pasta_.Gravar(estado_);
@@ -214,7 +237,8 @@ std::string TEmuladorSAT::DesbloquearSAT(int sessao, const std::string& codigo) 
     return Responder("DesbloquearSAT", sessao, r);
 }
 
-std::string TEmuladorSAT::ComunicarCertificadoICPBRASIL(int sessao, const std::string& codigo, const std::string& certificado) {
+std::string TEmuladorSAT::ComunicarCertificadoICPBRASIL(int sessao, const std::string& codigo,
+                                                        const std::string& certificado) {
     estado_ = pasta_.Ler();
     std::string r = Verificar(sessao, "05", codigo, false, false);
     if (r.empty())
@@ -229,7 +253,8 @@ std::string TEmuladorSAT::ConfigurarInterfaceDeRede(int sessao, const std::strin
     std::string r = Verificar(sessao, "12", codigo, false, false);
     if (r.empty()) {
         pugi::xml_document doc;
-        bool valido = doc.load_buffer(dados.data(), dados.size()) && doc.child("config") && *doc.child("config").child_value("tipoInter");
+        bool valido = doc.load_buffer(dados.data(), dados.size()) && doc.child("config") &&
+                      *doc.child("config").child_value("tipoInter");
         if (valido) pasta_.GravarArquivo("rede.xml", dados);
         r = valido ? Linha(sessao, "12000", "Rede configurada com sucesso")
                    : Linha(sessao, "12002", "Dados fora do padr\xC3\xA3o a ser informado");
@@ -259,12 +284,29 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
     TRede rede = LerRede(pasta_.LerArquivo("rede.xml"));
     std::string ultima = estado_.ultimaChave.empty() ? std::string(44, '0') : estado_.ultimaChave;
     std::string agora = AgoraCompacto();
-    std::string campos[] = {
-        estado_.numeroSerie, rede.tipoLan, rede.lanIP, "00:16:3e:5a:7c:01", rede.lanMask, rede.lanGW, rede.lanDNS1,
-        rede.lanDNS2, "CONECTADO", "ALTO", "4 GB", "260 MB", agora, "01.00.00", VersaoLeiaute(estado_), ultima,
-        std::string(44, '0'), ultima, estado_.ultimaEmissao.empty() ? agora : estado_.ultimaEmissao,
-        estado_.ultimaTransmissao.empty() ? agora : estado_.ultimaTransmissao, "20250101", "20300101",
-        std::to_string(static_cast<int>(estado_.bloqueio))};
+    std::string campos[] = {estado_.numeroSerie,
+                            rede.tipoLan,
+                            rede.lanIP,
+                            "00:16:3e:5a:7c:01",
+                            rede.lanMask,
+                            rede.lanGW,
+                            rede.lanDNS1,
+                            rede.lanDNS2,
+                            "CONECTADO",
+                            "ALTO",
+                            "4 GB",
+                            "260 MB",
+                            agora,
+                            "01.00.00",
+                            VersaoLeiaute(estado_),
+                            ultima,
+                            std::string(44, '0'),
+                            ultima,
+                            estado_.ultimaEmissao.empty() ? agora : estado_.ultimaEmissao,
+                            estado_.ultimaTransmissao.empty() ? agora : estado_.ultimaTransmissao,
+                            "20250101",
+                            "20300101",
+                            std::to_string(static_cast<int>(estado_.bloqueio))};
     r = std::to_string(sessao) + "|10000|Resposta com sucesso||";
     for (const std::string& c : campos) r += "|" + c;
     return Responder("ConsultarStatusOperacional", sessao, r);
@@ -278,7 +320,8 @@ std::string TEmuladorSAT::EnviarDadosVenda(int sessao, const std::string& codigo
         return Responder("EnviarDadosVenda", sessao, Linha(sessao, "06005", "Tamanho do CF-e-SAT superior a 1.500KB"));
     try {
         TChaveEmulador chave(pasta_.Pasta(), estado_.numeroSerie);
-        TDocumentoEmitido doc = EmitirVenda(dados, {estado_, chave, AgoraCompacto(), estado_.proximoCFe, NumeroAleatorio(999999)}, "06");
+        TDocumentoEmitido doc = EmitirVenda(
+            dados, {estado_, chave, AgoraCompacto(), estado_.proximoCFe, NumeroAleatorio(999999)}, "06");
         pugi::xml_document lido;
         lido.load_string(doc.xml.c_str());
         pugi::xml_node emit = lido.child("CFe").child("infCFe").child("emit");
@@ -291,7 +334,10 @@ std::string TEmuladorSAT::EnviarDadosVenda(int sessao, const std::string& codigo
         estado_.ultimoIM = emit.child_value("IM");
         estado_.proximoCFe = estado_.proximoCFe % 999999 + 1;
         pasta_.Gravar(estado_);
-        r = LinhaDocumento(sessao, "06000", "Emitido com sucesso + conte\xC3\xBA" "do notas", doc);
+        r = LinhaDocumento(sessao, "06000",
+                           "Emitido com sucesso + conte\xC3\xBA"
+                           "do notas",
+                           doc);
     } catch (const TRecusa& recusa) {
         r = Linha(sessao, recusa.codigo, recusa.mensagem);
     }
@@ -308,7 +354,8 @@ std::string TEmuladorSAT::CancelarUltimaVenda(int sessao, const std::string& cod
         return Responder("CancelarUltimaVenda", sessao, Linha(sessao, "07002", "Cupom inv\xC3\xA1lido"));
     try {
         TChaveEmulador assinatura(pasta_.Pasta(), estado_.numeroSerie);
-        TDocumentoEmitido doc = EmitirCancelamento(dados, {estado_, assinatura, AgoraCompacto(), estado_.proximoCFe, NumeroAleatorio(999999)});
+        TDocumentoEmitido doc = EmitirCancelamento(
+            dados, {estado_, assinatura, AgoraCompacto(), estado_.proximoCFe, NumeroAleatorio(999999)});
         estado_.ultimaChave.clear();
         estado_.ultimaTransmissao = doc.dataHora;
         estado_.proximoCFe = estado_.proximoCFe % 999999 + 1;
@@ -331,8 +378,9 @@ std::string TEmuladorSAT::TesteFimAFim(int sessao, const std::string& codigo, co
             doc.nCFe + "|CFe" + doc.chave;
     } catch (const TRecusa& recusa) {
         // a tabela do teste fim a fim só tem o erro desconhecido para dados recusados
-        r = Linha(sessao, "09099", FuncaoSAT("09").erroDesconhecido + std::string(": ") +
-                                       (recusa.detalhe.empty() ? recusa.mensagem : recusa.detalhe));
+        r = Linha(sessao, "09099",
+                  FuncaoSAT("09").erroDesconhecido + std::string(": ") +
+                      (recusa.detalhe.empty() ? recusa.mensagem : recusa.detalhe));
     }
     return Responder("TesteFimAFim", sessao, r);
 }
@@ -340,26 +388,33 @@ std::string TEmuladorSAT::TesteFimAFim(int sessao, const std::string& codigo, co
 std::string TEmuladorSAT::ExtrairLogs(int sessao, const std::string& codigo) {
     estado_ = pasta_.Ler();
     std::string r = Verificar(sessao, "15", codigo, false, false);
-    if (r.empty()) r = std::to_string(sessao) + "|15000|Transfer\xC3\xAAncia completa|||" + Base64(pasta_.LerArquivo("log.txt"));
+    if (r.empty())
+        r = std::to_string(sessao) + "|15000|Transfer\xC3\xAAncia completa|||" + Base64(pasta_.LerArquivo("log.txt"));
     return Responder("ExtrairLogs", sessao, r);
 }
 
-std::string TEmuladorSAT::TrocarCodigoDeAtivacao(int sessao, const std::string& codigo, int opcao, const std::string& novo,
-                                                 const std::string& confirmacao) {
+std::string TEmuladorSAT::TrocarCodigoDeAtivacao(int sessao, const std::string& codigo, int opcao,
+                                                 const std::string& novo, const std::string& confirmacao) {
     estado_ = pasta_.Ler();
     std::string r;
     if (opcao == 2 && estado_.ativado && Sha256Hex(codigo) != estado_.hashCodigoEmergencia)
-        r = Linha(sessao, "18002", "C\xC3\xB3" "digo de ativa\xC3\xA7\xC3\xA3o de emerg\xC3\xAAncia incorreto");
+        r = Linha(sessao, "18002",
+                  "C\xC3\xB3"
+                  "digo de ativa\xC3\xA7\xC3\xA3o de emerg\xC3\xAAncia incorreto");
     else if (opcao != 2)
         r = Verificar(sessao, "18", codigo, false, false);
     else if (!estado_.ativado)
         r = Linha(sessao, "18001", kCodigoInvalido);
     if (r.empty() && (novo != confirmacao || novo.size() < 6 || novo.size() > 32))
-        r = Linha(sessao, "18099", "Novo c\xC3\xB3" "digo e confirma\xC3\xA7\xC3\xA3o n\xC3\xA3o conferem");
+        r = Linha(sessao, "18099",
+                  "Novo c\xC3\xB3"
+                  "digo e confirma\xC3\xA7\xC3\xA3o n\xC3\xA3o conferem");
     if (r.empty()) {
         estado_.hashCodigoAtivacao = Sha256Hex(novo);
         pasta_.Gravar(estado_);
-        r = Linha(sessao, "18000", "C\xC3\xB3" "digo de ativa\xC3\xA7\xC3\xA3o alterado com sucesso");
+        r = Linha(sessao, "18000",
+                  "C\xC3\xB3"
+                  "digo de ativa\xC3\xA7\xC3\xA3o alterado com sucesso");
     }
     return Responder("TrocarCodigoDeAtivacao", sessao, r);
 }

@@ -15,11 +15,13 @@ public:
     explicit TEmuladorSAT(TPastaEstado pasta);
 
     std::string AtivarSAT(int sessao, int subComando, const std::string& codigo, const std::string& cnpj, int cUF);
-    std::string AssociarAssinatura(int sessao, const std::string& codigo, const std::string& cnpjs, const std::string& assinatura);
+    std::string AssociarAssinatura(int sessao, const std::string& codigo, const std::string& cnpjs,
+                                   const std::string& assinatura);
     std::string AtualizarSoftwareSAT(int sessao, const std::string& codigo);
     std::string BloquearSAT(int sessao, const std::string& codigo);
     std::string DesbloquearSAT(int sessao, const std::string& codigo);
-    std::string CancelarUltimaVenda(int sessao, const std::string& codigo, const std::string& chave, const std::string& dados);
+    std::string CancelarUltimaVenda(int sessao, const std::string& codigo, const std::string& chave,
+                                    const std::string& dados);
     std::string ComunicarCertificadoICPBRASIL(int sessao, const std::string& codigo, const std::string& certificado);
     std::string ConfigurarInterfaceDeRede(int sessao, const std::string& codigo, const std::string& dados);
     std::string ConsultarNumeroSessao(int sessao, const std::string& codigo, int sessaoConsultada);

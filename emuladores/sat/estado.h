@@ -13,8 +13,8 @@ enum class TBloqueio { nenhum = 0, sefaz = 1, contribuinte = 2, autonomo = 3, de
 struct TEstadoSAT {
     std::string numeroSerie = "900009237";
     bool ativado = false;
-    std::string hashCodigoAtivacao;   // SHA-256 em hexadecimal; o código nunca é guardado
-    std::string hashCodigoEmergencia; // idem; sem valor, o do código "emergencia"
+    std::string hashCodigoAtivacao;    // SHA-256 em hexadecimal; o código nunca é guardado
+    std::string hashCodigoEmergencia;  // idem; sem valor, o do código "emergencia"
     std::string cnpjContribuinte;
     std::string cUF = "35";
     std::string cnpjSoftwareHouse;
@@ -22,7 +22,7 @@ struct TEstadoSAT {
     TBloqueio bloqueio = TBloqueio::nenhum;
     int proximoCFe = 1;
     int minutosCancelamento = 30;
-    int paginaCodigoRespostas = 65001;  // 65001 (UTF-8) ou 1252
+    int paginaCodigoRespostas = 65001;          // 65001 (UTF-8) ou 1252
     std::string versoesDadosEnt = "0.06;0.07";  // leiautes de entrada aceitos; o maior vai no status
     // Identificação do emitente usada no CF-e completo
     std::string xNome = "EMPRESA DE DEMONSTRACAO LTDA";
@@ -34,13 +34,13 @@ struct TEstadoSAT {
     std::string CEP = "01001000";
     std::string cRegTrib = "3";
     // Última venda (para o cancelamento)
-    std::string ultimaChave;       // 44 dígitos
-    std::string ultimaEmissao;     // AAAAMMDDHHNNSS
+    std::string ultimaChave;    // 44 dígitos
+    std::string ultimaEmissao;  // AAAAMMDDHHNNSS
     std::string ultimoVCFe;
     std::string ultimoDestinatario;
     std::string ultimoIE;
     std::string ultimoIM;
-    std::string ultimaTransmissao; // AAAAMMDDHHNNSS
+    std::string ultimaTransmissao;  // AAAAMMDDHHNNSS
 };
 
 class TPastaEstado {

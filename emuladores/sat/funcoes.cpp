@@ -53,11 +53,13 @@ QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA AssociarAssinatura(int numeroSessa
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA AtualizarSoftwareSAT(int numeroSessao, const char* codigoDeAtivacao) {
-    return Executar(numeroSessao, "14", [&](TEmuladorSAT& e) { return e.AtualizarSoftwareSAT(numeroSessao, Texto(codigoDeAtivacao)); });
+    return Executar(numeroSessao, "14",
+                    [&](TEmuladorSAT& e) { return e.AtualizarSoftwareSAT(numeroSessao, Texto(codigoDeAtivacao)); });
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA BloquearSAT(int numeroSessao, const char* codigoDeAtivacao) {
-    return Executar(numeroSessao, "16", [&](TEmuladorSAT& e) { return e.BloquearSAT(numeroSessao, Texto(codigoDeAtivacao)); });
+    return Executar(numeroSessao, "16",
+                    [&](TEmuladorSAT& e) { return e.BloquearSAT(numeroSessao, Texto(codigoDeAtivacao)); });
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA CancelarUltimaVenda(int numeroSessao, const char* codigoDeAtivacao,
@@ -67,7 +69,8 @@ QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA CancelarUltimaVenda(int numeroSess
     });
 }
 
-QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ComunicarCertificadoICPBRASIL(int numeroSessao, const char* codigoDeAtivacao,
+QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ComunicarCertificadoICPBRASIL(int numeroSessao,
+                                                                            const char* codigoDeAtivacao,
                                                                             const char* certificado) {
     return Executar(numeroSessao, "05", [&](TEmuladorSAT& e) {
         return e.ComunicarCertificadoICPBRASIL(numeroSessao, Texto(codigoDeAtivacao), Texto(certificado));
@@ -92,14 +95,16 @@ QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ConsultarSAT(int numeroSessao) {
     return Executar(numeroSessao, "08", [&](TEmuladorSAT& e) { return e.ConsultarSAT(numeroSessao); });
 }
 
-QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ConsultarStatusOperacional(int numeroSessao, const char* codigoDeAtivacao) {
+QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ConsultarStatusOperacional(int numeroSessao,
+                                                                         const char* codigoDeAtivacao) {
     return Executar(numeroSessao, "10", [&](TEmuladorSAT& e) {
         return e.ConsultarStatusOperacional(numeroSessao, Texto(codigoDeAtivacao));
     });
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA DesbloquearSAT(int numeroSessao, const char* codigoDeAtivacao) {
-    return Executar(numeroSessao, "17", [&](TEmuladorSAT& e) { return e.DesbloquearSAT(numeroSessao, Texto(codigoDeAtivacao)); });
+    return Executar(numeroSessao, "17",
+                    [&](TEmuladorSAT& e) { return e.DesbloquearSAT(numeroSessao, Texto(codigoDeAtivacao)); });
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA EnviarDadosVenda(int numeroSessao, const char* codigoDeAtivacao,
@@ -110,7 +115,8 @@ QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA EnviarDadosVenda(int numeroSessao,
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ExtrairLogs(int numeroSessao, const char* codigoDeAtivacao) {
-    return Executar(numeroSessao, "15", [&](TEmuladorSAT& e) { return e.ExtrairLogs(numeroSessao, Texto(codigoDeAtivacao)); });
+    return Executar(numeroSessao, "15",
+                    [&](TEmuladorSAT& e) { return e.ExtrairLogs(numeroSessao, Texto(codigoDeAtivacao)); });
 }
 
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA TesteFimAFim(int numeroSessao, const char* codigoDeAtivacao,
@@ -120,9 +126,11 @@ QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA TesteFimAFim(int numeroSessao, con
     });
 }
 
-QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA TrocarCodigoDeAtivacao(int numeroSessao, const char* codigoDeAtivacao, int opcao,
-                                                                     const char* novoCodigo, const char* confNovoCodigo) {
+QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA TrocarCodigoDeAtivacao(int numeroSessao, const char* codigoDeAtivacao,
+                                                                     int opcao, const char* novoCodigo,
+                                                                     const char* confNovoCodigo) {
     return Executar(numeroSessao, "18", [&](TEmuladorSAT& e) {
-        return e.TrocarCodigoDeAtivacao(numeroSessao, Texto(codigoDeAtivacao), opcao, Texto(novoCodigo), Texto(confNovoCodigo));
+        return e.TrocarCodigoDeAtivacao(numeroSessao, Texto(codigoDeAtivacao), opcao, Texto(novoCodigo),
+                                        Texto(confNovoCodigo));
     });
 }

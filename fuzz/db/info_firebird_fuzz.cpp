@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     std::string_view buffer(copia.get(), tamanho);
     try {
         for (const quir::TItemInfo& item : quir::ItensInfo(buffer))
-            if (item.conteudo.data() < buffer.data() || item.conteudo.data() + item.conteudo.size() > buffer.data() + tamanho)
+            if (item.conteudo.data() < buffer.data() ||
+                item.conteudo.data() + item.conteudo.size() > buffer.data() + tamanho)
                 std::abort();
     } catch (const quir::EErroBanco&) {
     }

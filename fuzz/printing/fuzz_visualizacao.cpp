@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     if (tamanho < 2) return 0;
     using namespace quir;
-    TConfigBobina cfg{.modelo = static_cast<TQuirPosPrinterModelo>(dados[0] % kQuantidadeModelos),
-                      .colunas = 1 + dados[1] % 64,
-                      .paginaDeCodigo = static_cast<TQuirPosPaginaCodigo>(dados[0] / kQuantidadeModelos %
-                                                                          kQuantidadePaginasCodigo)};
+    TConfigBobina cfg{
+        .modelo = static_cast<TQuirPosPrinterModelo>(dados[0] % kQuantidadeModelos),
+        .colunas = 1 + dados[1] % 64,
+        .paginaDeCodigo = static_cast<TQuirPosPaginaCodigo>(dados[0] / kQuantidadeModelos % kQuantidadePaginasCodigo)};
     VisualizarExtrato(std::string_view(reinterpret_cast<const char*>(dados) + 2, tamanho - 2), cfg);
     return 0;
 }

@@ -20,9 +20,9 @@ public:
     std::vector<std::string> mensagens;
     std::vector<std::string> perguntas;
     std::vector<std::string> titulosPergunta;
-    std::vector<std::string> entradas;  // rótulos dos diálogos de uma linha
+    std::vector<std::string> entradas;        // rótulos dos diálogos de uma linha
     std::vector<std::string> pastasAbertura;  // pasta inicial de cada diálogo de abrir arquivo
-    int cursorEspera = 0;               // ligado menos desligado; 0 ao fim de cada operação
+    int cursorEspera = 0;                     // ligado menos desligado; 0 ao fim de cada operação
     int mensagensProcessadas = 0;
 
     void Mensagem(std::string_view texto) override;

@@ -40,7 +40,9 @@ namespace {
 // Pixels da tela X na área dada: o que uma pessoa vê ali
 bool SalvarTela(const QRect& area, const QString& arquivo) {
     QTest::qWait(300);  // o gerenciador de janelas termina de posicionar e decorar
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(arquivo);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(arquivo);
 }
 
 bool Salvar(QWidget& janela, const QString& arquivo) {
@@ -147,9 +149,11 @@ void PreparaPaginaSAT(Ui::TPaginaSAT& s, const teste::TPastaTemporaria& pasta) {
 // Venda de teste do começo ao extrato; falso (com o log) quando algum passo falha
 bool VendaDeTeste(Tfrm_ConfiguracaoImpressoraFiscal& janela) {
     Ui::TPaginaSAT& s = janela.PaginaSAT();
+    // clang-format off
     const std::pair<QPushButton*, int> passos[] = {{s.btn_Inicializar, 0},         {s.btn_Ativar, 4000},
                                                    {s.btn_AssociarAssinatura, 13000}, {s.btn_EnviarVenda, 6000},
                                                    {s.btn_ImprimirExtratoVenda, 0}};
+    // clang-format on
     for (const auto& [botao, codigo] : passos) {
         botao->click();
         if (codigo && janela.PaginaSATJanela().SAT().Resposta.codigoDeRetorno != codigo) {

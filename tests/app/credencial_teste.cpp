@@ -20,6 +20,7 @@ const TDataHora kHoje = CodificarData(2026, 12, 13);
 }  // namespace
 
 TEST(CredencialValida, PrefixoMaisSomaDaData) {
+    // clang-format off
     struct { const char* digitado; bool valida; } casos[] = {
         {"QRB2051", true},   {"qrb2051", true},   {"QrB2051", true},
         {"QRB2050", false},  // número de ontem
@@ -27,6 +28,7 @@ TEST(CredencialValida, PrefixoMaisSomaDaData) {
         {"QRB02051", false}, {"", false},        {"   ", false},
         {"QRX2051", false},  {"QRB", false},      {"2051", false},
     };
+    // clang-format on
     for (auto& c : casos) EXPECT_EQ(CredencialValida(c.digitado, "QRB", kHoje), c.valida) << '"' << c.digitado << '"';
 }
 

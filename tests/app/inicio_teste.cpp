@@ -51,7 +51,8 @@ TEST(DataCompilacao, CarimboDoArquivo) {
     const auto quando = fs::file_time_type::clock::now() - std::chrono::hours(48);
     fs::last_write_time(pasta / "prog", quando);
     const double esperado = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::file_clock::to_sys(quando).time_since_epoch()).count();
+                                std::chrono::file_clock::to_sys(quando).time_since_epoch())
+                                .count();
     EXPECT_NEAR(CarimboExecutavel(pasta / "prog"), esperado, 1.0);
     EXPECT_EQ(CarimboExecutavel(pasta / "nao-existe"), 0.0);
 }

@@ -50,7 +50,10 @@ protected:
         std::filesystem::remove(Estado());
         credenciais = preenchimentos = encerramentos = 0;
         janela = std::make_unique<Tfrm_ConfiguracaoImpressoraFiscal>(operador, *dm);
-        janela->PedirCredencial = [this] { ++credenciais; return credencialAceita; };
+        janela->PedirCredencial = [this] {
+            ++credenciais;
+            return credencialAceita;
+        };
         janela->PreencherSAT = [this] { ++preenchimentos; };
         QObject::connect(janela.get(), &Tfrm_ConfiguracaoImpressoraFiscal::ProgramaEncerrado,
                          [this] { ++encerramentos; });
@@ -81,7 +84,9 @@ protected:
         QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(Controle(lista), &saida);
     }
-    bool AbaVisivel(QTabWidget* abas, const char* pagina) { return abas->isTabVisible(abas->indexOf(Controle(pagina))); }
+    bool AbaVisivel(QTabWidget* abas, const char* pagina) {
+        return abas->isTabVisible(abas->indexOf(Controle(pagina)));
+    }
     void Iniciar(std::initializer_list<std::optional<std::string>> respostas) {
         operador.respostasEntrada.assign(respostas.begin(), respostas.end());
         janela->FormShow();

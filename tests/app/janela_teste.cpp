@@ -40,6 +40,7 @@ bool ArquivosExportados() {
 }  // namespace
 
 TEST_F(Janela, TodosOsControlesComSeusNomes) {
+    // clang-format off
     struct { const char* classe; std::vector<const char*> nomes; } grupos[] = {
         {"QComboBox", {"dbl_Empresa", "dbl_Estabelecimento", "cb_Ambiente", "cb_ModeloSAT", "cbxModeloPosPrinter",
                        "cbxPorta", "cbxPagCodigo", "cbxRedeSeg", "cbxRedeProxy"}},
@@ -79,6 +80,7 @@ TEST_F(Janela, TodosOsControlesComSeusNomes) {
                          "btn_EnviarCancelamento", "btn_ImprimirExtratoCancelamento", "Button2", "BitBtn2", "BitBtn3",
                          "BitBtn4"}},
     };
+    // clang-format on
     for (auto& g : grupos)
         for (const char* nome : g.nomes) {
             QWidget* c = Controle(nome);
@@ -99,16 +101,21 @@ TEST_F(Janela, TamanhoFixoLegendaELimites) {
     EXPECT_LE(minimo.width(), 661);
     EXPECT_LE(minimo.height(), 614);
 
+    // clang-format off
     struct { const char* nome; int minimo, maximo, valor; } numeros[] = {
         {"se_NumeroCaixa", 1, 999, 1}, {"sePagCod", 0, 65001, 0}, {"seColunas", 0, 9999, 0},
         {"seLinhasPular", 0, 9999, 0}, {"seEspLinhas", 0, 9999, 0}, {"edRedeProxyPorta", 0, 999999, 0}};
+    // clang-format on
     for (auto& n : numeros) {
         auto* s = Controle<QSpinBox>(n.nome);
-        EXPECT_EQ(std::tuple(s->minimum(), s->maximum(), s->value()), std::tuple(n.minimo, n.maximo, n.valor)) << n.nome;
+        EXPECT_EQ(std::tuple(s->minimum(), s->maximum(), s->value()), std::tuple(n.minimo, n.maximo, n.valor))
+            << n.nome;
     }
+    // clang-format off
     struct { const char* nome; int maximo; } tamanhos[] = {
         {"edt_CodigoNacional", 6}, {"edt_Numero_MD5", 32}, {"edt_Numero_Laudo", 32}, {"edt_NomeAplicativo", 40},
         {"edt_Numero_SerieSAT", 10}};
+    // clang-format on
     for (auto& t : tamanhos) EXPECT_EQ(Controle<QLineEdit>(t.nome)->maxLength(), t.maximo) << t.nome;
 
     // Legendas de duas linhas e valores da instalação
@@ -186,8 +193,9 @@ TEST_F(Janela, CancelarOModoFechaSemGravarNada) {
 TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
     credencialAceita = false;
     Iniciar({"1"});
-    EXPECT_EQ(operador.mensagens, std::vector<std::string>{
-        "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp});
+    EXPECT_EQ(operador.mensagens,
+              std::vector<std::string>{
+                  "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp});
     EXPECT_TRUE(janela->Encerrado());
     EXPECT_EQ(encerramentos, 1);
     EXPECT_FALSE(dm->Conectado());
@@ -200,15 +208,21 @@ TEST_F(Janela, JanelaDeCredencialMostradaUmaVezNoInicio) {
     TInstalacao instalacao = InstalacaoPadrao();
     instalacao.prefixoCredencial = "QRB";
     SetInstalacao(instalacao);
-    struct { const char* digitado; bool conecta; std::vector<std::string> mensagens; } casos[] = {
+    struct {
+        const char* digitado;
+        bool conecta;
+        std::vector<std::string> mensagens;
+    } casos[] = {
         {"qrb2051", true, {"Opção inválida.."_cp}},
-        {"QRB2050", false,
+        {"QRB2050",
+         false,
          {"Opção inválida.."_cp, "Credencial Inválida!"_cp,
           "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp}},
     };
     for (auto& c : casos) {
         SetUp();
-        Tfrm_Valida_Senha_Suporte credencial(operador, [] { return CodificarData(2026, 12, 13); }, janela.get());
+        Tfrm_Valida_Senha_Suporte credencial(
+            operador, [] { return CodificarData(2026, 12, 13); }, janela.get());
         int mostrada = 0;
         janela->PedirCredencial = [&] {
             ++mostrada;
@@ -370,7 +384,9 @@ TEST_F(Janela, ErroNasSecoesDoSATDeixaAJanelaAberta) {
     Iniciar({"1"});
     janela->show();
     bool falhar = true;
-    janela->GravarPdvIni = [&] { if (falhar) throw std::runtime_error("PDV.INI somente leitura"); };
+    janela->GravarPdvIni = [&] {
+        if (falhar) throw std::runtime_error("PDV.INI somente leitura");
+    };
     EXPECT_FALSE(janela->close());
     ASSERT_EQ(operador.mensagens.size(), 1u);
     EXPECT_TRUE(ComecaCom(operador.mensagens[0], "O PDV.INI não foi gravado:\r\nPDV.INI somente leitura\r\n"_cp))

@@ -48,10 +48,12 @@ TEST_F(PaginaECF, InicioEmModoECFLeAImpressoraEMostraAPagina) {
     for (auto& c : casos) {
         SCOPED_TRACE(c.fabricante);
         SetUp();
+        // clang-format off
         pasta.Gravar("PDV.INI", std::string("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=") + c.fabricante + "\r\n");
         Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE091010100011223344"}, {"NumeroCaixa", "7"},
                     {"GrandeTotal", "123456"}, {"VendaBruta", "789"}, {"CRO", "3"}, {"CRZ", "42"},
                     {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+        // clang-format on
         Iniciar({"1"});
         EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
         EXPECT_TRUE(Controle<QRadioButton>(c.radio)->isChecked());
@@ -152,8 +154,10 @@ TEST_F(PaginaECF, FormasDePagamentoComAsAdministradorasDoBanco) {
     operador.respostasPergunta = {true, false, true, true, true};
     Clicar("btn_CadastraFormaPagto");
     EXPECT_EQ(NaImpressora("FormasPagamento"),
-              "Dinheiro;Cheque;Cheque Pr\xE9;Ticket;Promiss\xF3ria;Boleto;Conta Corrente;Cart\xE3o;Visa Cr\xE9" "dito;"
-              "Master D\xE9" "bito");
+              "Dinheiro;Cheque;Cheque Pr\xE9;Ticket;Promiss\xF3ria;Boleto;Conta Corrente;Cart\xE3o;Visa Cr\xE9"
+              "dito;"
+              "Master D\xE9"
+              "bito");
     EXPECT_EQ(NaImpressora("LeiturasX"), "1");
     EXPECT_EQ(operador.mensagens.back(), "Processamento realizado com sucesso."_cp);
     EXPECT_EQ(operador.cursorEspera, 0);

@@ -231,16 +231,16 @@ TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
         QPushButton* botao;
         int codigo;
     } casos[] = {
-        {Sat().btn_ConsultarSAT, 8000},         {Sat().btn_Bloquear, 16000}, {Sat().btn_Bloquear, 16002},
-        {Sat().btn_Desbloquear, 17000},         {Sat().btn_Desbloquear, 17005},
-        {Sat().btn_AtualizarSoftwareSAT, 14000},
+        {Sat().btn_ConsultarSAT, 8000}, {Sat().btn_Bloquear, 16000},    {Sat().btn_Bloquear, 16002},
+        {Sat().btn_Desbloquear, 17000}, {Sat().btn_Desbloquear, 17005}, {Sat().btn_AtualizarSoftwareSAT, 14000},
     };
     for (const auto& c : casos) {
         Clicar(c.botao);
         EXPECT_EQ(Retorno(), c.codigo) << c.botao->objectName().toStdString();
         EXPECT_EQ(Sat().pnl_CodigoRetorno->text().toInt(), c.codigo);
     }
-    operador.respostasArquivo.push_back(teste::CaminhoDadoReal("comunicarcertificadoicpbrasil/certificado.txt").string());
+    operador.respostasArquivo.push_back(
+        teste::CaminhoDadoReal("comunicarcertificadoicpbrasil/certificado.txt").string());
     Clicar(Sat().btn_ComunicarCertificado);
     EXPECT_EQ(Retorno(), 5000);
     // diálogo cancelado: nenhum comando vai ao equipamento

@@ -55,8 +55,7 @@ protected:
     void Comando(QPushButton* botao, int retorno) {
         operador.mensagens.clear();
         botao->click();
-        ASSERT_EQ(Componente().Resposta.codigoDeRetorno, retorno) << botao->objectName().toStdString() << "\n"
-                                                                  << Log();
+        ASSERT_EQ(Componente().Resposta.codigoDeRetorno, retorno) << botao->objectName().toStdString() << "\n" << Log();
     }
     // Clica e exige que nenhum erro tenha chegado ao log (o erro vai como "EClasse - texto")
     void Clicar(QPushButton* botao) {
@@ -64,7 +63,8 @@ protected:
         botao->click();
         const QRegularExpression erro("^E[A-Za-z]+ - ");
         for (const std::string& m : operador.mensagens)
-            EXPECT_FALSE(erro.match(QString::fromStdString(m)).hasMatch()) << botao->objectName().toStdString() << ": " << m;
+            EXPECT_FALSE(erro.match(QString::fromStdString(m)).hasMatch())
+                << botao->objectName().toStdString() << ": " << m;
     }
     std::map<std::string, std::string> LinhaRegistrada() {
         TBancoFirebird banco;
@@ -155,7 +155,8 @@ TEST_F(PercursoSAT, DoStatusAoCancelamentoPelaJanela) {
     EXPECT_EQ(Sat().edChaveCancelamento->text().toStdString(), "CFe" + chave);
     Comando(Sat().btn_EnviarCancelamento, 7000);
     Clicar(Sat().btn_ImprimirExtratoCancelamento);
-    const std::string extratoCancelamento = impressora.RecebidoAte(corte, vias, extratoVenda.size()).substr(extratoVenda.size());
+    const std::string extratoCancelamento = impressora.RecebidoAte(corte, vias, extratoVenda.size())
+                                                .substr(extratoVenda.size());
     EXPECT_TRUE(Contem(extratoCancelamento, "CANCELAMENTO"));
     EXPECT_TRUE(Contem(extratoCancelamento, Componente().CFeCanc.infCFe.ID.substr(0, 10)));
 

@@ -23,9 +23,9 @@ namespace {
 bool EmPortugues(const std::string& mensagem) {
     std::string primeira = Minusculas(Cp1252ParaUtf8(mensagem.substr(0, mensagem.find_first_of("\r\n"))));
     if (Aparar(primeira).empty()) return false;
-    static const char* const kIngles[] = {"std::", "error", "failed", "failure", "exception", "what()",
-                                          "unknown", "cannot", "connection", "shutdown", "refused",
-                                          "no such", "timed out", "invalid", "not found", "permission"};
+    static const char* const kIngles[] = {"std::",     "error",   "failed",     "failure",   "exception", "what()",
+                                          "unknown",   "cannot",  "connection", "shutdown",  "refused",   "no such",
+                                          "timed out", "invalid", "not found",  "permission"};
     return std::none_of(std::begin(kIngles), std::end(kIngles),
                         [&](const char* termo) { return primeira.find(termo) != std::string::npos; });
 }
@@ -53,14 +53,17 @@ struct TCenario {
 };
 
 const TCenario kCenarios[] = {
-    {"1", TFalha::Banco,
+    {"1",
+     TFalha::Banco,
      {"btn_Atualizar_Dados_ECF", "btn_Registrar_ECF", "btn_ExcluirIF", "btn_ZeraBD", "btn_CadastraFormaPagto",
       "btn_ConsultarAliquota", "btn_Fechar"}},
-    {"1", TFalha::Equipamentos,
+    {"1",
+     TFalha::Equipamentos,
      {"btn_Atualizar_Dados_ECF", "btn_Registrar_ECF", "btn_CadastraFormaPagto", "btn_CadastrarAliquota",
       "btn_ConsultarAliquota", "btn_HrVerao", "btn_LeituraX", "btn_LeituraZ", "btn_ZPendente"}},
     {"2", TFalha::Banco, {"btn_ZerarVersao", "btn_RegistrarSAT", "btn_ExcluirSAT", "btn_FecharSAT"}},
-    {"2", TFalha::Equipamentos,
+    {"2",
+     TFalha::Equipamentos,
      {"btn_Inicializar", "btn_Ativar", "btn_AssociarAssinatura", "btn_Bloquear", "btn_Desbloquear",
       "btn_ConsutlarStatus", "btn_ConsultarSAT", "btn_AtualizarSoftwareSAT", "btn_TrocarCodigoAtivacao",
       "btn_ExcluirLogs", "btn_ConsultarNumeroSessao", "BitBtn5", "btn_EnviarVenda", "btn_EnviarCancelamento",
@@ -164,7 +167,8 @@ TEST_P(Prontidao, CadaBotaoDeixaOProgramaDePeComMensagemEmPortugues) {
         }
         EXPECT_EQ(operador.cursorEspera, 0) << nome;
         EXPECT_GT(operador.respostasPergunta.size(), 0u) << nome;
-        for (const std::string& m : operador.mensagens) EXPECT_TRUE(EmPortugues(m)) << nome << ": " << Cp1252ParaUtf8(m);
+        for (const std::string& m : operador.mensagens)
+            EXPECT_TRUE(EmPortugues(m)) << nome << ": " << Cp1252ParaUtf8(m);
         if (std::ranges::count(GetParam().avisam, nome)) {
             EXPECT_FALSE(operador.mensagens.empty()) << nome;
         }

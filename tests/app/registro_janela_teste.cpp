@@ -34,9 +34,11 @@ protected:
     // Impressora com o CNPJ do estabelecimento 01 da empresa 1, janela aberta em modo ECF com
     // a empresa escolhida
     void Abrir() {
+        // clang-format off
         Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", kSerie}, {"NumeroCaixa", "001"},
                     {"CNPJ", kCNPJDemonstracao}, {"GrandeTotal", "123456"}, {"VendaBruta", "789"},
                     {"CRO", "3"}, {"CRZ", "42"}});
+        // clang-format on
         Iniciar({"1"});
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
@@ -75,7 +77,8 @@ protected:
         EXPECT_EQ(r.linhas.size(), 1u);
         std::vector<std::string> valores;
         if (r.linhas.empty()) return valores;
-        for (const auto& valor : r.linhas[0]) valores.push_back(Aparar(CodificaTexto("N", std::get<std::string>(valor))));
+        for (const auto& valor : r.linhas[0])
+            valores.push_back(Aparar(CodificaTexto("N", std::get<std::string>(valor))));
         return valores;
     }
     std::vector<std::string> Codigos() {
@@ -94,23 +97,20 @@ TEST_F(RegistroJanela, VerificacoesMostramAMensagemSemGravar) {
         const char* foco;  // nullptr: o foco não importa (controle desabilitado ou nenhum)
         std::string mensagem;
     } casos[] = {
-        {"SemEmpresa", [this] { dm->CodigoEmpresa.clear(); }, "dbl_Empresa",
-         "A Empresa deve ser informada"},
-        {"SemEstabelecimento",
-         [this] { Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(-1); },
+        {"SemEmpresa", [this] { dm->CodigoEmpresa.clear(); }, "dbl_Empresa", "A Empresa deve ser informada"},
+        {"SemEstabelecimento", [this] { Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(-1); },
          "dbl_Estabelecimento", "O Estabelecimento deve ser informado"},
-        {"CNPJDeOutroEstabelecimento",
-         [this] { Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(1); }, nullptr,
+        {"CNPJDeOutroEstabelecimento", [this] { Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(1); },
+         nullptr,
          "O CNPJ do Estabelecimento selecionado está diferente do CNPJ da Impressora Fiscal. "
          "\r\nCNPJ da IF: 12345678000195\r\n CNPJ do Estabelecimento: 11444777000161"_cp},
-        {"SemNumeroDeSerie", [this] { Controle<QLineEdit>("edt_Numero_Serie")->clear(); },
-         "btn_Atualizar_Dados_ECF",
+        {"SemNumeroDeSerie", [this] { Controle<QLineEdit>("edt_Numero_Serie")->clear(); }, "btn_Atualizar_Dados_ECF",
          "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
          "Fiscal está ligada e na porta serial correta!"_cp},
         {"CodigoNacionalCurto", [this] { Controle<QLineEdit>("edt_CodigoNacional")->setText("03150"); },
          "edt_CodigoNacional", "O Código Nacional de Identificação deve ser informado com cinco posições."_cp},
-        {"MD5Curto", [this] { Controle<QLineEdit>("edt_Numero_MD5")->setText(QString(31, 'A')); },
-         nullptr, "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
+        {"MD5Curto", [this] { Controle<QLineEdit>("edt_Numero_MD5")->setText(QString(31, 'A')); }, nullptr,
+         "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
     };
     for (auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -239,8 +239,10 @@ TEST_F(RegistroJanela, CadaFabricanteEmuladoRegistraComAIdentidadeDeFabrica) {
     for (const auto& [radio, codigo] : fabricantes) {
         SCOPED_TRACE(codigo);
         SetUp();
+        // clang-format off
         Impressora({{"CNPJ", kCNPJDemonstracao}, {"InscricaoEstadual", "0620012340081"}, {"UF", "MG"},
                     {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+        // clang-format on
         Iniciar({"1"});
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));

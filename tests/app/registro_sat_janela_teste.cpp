@@ -258,7 +258,9 @@ TEST_F(RegistroSATJanela, CadaVerificacaoMostraAMensagemSemGravar) {
     auto esvaziaNumero = [this](const char* nome) {
         return [this, nome] { Controle<QSpinBox>(nome)->findChild<QLineEdit*>()->clear(); };
     };
-    auto semEscolha = [this](const char* nome) { return [this, nome] { Controle<QComboBox>(nome)->setCurrentIndex(-1); }; };
+    auto semEscolha = [this](const char* nome) {
+        return [this, nome] { Controle<QComboBox>(nome)->setCurrentIndex(-1); };
+    };
     const TCaso casos[] = {
         {"Empresa", nullptr, [this] { dm->CodigoEmpresa.clear(); }, nullptr, "dbl_Empresa",
          "A Empresa deve ser informada"},
@@ -479,8 +481,8 @@ TEST_F(RegistroSATJanela, TipoDeRedeEProxyMostramOsCamposCertos) {
     EXPECT_EQ(r.cbxRedeProxy->currentIndex(), 0);
     EXPECT_FALSE(r.edRedeProxyIP->isEnabled());
     r.cbxRedeProxy->setCurrentIndex(1);
-    for (QWidget* campo : std::initializer_list<QWidget*>{r.edRedeProxyIP, r.edRedeProxyPorta, r.edRedeProxyUser,
-                                                          r.edRedeProxySenha})
+    for (QWidget* campo :
+         std::initializer_list<QWidget*>{r.edRedeProxyIP, r.edRedeProxyPorta, r.edRedeProxyUser, r.edRedeProxySenha})
         EXPECT_TRUE(campo->isEnabled()) << campo->objectName().toStdString();
 }
 

@@ -64,8 +64,7 @@ bool ResponderDialogo() {
 QWidget* JanelaPronta() {
     for (QWidget* janela : QApplication::topLevelWidgets()) {
         auto* empresa = janela->findChild<QComboBox*>(QStringLiteral("dbl_Empresa"));
-        if (janela->isVisible() && empresa && empresa->count() > 0 && !QApplication::activeModalWidget())
-            return janela;
+        if (janela->isVisible() && empresa && empresa->count() > 0 && !QApplication::activeModalWidget()) return janela;
     }
     return nullptr;
 }

@@ -32,7 +32,9 @@ protected:
         raiz.Gravar("meio/especial.cpp", "#include \"topo/t.h\"\n#include <topo/angulado.h>\n");
         raiz.Gravar("outro/o.h", "#pragma once\n");
     }
-    std::vector<TViolacao> Conferir() { return quir::camadas::Conferir(raiz.Caminho(), LerTabela(raiz / "camadas.txt")); }
+    std::vector<TViolacao> Conferir() {
+        return quir::camadas::Conferir(raiz.Caminho(), LerTabela(raiz / "camadas.txt"));
+    }
 
     TPastaTemporaria raiz;
 };

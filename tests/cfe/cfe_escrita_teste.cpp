@@ -27,7 +27,9 @@ std::string VendaEsperada(const std::string& icms) {
            "<det nItem=\"1\"><prod><cProd>QUIR001</cProd><cEAN>6291041500213</cEAN>"
            "<xProd>DESCRICAO DO PRODUTO TESTE 001</xProd><NCM>99</NCM><CFOP>5120</CFOP><uCom>UN</uCom>"
            "<qCom>1.0000</qCom><vUnCom>10.00</vUnCom><indRegra>A</indRegra></prod>"
-           "<imposto><vItem12741>1.20</vItem12741><ICMS>" + icms + "</ICMS>"
+           "<imposto><vItem12741>1.20</vItem12741><ICMS>" +
+           icms +
+           "</ICMS>"
            "<PIS><PISSN><CST>49</CST></PISSN></PIS><COFINS><COFINSSN><CST>49</CST></COFINSSN></COFINS></imposto>"
            "<infAdProd>Informacoes adicionais</infAdProd></det>"
            "<total><vCFeLei12741>1.20</vCFeLei12741></total>"
@@ -102,21 +104,22 @@ TEST(EscritaCFe, FormaCompletaTemOsElementosDoSAT) {
     c.InfAdic.obsFisco.Add() = {"xCampo1", "xTexto1"};
     const std::string xml = c.MontarXML(false);
     EXPECT_TRUE(BemFormado(xml));
-    for (const char* trecho :
-         {"<infCFe versao=\"0.07\" versaoDadosEnt=\"0.07\" versaoSB=\"010000\" Id=\"35150708723218000186599000040190000215133408\">",
-          "<ide><cUF>35</cUF><cNF>513340</cNF><mod>59</mod><nserieSAT>900004019</nserieSAT><nCFe>000021</nCFe>"
-          "<dEmi>20150718</dEmi><hEmi>154423</hEmi><cDV>8</cDV><tpAmb>2</tpAmb><CNPJ>16716114000172</CNPJ>",
-          "<emit><CNPJ>08723218000186</CNPJ><xNome>TANCA</xNome><xFant>T</xFant><enderEmit><xLgr>RUA</xLgr>"
-          "<nro>073</nro><xBairro>VILA</xBairro><xMun>SAO PAULO</xMun><CEP>04362060</CEP></enderEmit>"
-          "<IE>149626224113</IE><cRegTrib>3</cRegTrib><indRatISSQN>N</indRatISSQN></emit>",
-          "<vUnCom>10.00</vUnCom><vProd>10.00</vProd><indRegra>A</indRegra><vItem>10.00</vItem></prod>",
-          "<ICMS00><Orig>0</Orig><CST>00</CST><pICMS>18.00</pICMS><vICMS>1.80</vICMS></ICMS00>",
-          "<PISSN><CST>49</CST></PISSN>",
-          "<total><ICMSTot><vICMS>0.00</vICMS><vProd>10.00</vProd><vDesc>0.00</vDesc><vPIS>0.00</vPIS>"
-          "<vCOFINS>0.00</vCOFINS><vPISST>0.00</vPISST><vCOFINSST>0.00</vCOFINSST><vOutro>0.00</vOutro></ICMSTot>"
-          "<vCFe>10.00</vCFe><vCFeLei12741>1.20</vCFeLei12741></total>",
-          "<vTroco>90.00</vTroco></pgto>",
-          "<infAdic><infCpl>Quiribel Softwares</infCpl><obsFisco xCampo=\"xCampo1\"><xTexto>xTexto1</xTexto></obsFisco></infAdic>"})
+    for (
+        const char* trecho :
+        {"<infCFe versao=\"0.07\" versaoDadosEnt=\"0.07\" versaoSB=\"010000\" Id=\"35150708723218000186599000040190000215133408\">",
+         "<ide><cUF>35</cUF><cNF>513340</cNF><mod>59</mod><nserieSAT>900004019</nserieSAT><nCFe>000021</nCFe>"
+         "<dEmi>20150718</dEmi><hEmi>154423</hEmi><cDV>8</cDV><tpAmb>2</tpAmb><CNPJ>16716114000172</CNPJ>",
+         "<emit><CNPJ>08723218000186</CNPJ><xNome>TANCA</xNome><xFant>T</xFant><enderEmit><xLgr>RUA</xLgr>"
+         "<nro>073</nro><xBairro>VILA</xBairro><xMun>SAO PAULO</xMun><CEP>04362060</CEP></enderEmit>"
+         "<IE>149626224113</IE><cRegTrib>3</cRegTrib><indRatISSQN>N</indRatISSQN></emit>",
+         "<vUnCom>10.00</vUnCom><vProd>10.00</vProd><indRegra>A</indRegra><vItem>10.00</vItem></prod>",
+         "<ICMS00><Orig>0</Orig><CST>00</CST><pICMS>18.00</pICMS><vICMS>1.80</vICMS></ICMS00>",
+         "<PISSN><CST>49</CST></PISSN>",
+         "<total><ICMSTot><vICMS>0.00</vICMS><vProd>10.00</vProd><vDesc>0.00</vDesc><vPIS>0.00</vPIS>"
+         "<vCOFINS>0.00</vCOFINS><vPISST>0.00</vPISST><vCOFINSST>0.00</vCOFINSST><vOutro>0.00</vOutro></ICMSTot>"
+         "<vCFe>10.00</vCFe><vCFeLei12741>1.20</vCFeLei12741></total>",
+         "<vTroco>90.00</vTroco></pgto>",
+         "<infAdic><infCpl>Quiribel Softwares</infCpl><obsFisco xCampo=\"xCampo1\"><xTexto>xTexto1</xTexto></obsFisco></infAdic>"})
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho;
     EXPECT_EQ(xml.find("<Signature"), std::string::npos);
 }
@@ -174,7 +177,8 @@ TEST(EscritaCFe, AssinaturaIdentadaBemFormada) {
     EXPECT_TRUE(s.GerarAssinatura());
     EXPECT_TRUE(BemFormado(s.Gerador.ArquivoFormatoXML));
     const auto linhas = Dividir(s.Gerador.ArquivoFormatoXML, '\n');
-    EXPECT_EQ(linhas[2], "      <CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>\r");
+    EXPECT_EQ(linhas[2],
+              "      <CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>\r");
     EXPECT_EQ(linhas[3], "      <SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>\r");
     EXPECT_EQ(linhas[4].substr(0, 16), "      <Reference");
     EXPECT_EQ(linhas.back(), "");
@@ -209,6 +213,7 @@ TEST_P(EscritaCasos, Trechos) {
     for (const auto& t : GetParam().ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Casos, EscritaCasos,
     ::testing::Values(
@@ -285,36 +290,45 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TCFe& c) { c.InfAdic.infCpl = "a   b\r\nc"; },
                     {"<infCpl>a   b;c</infCpl>"}, {}}),
     [](const auto& info) { return std::string(info.param.nome); });
+// clang-format on
 
 TEST(EscritaCFe, AlertasDeQuantidadeECodigos) {
     std::vector<std::string> alertas;
-    Venda([](TCFe& c) {
-        for (int i = 0; i < 10; ++i) c.Pagto.Add();
-        c.Entrega.UF = "XX";
-        c.ide.signAC.clear();
-    }, &alertas);
+    Venda(
+        [](TCFe& c) {
+            for (int i = 0; i < 10; ++i) c.Pagto.Add();
+            c.Entrega.UF = "XX";
+            c.ide.signAC.clear();
+        },
+        &alertas);
     auto contem = [&](const std::string& t) {
         for (const auto& a : alertas)
             if (a.find(t) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(contem("ID:WA02/MP(Grupo de informações sobre Pagamento do CFe) - Número de ocorrências maior que o máximo permitido - Máximo 10."_cp));
+    EXPECT_TRUE(contem(
+        "ID:WA02/MP(Grupo de informações sobre Pagamento do CFe) - Número de ocorrências maior que o máximo permitido - Máximo 10."_cp));
     EXPECT_TRUE(contem("ID:G07/UF(Sigla da UF) - Conteúdo inválido."_cp));
     EXPECT_TRUE(contem("TAG:<CFe><ide> ID:B12/signAC(Assinatura do Aplicativo Comercial) - Nenhum valor informado."));
 
-    Venda([](TCFe& c) {
-        auto& p = c.Det[0].Imposto.PIS;
-        p.CST = pis99;
-        p.vBC = p.qBCProd = TMoeda::DeInteiro(1);
-    }, &alertas);
-    EXPECT_TRUE(contem("ID:Q06/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."_cp));
+    Venda(
+        [](TCFe& c) {
+            auto& p = c.Det[0].Imposto.PIS;
+            p.CST = pis99;
+            p.vBC = p.qBCProd = TMoeda::DeInteiro(1);
+        },
+        &alertas);
+    EXPECT_TRUE(contem(
+        "ID:Q06/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."_cp));
 }
 
 TEST(EscritaCFe, MaisDeQuinhentosItensSaoEscritosComAlerta) {
     std::vector<std::string> alertas;
-    const std::string xml = Venda([](TCFe& c) {
-        for (int i = 2; i <= 501; ++i) c.Det.Add() = c.Det[0], c.Det[i - 1].nItem = i;
-    }, &alertas);
+    const std::string xml = Venda(
+        [](TCFe& c) {
+            for (int i = 2; i <= 501; ++i) c.Det.Add() = c.Det[0], c.Det[i - 1].nItem = i;
+        },
+        &alertas);
     EXPECT_NE(xml.find("<det nItem=\"501\">"), std::string::npos);
     ASSERT_EQ(alertas.size(), 1u);
     EXPECT_NE(alertas[0].find("ID:H02/nItem(Numero do item) - N"), std::string::npos) << alertas[0];

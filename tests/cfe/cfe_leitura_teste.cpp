@@ -102,6 +102,7 @@ TEST_P(FixtureCFe, CamposLidos) {
 const TMoeda Zero{};
 TMoeda M(double v) { return TMoeda::DeReal(v); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Documentos, FixtureCFe,
     ::testing::Values(
@@ -127,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+// clang-format on
 
 TEST(LeituraCFe, VersoesEInfCpl) {
     TCFe c;
@@ -247,7 +249,8 @@ TEST(LeituraCFe, CasosDeBorda) {
 
 TEST(LeituraCFe, DataMalformadaInterrompeALeitura) {
     TCFe c;
-    const std::string texto = "<CFe><infCFe Id=\"CFe1\"><ide><nserieSAT>5</nserieSAT><dEmi>2015AB01</dEmi></ide></infCFe></CFe>";
+    const std::string texto =
+        "<CFe><infCFe Id=\"CFe1\"><ide><nserieSAT>5</nserieSAT><dEmi>2015AB01</dEmi></ide></infCFe></CFe>";
     EXPECT_THROW(c.InterpretarXML(texto), EErroConversao);
     EXPECT_EQ(c.infCFe.ID, "1");
     EXPECT_EQ(c.ide.nserieSAT, 5);
@@ -255,8 +258,9 @@ TEST(LeituraCFe, DataMalformadaInterrompeALeitura) {
 }
 
 TEST(LeituraCFe, EntradaQuebradaNaoDerruba) {
-    for (const char* texto : {"", "<", "<det nItem=", "<det nItem=\"1\"><total", "<CFe><infCFe Id=", "<pgto><MP></pgto>",
-                              "<det nItem=\"\"></det><det nItem=\"2\"", "<infAdic><obsFisco xCampo=\"</infAdic>"}) {
+    for (const char* texto :
+         {"", "<", "<det nItem=", "<det nItem=\"1\"><total", "<CFe><infCFe Id=", "<pgto><MP></pgto>",
+          "<det nItem=\"\"></det><det nItem=\"2\"", "<infAdic><obsFisco xCampo=\"</infAdic>"}) {
         TCFe c;
         EXPECT_NO_THROW(c.InterpretarXML(texto)) << texto;
     }

@@ -89,7 +89,8 @@ TEST(ModeloCFe, TotaisDeISSQNSaoIndependentes) {
 
 TEST(ModeloCFe, ObterXMLDevolveOTextoInterpretado) {
     TCFe c;
-    const std::string texto = "<CFe><infCFe versaoDadosEnt=\"0.07\"><ide><numeroCaixa>002</numeroCaixa></ide></infCFe></CFe>";
+    const std::string texto =
+        "<CFe><infCFe versaoDadosEnt=\"0.07\"><ide><numeroCaixa>002</numeroCaixa></ide></infCFe></CFe>";
     c.InterpretarXML(texto);
     EXPECT_EQ(c.ide.numeroCaixa, 2);
     c.ide.numeroCaixa = 9;

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDocumento{"TesteFimAFimReal", teste::LerDadoReal("testefimafim/cfe-teste-assinado.xml"), C, ""},
         CasoDocumento{"CancelamentoReal", kCancelamento, K, ""},
         CasoDocumento{"VendaComoCancelamento", kVenda, K, "O documento não é um CFe-Canc: o elemento raiz é <CFe>"},
-        CasoDocumento{"CancelamentoComoVenda", kCancelamento, C, "O documento não é um CF-e: o elemento raiz é <CFeCanc>"},
+        CasoDocumento{"CancelamentoComoVenda", kCancelamento, C,
+                      "O documento não é um CF-e: o elemento raiz é <CFeCanc>"},
         CasoDocumento{"TextoDeResposta", "123456|06000|0000|Emitido com sucesso|||", C,
                       "O documento não é um CF-e: não há um elemento <CFe>"},
         CasoDocumento{"Vazio", "", C, "O documento não é um CF-e: não há um elemento <CFe>"},
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "O CF-e está incompleto: falta a tag de fechamento </CFe>"},
         CasoDocumento{"FechamentoTrocado", Trocar(kVenda, "</emit>", "</emitente>"), C,
                       "O CF-e está malformado: </emitente> onde se esperava </emit>"},
-        CasoDocumento{"ConteudoDepoisDaRaiz", kVenda + "<CFe/>", C, "O CF-e está malformado: há conteúdo depois de </CFe>"},
+        CasoDocumento{"ConteudoDepoisDaRaiz", kVenda + "<CFe/>", C,
+                      "O CF-e está malformado: há conteúdo depois de </CFe>"},
         CasoDocumento{"PedidoSemChave", teste::LerDadoReal("enviardadosvenda/cfe.xml"), C,
                       "O CF-e não tem a chave de acesso (atributo Id de infCFe)"},
         CasoDocumento{"PedidoDeCancelamento", teste::LerDadoReal("cancelarultimavenda/cfecanc.xml"), K,
@@ -82,10 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDocumento{"CancelamentoComChCancErrado",
                       Trocar(kCancelamento, "CFe35150908723218000186599000040190000360539948",
                              "CFe35150908723218000186599000040190000360539940"),
-                      K, "A chave do CF-e cancelado (chCanc) do CFe-Canc tem o dígito verificador errado: "
-                         "35150908723218000186599000040190000360539940"},
-        CasoDocumento{"ComentarioECDATA",
-                      Trocar(kVenda, "<dest/>", "<!-- </dest> --><dest><![CDATA[</x>]]></dest>"), C, ""},
+                      K,
+                      "A chave do CF-e cancelado (chCanc) do CFe-Canc tem o dígito verificador errado: "
+                      "35150908723218000186599000040190000360539940"},
+        CasoDocumento{"ComentarioECDATA", Trocar(kVenda, "<dest/>", "<!-- </dest> --><dest><![CDATA[</x>]]></dest>"), C,
+                      ""},
         CasoDocumento{"SoMenores", std::string(4096, '<'), C, "O documento não é um CF-e: não há um elemento <CFe>"}),
     [](const auto& info) { return std::string(info.param.nome); });
 

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"DecimalPreenchido", ckDecimal2, 5, 5, 1, TMoeda::DeInteiro(5), "<tag>005.00</tag>", ""},
         CasoCampo{"DecimalReal3", ckDecimal3, 3, 15, 1, 4.599, "<tag>4.599</tag>", ""},
         CasoCampo{"DecimalReal2Arredonda", ckDecimal2, 3, 15, 1, 4.599, "<tag>4.60</tag>", ""},
-        CasoCampo{"DecimalLongo", ckDecimal2, 3, 5, 1, TMoeda::DeInteiro(123456), "<tag>123456.00</tag>", "Tamanho maior"},
+        CasoCampo{"DecimalLongo", ckDecimal2, 3, 5, 1, TMoeda::DeInteiro(123456), "<tag>123456.00</tag>",
+                  "Tamanho maior"},
         CasoCampo{"DataCompacta", ckDataCompacta, 8, 8, 0, kDataHora, "<tag>20150310</tag>", ""},
         CasoCampo{"Data", ckData, 10, 10, 0, kDataHora, "<tag>2015-03-10</tag>", ""},
         CasoCampo{"DataHora", ckDataHora, 19, 19, 0, kDataHora, "<tag>2015-03-10T14:30:05</tag>", ""},
@@ -225,7 +226,8 @@ TEST(Apoio, TextoEEntidades) {
     // O caminho curto (até 15 algarismos) e o geral dão o mesmo double, bit a bit
     for (const char* t : {"0.1", "1.23456", "0.3", "2.675", "123456789012.345", "999999999999999", "0.000000000000001",
                           "-0.00", "-12.5", "1234567890123456.7", "0.1234567890123456789"})
-        EXPECT_EQ(std::bit_cast<uint64_t>(TextoParaDecimal(t, 9)), std::bit_cast<uint64_t>(std::strtod(t, nullptr))) << t;
+        EXPECT_EQ(std::bit_cast<uint64_t>(TextoParaDecimal(t, 9)), std::bit_cast<uint64_t>(std::strtod(t, nullptr)))
+            << t;
     EXPECT_DOUBLE_EQ(TextoParaDecimal("x", 9), 9);
     EXPECT_DOUBLE_EQ(TextoParaDecimal(" ", 9), 9);
     EXPECT_EQ(SeVazioEntao(" ", "a"), "a");
@@ -261,11 +263,13 @@ const std::string kDoc =
 // O nome literal, calculado na compilação, tem de dar o mesmo que o calculado na execução, e o
 // resumo de "/" + nome sai do resumo do nome
 TEST(Leitor, NomeDeTagLiteralIgualAoCalculado) {
+    // clang-format off
     const struct {
         TNomeTag literal;
         std::string texto;
     } casos[] = {{"infCFe", "infCFe"}, {" vItem12741 ", " vItem12741 "}, {"det nItem=", "det nItem="},
                  {"a", "a"}, {"", ""}, {"assinaturaQRCODE", "assinaturaQRCODE"}};
+    // clang-format on
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         const TNomeTag calculado(c.texto);

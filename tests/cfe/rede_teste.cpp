@@ -17,8 +17,9 @@ std::string Fixture(const std::string& nome) { return teste::LerDadoReal("config
 
 TEST(Rede, DHCPComCincoLinhas) {
     TRede r;
-    EXPECT_EQ(r.ObterXML(), "<config>\r\n   <tipoInter>ETHE</tipoInter>\r\n   <tipoLan>DHCP</tipoLan>\r\n"
-                            "   <proxy>0</proxy>\r\n</config>\r\n");
+    EXPECT_EQ(r.ObterXML(),
+              "<config>\r\n   <tipoInter>ETHE</tipoInter>\r\n   <tipoLan>DHCP</tipoLan>\r\n"
+              "   <proxy>0</proxy>\r\n</config>\r\n");
 }
 
 struct CasoRede {
@@ -50,6 +51,7 @@ TEST_P(RedeVariantes, ElementosEscritos) {
     EXPECT_EQ(junto, "<config>" + GetParam().esperado + "</config>");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Casos, RedeVariantes,
     ::testing::Values(
@@ -72,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<tipoInter>WIFI</tipoInter><SSID>rede</SSID><codigo>x&amp;y</codigo><tipoLan>PPPoE</tipoLan>"
                  "<usuario>u</usuario><senha>&lt;s&gt;</senha><proxy>0</proxy>"}),
     [](const auto& info) { return std::string(info.param.nome); });
+// clang-format on
 
 TEST(Rede, IdaEVoltaDeTodosOsCampos) {
     TRede r;
@@ -104,8 +107,9 @@ TEST(Rede, ArquivosReais) {
     EXPECT_EQ(r.tipoInter, infETHE);
     EXPECT_EQ(r.tipoLan, lanDHCP);
     EXPECT_EQ(r.proxy, 0);
-    EXPECT_EQ(r.ObterXML(), "<config>\r\n   <tipoInter>ETHE</tipoInter>\r\n   <tipoLan>DHCP</tipoLan>\r\n"
-                            "   <proxy>0</proxy>\r\n</config>\r\n");
+    EXPECT_EQ(r.ObterXML(),
+              "<config>\r\n   <tipoInter>ETHE</tipoInter>\r\n   <tipoLan>DHCP</tipoLan>\r\n"
+              "   <proxy>0</proxy>\r\n</config>\r\n");
 
     r.InterpretarXML(Fixture("conf-rede.xml"));
     EXPECT_EQ(r.tipoInter, infWIFI);
@@ -122,20 +126,23 @@ TEST(Rede, ArquivosReais) {
     EXPECT_EQ(r.proxy_porta, 8080);
     EXPECT_EQ(r.proxy_user, "anderson");
     EXPECT_EQ(r.proxy_senha, "7h0m45");
-    EXPECT_EQ(r.ObterXML(),
-              "<config>\r\n   <tipoInter>WIFI</tipoInter>\r\n   <SSID>Principal</SSID>\r\n   <seg>WPA-ENTERPRISE</seg>\r\n"
-              "   <codigo>s3cr370</codigo>\r\n"
-              "   <tipoLan>DHCP</tipoLan>\r\n   <proxy>1</proxy>\r\n   <proxy_ip>192.168.5.101</proxy_ip>\r\n"
-              "   <proxy_porta>8080</proxy_porta>\r\n   <proxy_user>anderson</proxy_user>\r\n"
-              "   <proxy_senha>7h0m45</proxy_senha>\r\n</config>\r\n");
+    EXPECT_EQ(
+        r.ObterXML(),
+        "<config>\r\n   <tipoInter>WIFI</tipoInter>\r\n   <SSID>Principal</SSID>\r\n   <seg>WPA-ENTERPRISE</seg>\r\n"
+        "   <codigo>s3cr370</codigo>\r\n"
+        "   <tipoLan>DHCP</tipoLan>\r\n   <proxy>1</proxy>\r\n   <proxy_ip>192.168.5.101</proxy_ip>\r\n"
+        "   <proxy_porta>8080</proxy_porta>\r\n   <proxy_user>anderson</proxy_user>\r\n"
+        "   <proxy_senha>7h0m45</proxy_senha>\r\n</config>\r\n");
 }
 
 // Segurança lida de um equipamento: entendida com ou sem separadores e gravada de volta como
 // o equipamento a escreveu, inclusive um valor que a tabela não conhece
 TEST(Rede, SegurancaDoEquipamentoGravadaComoEle) {
+    // clang-format off
     const std::pair<const char*, TSegSemFio> casos[] = {
         {"WPA-ENTERPRISE", segWPA_ENTERPRISE}, {"WPA-PERSONAL", segWPA_PERSONAL}, {"wpa2", segWPA2},
         {"WPA_ENTERPRISE", segWPA_ENTERPRISE}, {"WPA3-SAE", segNONE}, {"WEP", segWEP}};
+    // clang-format on
     for (const auto& [texto, valor] : casos) {
         TRede r;
         r.InterpretarXML(std::string("<config><tipoInter>WIFI</tipoInter><seg>") + texto + "</seg></config>");

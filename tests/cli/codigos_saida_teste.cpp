@@ -41,6 +41,7 @@ TEST_P(CodigosDeSaida, CodigoEMensagem) {
     }
 }
 
+// clang-format off
 const TCaso kCasos[] = {
     {"ComandoDesconhecido", Nada, {"sat", "voar"}, 1, "comando desconhecido: sat voar"},
     {"OpcaoSemValor", Nada, {"sat", "status", "--prazo"}, 1, "falta o valor de --prazo"},
@@ -70,6 +71,7 @@ const TCaso kCasos[] = {
      {"--json", "CREDENCIAL", "ecf", "leitura-x"}, 6, "A impressora recusou o comando"},
     {"CodigoDesconhecido", Nada, {"--json", "explicar", "99999"}, 1, "código 99999 desconhecido"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Comando, CodigosDeSaida, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<TCaso>& info) { return std::string(info.param.nome); });

@@ -35,10 +35,12 @@ TEST_F(RegistroECF, LeituraRegistroELinhasDecodificadas) {
     const QJsonArray linhas = registros.Resultado().value("registros").toArray();
     ASSERT_EQ(linhas.size(), 1);
     const QJsonObject colunas = linhas[0].toObject().value("colunas").toObject();
+    // clang-format off
     const std::pair<const char*, const char*> decodificadas[] = {
         {"IMP_CODIGO", "numeroSerie"}, {"IMP_VLR_GT_PAF", "grandeTotal"}, {"IMP_VLR_VENDA_BRUTA", "vendaBruta"},
         {"IMP_CRO", "cro"},            {"IMP_CRZ", "crz"},
     };
+    // clang-format on
     for (const auto& [coluna, campo] : decodificadas) EXPECT_EQ(colunas.value(coluna), lido.value(campo)) << coluna;
     EXPECT_EQ(colunas.value("IMP_NR_MD5").toString().toStdString(), Instalacao().md5PdvExe);
     EXPECT_EQ(colunas.value("IMP_CHAVE_PRIVADA").toString(), "******");

@@ -49,10 +49,10 @@ TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
     const auto linhas = LinhasRegistradas();
     ASSERT_EQ(linhas.size(), 1u);
     const std::map<std::string, std::string> esperado = {
-        {"IMP_CODIGO", "900009237"},      {"IMP_SAT", "S"},          {"IMP_AMBIENTE", "2"},
-        {"IMP_FABRICANTE", "BE"},         {"IMP_CODIGO_EMPRESA", "1"}, {"IMP_CODIGO_ESTAB", "01"},
-        {"IMP_CODIGO_CAIXA", "0001"},
-        {"IMP_MODELO", "satDinamico_stdcall"},
+        {"IMP_CODIGO", "900009237"},  {"IMP_SAT", "S"},
+        {"IMP_AMBIENTE", "2"},        {"IMP_FABRICANTE", "BE"},
+        {"IMP_CODIGO_EMPRESA", "1"},  {"IMP_CODIGO_ESTAB", "01"},
+        {"IMP_CODIGO_CAIXA", "0001"}, {"IMP_MODELO", "satDinamico_stdcall"},
     };
     for (const auto& [coluna, valor] : esperado) EXPECT_EQ(linhas[0].at(coluna), valor) << coluna;
     // O fechamento da janela: arquivos de exportação e o PDV.INI com a identidade de homologação
@@ -69,9 +69,9 @@ TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
     cfe.CarregarArquivo(arquivoVenda.string());
     const std::string extrato = impressora.RecebidoAte(ComandosDaFamilia(TFamiliaComandos::EscPosEpson).CorteTotal);
     EXPECT_TRUE(Contem(extrato, "CLIENTE TESTE"));
-    EXPECT_TRUE(Contem(extrato, TQuirSATExtratoClass::CalcularConteudoQRCode(
-                                    chave, cfe.ide.DataHoraEmissao, cfe.Total.vCFe, cfe.Dest.CNPJCPF,
-                                    cfe.ide.assinaturaQRCODE)))
+    EXPECT_TRUE(
+        Contem(extrato, TQuirSATExtratoClass::CalcularConteudoQRCode(chave, cfe.ide.DataHoraEmissao, cfe.Total.vCFe,
+                                                                     cfe.Dest.CNPJCPF, cfe.ide.assinaturaQRCODE)))
         << "QR Code do extrato";
 
     // Sem arquivo, a última venda gravada

@@ -56,7 +56,7 @@ TEST(OperadorTerminal, SemRespostaNemTecnicoARotinaPara) {
 
 TEST(OperadorTerminal, TecnicoRespondeNoTerminal) {
     TTerminal t("talvez\nSIM\n\nC:\\notas\\venda.xml\n7\n", true);
-    EXPECT_TRUE(t.operador.Pergunta("Confirma?", "Confirmação"_cp));  // "talvez" pergunta de novo
+    EXPECT_TRUE(t.operador.Pergunta("Confirma?", "Confirmação"_cp));     // "talvez" pergunta de novo
     EXPECT_EQ(t.operador.Entrada("Sessão"_cp, "Número:"_cp, "1"), "1");  // linha vazia aceita o padrão
     EXPECT_EQ(t.operador.AbrirArquivo("Abrir", "XML (*.xml)", ""), "C:\\notas\\venda.xml");
     t.operador.Respostas.entradas = {"42"};  // a resposta dada vem antes do terminal

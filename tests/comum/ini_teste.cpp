@@ -33,7 +33,8 @@ TEST(Ini, LeArquivoDoWindowsSemDiferencaDeCaixaEPreservaODesconhecido) {
         "Caminho Banco de Dados - IBX=D:\r\n"
         "Outra Chave=valor \xE9 mantido\r\n"
         "\r\n"
-        "[CONFIGURA\xC7\xD5" "ES]\r\n"
+        "[CONFIGURA\xC7\xD5"
+        "ES]\r\n"
         "Fabricante ECF=el\r\n"
         "Desconhecida=\"  com aspas  \"\r\n"
         "\r\n"
@@ -51,7 +52,9 @@ TEST(Ini, LeArquivoDoWindowsSemDiferencaDeCaixaEPreservaODesconhecido) {
     const std::string gravado = pasta.Ler("PDV.INI");
     EXPECT_NE(gravado.find("; comentario do tecnico\r\n"), std::string::npos);
     EXPECT_NE(gravado.find("Outra Chave=valor \xE9 mantido\r\n"), std::string::npos);
-    EXPECT_NE(gravado.find("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=EL\r\n"), std::string::npos);
+    EXPECT_NE(gravado.find("[CONFIGURA\xC7\xD5"
+                           "ES]\r\nFabricante ECF=EL\r\n"),
+              std::string::npos);
     EXPECT_NE(gravado.find("Atualizar GT=N\r\n"), std::string::npos);
     EXPECT_NE(gravado.find("[Rede]\r\ntipoInter=ETHE\r\n"), std::string::npos);
     EXPECT_EQ(gravado.find("\n\n"), std::string::npos);
@@ -89,14 +92,18 @@ TEST(Ini, FalhaAoGravarNaoPerdeOArquivo) {
 // Seção e chave acentuadas escritas em outra caixa são as mesmas: lidas e regravadas no lugar
 TEST(Ini, AcentosSemDiferencaDeCaixa) {
     teste::TPastaTemporaria pasta;
-    pasta.Gravar("PDV.INI", "[Configura\xE7\xF5" "es]\r\nFabricante ECF=SW\r\nVers\xE3o=1\r\n");
+    pasta.Gravar("PDV.INI",
+                 "[Configura\xE7\xF5"
+                 "es]\r\nFabricante ECF=SW\r\nVers\xE3o=1\r\n");
     TArquivoIni ini(pasta / "PDV.INI");
     EXPECT_EQ(ini.LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "BE"), "SW");
     EXPECT_EQ(ini.LerTexto("configurações"_cp, "VERSÃO"_cp, ""), "1");
     ini.GravarTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "EP");
     ini.GravarTexto("CONFIGURAÇÕES"_cp, "VERSÃO"_cp, "2");
     ini.Salvar();
-    EXPECT_EQ(pasta.Ler("PDV.INI"), "[Configura\xE7\xF5" "es]\r\nFabricante ECF=EP\r\nVers\xE3o=2\r\n");
+    EXPECT_EQ(pasta.Ler("PDV.INI"),
+              "[Configura\xE7\xF5"
+              "es]\r\nFabricante ECF=EP\r\nVers\xE3o=2\r\n");
 }
 
 // Um PDV.INI que existe e não pode ser lido dá os padrões e nunca é trocado por um arquivo só

@@ -21,17 +21,19 @@ TEST_P(PadraoNumero, FormataComVirgulaDecimalEPontoDeMilhar) {
     EXPECT_EQ(FormatarNumero(c.padrao, c.valor, ',', '.'), c.esperado) << c.padrao << " " << c.valor;
 }
 
-INSTANTIATE_TEST_SUITE_P(Padroes, PadraoNumero, ::testing::Values(
-    CasoPadrao{"0.##", 18, "18"}, CasoPadrao{"0.##", 2.5, "2,5"}, CasoPadrao{"0.##", 2.567, "2,57"},
-    CasoPadrao{"0.##", 0.004, "0"}, CasoPadrao{"0.##", -0.004, "0"},
-    CasoPadrao{"00.00", 7, "07,00"}, CasoPadrao{"00.00", 18, "18,00"}, CasoPadrao{"00.00", 123.456, "123,46"},
-    CasoPadrao{"0.0000", 1.5, "1,5000"}, CasoPadrao{"0.000", 2.0005, "2,001"},
-    CasoPadrao{",0.00", 1234.5, "1.234,50"}, CasoPadrao{",0.00", 1234567.891, "1.234.567,89"},
-    CasoPadrao{",0.00", 999.995, "1.000,00"}, CasoPadrao{",0.00", -1234.5, "-1.234,50"},
-    CasoPadrao{",0.000", 4.1235, "4,124"}, CasoPadrao{",0.0000", 0.5, "0,5000"},
-    CasoPadrao{"-,0.00", 1.5, "-1,50"}, CasoPadrao{"+,0.00", 1.5, "+1,50"},
-    CasoPadrao{"0.00", 2.675, "2,68"}, CasoPadrao{"0.00", -2.675, "-2,68"}, CasoPadrao{"0.00", 0.125, "0,13"},
-    CasoPadrao{"0", 12.5, "13"}, CasoPadrao{"0.00", 1e-9, "0,00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Padroes, PadraoNumero,
+    ::testing::Values(CasoPadrao{"0.##", 18, "18"}, CasoPadrao{"0.##", 2.5, "2,5"}, CasoPadrao{"0.##", 2.567, "2,57"},
+                      CasoPadrao{"0.##", 0.004, "0"}, CasoPadrao{"0.##", -0.004, "0"}, CasoPadrao{"00.00", 7, "07,00"},
+                      CasoPadrao{"00.00", 18, "18,00"}, CasoPadrao{"00.00", 123.456, "123,46"},
+                      CasoPadrao{"0.0000", 1.5, "1,5000"}, CasoPadrao{"0.000", 2.0005, "2,001"},
+                      CasoPadrao{",0.00", 1234.5, "1.234,50"}, CasoPadrao{",0.00", 1234567.891, "1.234.567,89"},
+                      CasoPadrao{",0.00", 999.995, "1.000,00"}, CasoPadrao{",0.00", -1234.5, "-1.234,50"},
+                      CasoPadrao{",0.000", 4.1235, "4,124"}, CasoPadrao{",0.0000", 0.5, "0,5000"},
+                      CasoPadrao{"-,0.00", 1.5, "-1,50"}, CasoPadrao{"+,0.00", 1.5, "+1,50"},
+                      CasoPadrao{"0.00", 2.675, "2,68"}, CasoPadrao{"0.00", -2.675, "-2,68"},
+                      CasoPadrao{"0.00", 0.125, "0,13"}, CasoPadrao{"0", 12.5, "13"},
+                      CasoPadrao{"0.00", 1e-9, "0,00"}));
 
 TEST(PadraoNumero, MoedaFormataSemPerderCasas) {
     EXPECT_EQ(FormatarNumero(",0.00", TMoeda::Bruto(12345678901234), ',', '.'), "1.234.567.890,12");

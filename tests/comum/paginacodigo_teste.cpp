@@ -12,7 +12,9 @@ TEST(PaginaCodigo, Cp1252IdaEVoltaDeTodosOsCodigosDefinidos) {
 }
 
 TEST(PaginaCodigo, LiteralDoFonteViraCp1252) {
-    EXPECT_EQ("CONFIGURAÇÕES"_cp, "CONFIGURA\xC7\xD5" "ES");
+    EXPECT_EQ("CONFIGURAÇÕES"_cp,
+              "CONFIGURA\xC7\xD5"
+              "ES");
     EXPECT_EQ("€ – “ã”"_cp, "\x80 \x96 \x93\xE3\x94");
 }
 
@@ -29,10 +31,13 @@ TEST_P(ConversaoDe1252, AcentosEFaltantes) {
     EXPECT_EQ(ConverterPagina(origem, TPagina::cp1252, GetParam().destino), GetParam().esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paginas, ConversaoDe1252, ::testing::Values(
-    CasoPagina{TPagina::cp437, "\x87?o?"}, CasoPagina{TPagina::cp850, "\x87\xC6o?"},
-    CasoPagina{TPagina::cp852, "\x87?o?"}, CasoPagina{TPagina::cp860, "\x87\x84o?"},
-    CasoPagina{TPagina::cp1252, "\xE7\xE3o\x80"}, CasoPagina{TPagina::utf8, "\xC3\xA7\xC3\xA3o\xE2\x82\xAC"}));
+INSTANTIATE_TEST_SUITE_P(Paginas, ConversaoDe1252,
+                         ::testing::Values(CasoPagina{TPagina::cp437, "\x87?o?"},
+                                           CasoPagina{TPagina::cp850, "\x87\xC6o?"},
+                                           CasoPagina{TPagina::cp852, "\x87?o?"},
+                                           CasoPagina{TPagina::cp860, "\x87\x84o?"},
+                                           CasoPagina{TPagina::cp1252, "\xE7\xE3o\x80"},
+                                           CasoPagina{TPagina::utf8, "\xC3\xA7\xC3\xA3o\xE2\x82\xAC"}));
 
 TEST(PaginaCodigo, Utf8InvalidoViraInterrogacao) {
     EXPECT_EQ(Utf8ParaCp1252("a\xC3(b\xFF"), "a?(b?");

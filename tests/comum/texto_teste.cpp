@@ -12,7 +12,11 @@ TEST(Texto, ApararTiraControlesEBrancos) {
 TEST(Texto, CaixaAnsiEComparacao) {
     EXPECT_EQ(Maiusculas("a\xE7z"), "A\xE7Z");
     EXPECT_EQ(MaiusculasAnsi("a\xE7\xE3z\xFF\xF7"), "A\xC7\xC3Z\x9F\xF7");
-    EXPECT_TRUE(IguaisSemCaixa("Configura\xE7\xF5" "es", "CONFIGURA\xC7\xD5" "ES"));
+    EXPECT_TRUE(
+        IguaisSemCaixa("Configura\xE7\xF5"
+                       "es",
+                       "CONFIGURA\xC7\xD5"
+                       "ES"));
     EXPECT_FALSE(IguaisSemCaixa("abc", "abd"));
 }
 

@@ -10,20 +10,26 @@
 using namespace quir;
 
 TEST(ZerosEsquerda, LarguraENegativos) {
+    // clang-format off
     struct { int64_t valor; int largura; const char* esperado; } casos[] = {
         {7, 2, "07"}, {123, 2, "123"}, {-5, 4, "00-5"}, {1, 2, "01"}, {0, 4, "0000"}, {42, 0, "42"}, {-12, 2, "-12"}};
+    // clang-format on
     for (auto& c : casos) EXPECT_EQ(ZerosEsquerda(c.valor, c.largura), c.esperado) << c.valor << "/" << c.largura;
 }
 
 TEST(ZerosAte, CompletaOuFicaComOsPrimeiros) {
+    // clang-format off
     struct { const char* texto; std::size_t tamanho; const char* esperado; } casos[] = {
         {"7", 3, "007"}, {"", 2, "00"}, {"12", 2, "12"}, {"12345", 3, "123"}, {"0012", 0, ""}};
+    // clang-format on
     for (auto& c : casos) EXPECT_EQ(ZerosAte(c.texto, c.tamanho), c.esperado) << c.texto << "/" << c.tamanho;
 }
 
 TEST(SomenteNumeros, FiltrosDeAlgarismos) {
     EXPECT_EQ(SomenteNumeros("  12.345-6 "), "123456");
-    EXPECT_EQ(SomenteNumeros("\t1a2\x80" "3\n"), "123");
+    EXPECT_EQ(SomenteNumeros("\t1a2\x80"
+                             "3\n"),
+              "123");
     EXPECT_EQ(SomenteNumerosCNPJ("  EMULADOR "), "EMULADOR");
     EXPECT_EQ(SomenteNumerosCNPJ("12.345.678/0001-95"), "12345678000195");
     EXPECT_EQ(SomenteNumerosCNPJ("emulador"), "");
@@ -38,9 +44,13 @@ TEST(LimpaTexto, DescartaOsTrintaEDoisCodigos) {
     descartados += "\x7B\x7D\x7E\xA8\xB4";
     ASSERT_EQ(descartados.size(), 32u);
     for (char c : descartados) EXPECT_EQ(LimpaTexto(std::string("a") + c + "b"), "ab") << static_cast<int>(c);
-    EXPECT_EQ(LimpaTexto("  ab;c\xB0" "1 "), "abc1");
+    EXPECT_EQ(LimpaTexto("  ab;c\xB0"
+                         "1 "),
+              "abc1");
     EXPECT_EQ(LimpaTexto("a.b|c d"), "a.b|c d");
-    EXPECT_EQ(LimpaTexto("\x80" "AFE\xA6"), "CAFE");
+    EXPECT_EQ(LimpaTexto("\x80"
+                         "AFE\xA6"),
+              "CAFE");
     EXPECT_EQ(LimpaTexto("\xE7\xE3"), "\xE7\xE3");
 }
 

@@ -55,7 +55,9 @@ TEST(ConfiguracaoPDV, CaminhoEFabricanteDoPdvIni) {
     const TCaso casos[] = {
         {nullptr, "C:\\QUIR\\PDV\\BD\\PDV.FDB", "BE"},
         {"[CAMINHOS]\r\nCaminho Banco de Dados - IBX=D:\r\n", "D:\\QUIR\\PDV\\BD\\PDV.FDB", "BE"},
-        {"[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=sw\r\n", "C:\\QUIR\\PDV\\BD\\PDV.FDB", "SW"},
+        {"[CONFIGURA\xC7\xD5"
+         "ES]\r\nFabricante ECF=sw\r\n",
+         "C:\\QUIR\\PDV\\BD\\PDV.FDB", "SW"},
         {"[caminhos]\r\ncaminho banco de dados - ibx=servidor/3050:C:\r\n", "servidor/3050:C:\\QUIR\\PDV\\BD\\PDV.FDB",
          "BE"},
     };
@@ -91,27 +93,28 @@ TEST(ConfiguracaoPDV, GravaAsChavesFixasNaOrdemEPreservaORestante) {
     SetPastaPrograma(pasta.Caminho());
     SetInstalacao(InstalacaoPadrao());
     pasta.Gravar("PDV.INI",
-                 "[SAT]\r\nModelo=1\r\n[CONFIGURA\xC7\xD5" "ES]\r\nVerifica Z Pendente=N\r\nAtualizar GT=S\r\n");
+                 "[SAT]\r\nModelo=1\r\n[CONFIGURA\xC7\xD5"
+                 "ES]\r\nVerifica Z Pendente=N\r\nAtualizar GT=S\r\n");
     TDM dm;
     dm.DadosECF.Fabricante = "EP";
     dm.GravaConfiguracaoPDV();
     const TInstalacao& inst = Instalacao();
     std::string gravado = pasta.Ler("PDV.INI");
     EXPECT_TRUE(ComecaCom(gravado, "[SAT]\r\nModelo=1\r\n")) << gravado;
-    EXPECT_TRUE(TerminaCom(gravado, "[CONFIGURA\xC7\xD5" "ES]\r\nVerifica Z Pendente=S\r\nAtualizar GT=N\r\n"
-                                    "Fabricante ECF=EP\r\nNumero Laudo=" + inst.numeroLaudo + "\r\nMD5 PDV.Exe=" +
-                                        inst.md5PdvExe + "\r\nMD5 Relacao TXT=" + inst.md5RelacaoTxt + "\r\n"))
+    EXPECT_TRUE(TerminaCom(gravado,
+                           "[CONFIGURA\xC7\xD5"
+                           "ES]\r\nVerifica Z Pendente=S\r\nAtualizar GT=N\r\n"
+                           "Fabricante ECF=EP\r\nNumero Laudo=" +
+                               inst.numeroLaudo + "\r\nMD5 PDV.Exe=" + inst.md5PdvExe +
+                               "\r\nMD5 Relacao TXT=" + inst.md5RelacaoTxt + "\r\n"))
         << gravado;
 }
 
 TEST(ValorBanco, TextoDeCadaTipo) {
     const std::pair<TValor, std::string> casos[] = {
-        {std::monostate{}, ""},
-        {std::string("Ação"), "Ação"},
-        {int64_t{-42}, "-42"},
-        {TMoeda::Bruto(71250), "7.125"},
-        {2.5, "2.5"},
-        {Codificar({2026, 12, 13, 8, 5, 3, 0}), "13/12/2026 08:05:03"},
+        {std::monostate{}, ""}, {std::string("Ação"), "Ação"},
+        {int64_t{-42}, "-42"},  {TMoeda::Bruto(71250), "7.125"},
+        {2.5, "2.5"},           {Codificar({2026, 12, 13, 8, 5, 3, 0}), "13/12/2026 08:05:03"},
     };
     for (const auto& [valor, texto] : casos) EXPECT_EQ(ValorComoTexto(valor), texto);
 }
@@ -132,7 +135,8 @@ TEST_F(TBancoDemonstracao, FalhaDePRO_VALIDACAOFalhaAConexao) {
         dm.Conectar();
         FAIL() << "conectou com usuário de validação recusado";
     } catch (const EErroBanco& e) {
-        EXPECT_NE(std::string(e.what()).find("Usuário não autorizado no banco do PDV."_cp), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Usuário não autorizado no banco do PDV."_cp), std::string::npos)
+            << e.what();
     }
     EXPECT_FALSE(dm.Conectado());
 }

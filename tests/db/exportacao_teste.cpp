@@ -57,7 +57,9 @@ pugi::xml_document LerExportacao() {
 }  // namespace
 
 TEST_F(TBancoDemonstracao, FechamentoExportaOsRegistrosEGravaOPdvIni) {
-    pasta.Gravar("PDV.INI", "[CONFIGURA\xC7\xD5" "ES]\r\nAtualizar GT=S\r\nVerifica Z Pendente=N\r\n");
+    pasta.Gravar("PDV.INI",
+                 "[CONFIGURA\xC7\xD5"
+                 "ES]\r\nAtualizar GT=S\r\nVerifica Z Pendente=N\r\n");
     pasta.Gravar("Quir/Pdv/Bd/ImpFisc.cds", "antigo");
     Conectar();
     TDataHora data = Codificar({2026, 12, 13, 14, 5, 9, 250});
@@ -103,10 +105,10 @@ TEST_F(TBancoDemonstracao, FechamentoExportaOsRegistrosEGravaOPdvIni) {
         const char* obrigatorio;
         const char* largura;
     };
-    for (const TCampo& c : {TCampo{"IMP_CODIGO", "string", "true", "50"}, TCampo{"IMP_CODIGO_EMPRESA", "i4", "true", ""},
-                            TCampo{"IMP_DT_IMPLANTACAO", "dateTime", "true", ""},
-                            TCampo{"IMP_FABRICANTE", "string", "", "2"}, TCampo{"IMP_CONTADOR", "i4", "", ""},
-                            TCampo{"IMP_ENDERECO_QUIR", "string", "", "300"}}) {
+    for (const TCampo& c :
+         {TCampo{"IMP_CODIGO", "string", "true", "50"}, TCampo{"IMP_CODIGO_EMPRESA", "i4", "true", ""},
+          TCampo{"IMP_DT_IMPLANTACAO", "dateTime", "true", ""}, TCampo{"IMP_FABRICANTE", "string", "", "2"},
+          TCampo{"IMP_CONTADOR", "i4", "", ""}, TCampo{"IMP_ENDERECO_QUIR", "string", "", "300"}}) {
         pugi::xml_node campo = pacote.child("METADATA").child("FIELDS").find_child_by_attribute("attrname", c.nome);
         EXPECT_STREQ(campo.attribute("fieldtype").value(), c.tipo) << c.nome;
         EXPECT_STREQ(campo.attribute("required").value(), c.obrigatorio) << c.nome;
@@ -143,8 +145,8 @@ TEST_F(TBancoDemonstracao, ExportacaoSoComEmpresaEEstabelecimentoQueExistem) {
         const char* estabelecimento;
         bool exporta;
     } casos[] = {
-        {"", "", false},     {"1", "", false},   {"", "01", false},  {"0", "01", false},
-        {"9", "01", false},  {"1", "99", false}, {"2", "02", false}, {"1' OR '1'='1", "01", false},
+        {"", "", false},    {"1", "", false},   {"", "01", false},  {"0", "01", false},
+        {"9", "01", false}, {"1", "99", false}, {"2", "02", false}, {"1' OR '1'='1", "01", false},
         {"1", "02", true},
     };
     for (const auto& c : casos) {
@@ -176,8 +178,12 @@ TEST(Exportacao, ControleNumaColunaNaoEstragaOPacote) {
         std::string lido;
     } casos[] = {
         {"ABC\x01", "ABC "},
-        {"\x02" "DEF", " DEF"},
-        {"G\x08H\x0BI\x0C" "J\x1F", "G H I J "},
+        {"\x02"
+         "DEF",
+         " DEF"},
+        {"G\x08H\x0BI\x0C"
+         "J\x1F",
+         "G H I J "},
         {"tab\tcr\rlf\n", "tab\tcr\rlf\n"},
         {"Impress\xE3o", "Impressão"},
     };

@@ -26,10 +26,12 @@ std::string Contagem(char item, int32_t valor) {
 
 // Resposta a isc_info_sql_records com as contagens dadas
 std::string Registros(int32_t selecionadas, int32_t incluidas, int32_t alteradas, int32_t excluidas) {
-    std::string itens = Contagem(isc_info_req_update_count, alteradas) + Contagem(isc_info_req_delete_count, excluidas) +
+    std::string itens = Contagem(isc_info_req_update_count, alteradas) +
+                        Contagem(isc_info_req_delete_count, excluidas) +
                         Contagem(isc_info_req_select_count, selecionadas) +
                         Contagem(isc_info_req_insert_count, incluidas) + static_cast<char>(isc_info_end);
-    return std::string{isc_info_sql_records, static_cast<char>(itens.size()), 0} + itens + static_cast<char>(isc_info_end);
+    return std::string{isc_info_sql_records, static_cast<char>(itens.size()), 0} + itens +
+           static_cast<char>(isc_info_end);
 }
 
 struct TCasoLinhas {

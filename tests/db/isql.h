@@ -60,9 +60,9 @@ inline TSaidaIsql ExecutarIsql(const QStringList& argumentos, const std::string&
 
 // Roteiro num banco existente, sem conjunto de caracteres na conexão: bytes como estão
 inline TSaidaIsql IsqlNoBanco(const std::string& banco, const std::string& roteiro) {
-    return ExecutarIsql({"-q", "-b", "-ch", "NONE", "-user", "SYSDBA", "-password", "masterkey",
-                         QString::fromStdString(banco)},
-                        roteiro);
+    return ExecutarIsql(
+        {"-q", "-b", "-ch", "NONE", "-user", "SYSDBA", "-password", "masterkey", QString::fromStdString(banco)},
+        roteiro);
 }
 
 }  // namespace quir::teste

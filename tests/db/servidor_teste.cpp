@@ -25,10 +25,10 @@ const char* const kSenhaServidor = "senhaTeste";
 
 std::filesystem::path RaizFirebird() {
     QByteArray definida = qgetenv("FIREBIRD");
-    for (std::filesystem::path raiz : {std::filesystem::path(definida.toStdString()),
-                                       std::filesystem::path("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
-                                       std::filesystem::path("/usr/lib/firebird/3.0"),
-                                       std::filesystem::path("/opt/firebird")})
+    for (std::filesystem::path raiz :
+         {std::filesystem::path(definida.toStdString()),
+          std::filesystem::path("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+          std::filesystem::path("/usr/lib/firebird/3.0"), std::filesystem::path("/opt/firebird")})
         if (!raiz.empty() && std::filesystem::exists(raiz / "plugins/libEngine12.so")) return raiz;
     return {};
 }
@@ -82,8 +82,8 @@ public:
             return "não foi possível criar o banco de segurança do servidor";
         processo_.setProcessEnvironment(Ambiente());
         processo_.setProcessChannelMode(QProcess::MergedChannels);
-        processo_.start(QString::fromStdString(servidor),
-                        {"-e", QString::fromStdString(pasta_.string()), "-el", QString::fromStdString((pasta_ / "trava").string())});
+        processo_.start(QString::fromStdString(servidor), {"-e", QString::fromStdString(pasta_.string()), "-el",
+                                                           QString::fromStdString((pasta_ / "trava").string())});
         if (!processo_.waitForStarted(10000)) return "o servidor Firebird não iniciou";
         for (int i = 0; i < 100 && !Aceita(porta_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!Aceita(porta_)) return "o servidor Firebird não aceitou conexões: " + processo_.readAll().toStdString();
@@ -110,14 +110,13 @@ private:
         std::filesystem::create_directories(pasta_ / "intl");
         for (const char* item : {"intl/libfbintl.so", "intl/fbintl.conf"})
             if (std::filesystem::exists(raiz / item)) std::filesystem::copy_file(raiz / item, pasta_ / item);
-        std::ofstream(pasta_ / "firebird.conf")
-            << "RemoteServicePort = " << porta_ << "\n"
-            << "RemoteBindAddress = 127.0.0.1\n"
-            << "SecurityDatabase = " << (pasta_ / "seguranca.fdb").string() << "\n"
-            << "AuthServer = Srp\nUserManager = Srp\n"
-            << "IpcName = quir_teste_" << porta_ << "\n"
-            << "RemotePipeName = quir_teste_" << porta_ << "\n"
-            << "UdfAccess = None\n";
+        std::ofstream(pasta_ / "firebird.conf") << "RemoteServicePort = " << porta_ << "\n"
+                                                << "RemoteBindAddress = 127.0.0.1\n"
+                                                << "SecurityDatabase = " << (pasta_ / "seguranca.fdb").string() << "\n"
+                                                << "AuthServer = Srp\nUserManager = Srp\n"
+                                                << "IpcName = quir_teste_" << porta_ << "\n"
+                                                << "RemotePipeName = quir_teste_" << porta_ << "\n"
+                                                << "UdfAccess = None\n";
     }
 
     QProcessEnvironment Ambiente() const {
@@ -149,7 +148,8 @@ TEST(ServidorFirebird, CaixaConectaNoBancoDaLojaPorHostPortaCaminho) {
     std::string prefixo = "localhost/" + std::to_string(servidor.Porta()) + ":";
     CriarBancoDemonstracao(prefixo + (pasta / "loja/QUIR/PDV/BD/PDV.FDB").string());
 
-    pasta.Gravar("PDV.INI", "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=" + prefixo + (pasta / "loja").string() + "\r\n");
+    pasta.Gravar("PDV.INI",
+                 "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=" + prefixo + (pasta / "loja").string() + "\r\n");
     TDM dm;
     dm.LeConfiguracaoPDV();
     dm.Conectar();

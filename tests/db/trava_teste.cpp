@@ -52,7 +52,8 @@ struct TExecucao {
 // Cópia do programa numa pasta com o Instalacao.ini dado, rodada com a pasta de travas dada;
 // presa por mais de 60 s, é parada (o teste falha em vez de travar)
 TExecucao RodarCopia(const std::filesystem::path& programa, const std::filesystem::path& pasta,
-                     const std::string& instalacao, const std::filesystem::path& travas, const QStringList& argumentos) {
+                     const std::string& instalacao, const std::filesystem::path& travas,
+                     const QStringList& argumentos) {
     std::filesystem::create_directories(pasta);
     std::filesystem::create_directories(travas);
     std::filesystem::copy_file(programa, pasta / programa.filename());

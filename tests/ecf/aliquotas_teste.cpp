@@ -30,7 +30,8 @@ TEST(FormataNumero, ZerosAEsquerdaComOuSemCasas) {
 TEST(InterpretaAliquotasECF, TabelaDaBematech) {
     TGradeAliquotas grade;
     InterpretaAliquotasECF("1800,1200,0700", grade);
-    EXPECT_THAT(Dados(grade), ElementsAre(TLinhaAliquota{"01", "18"}, TLinhaAliquota{"02", "12"}, TLinhaAliquota{"03", "7"}));
+    EXPECT_THAT(Dados(grade),
+                ElementsAre(TLinhaAliquota{"01", "18"}, TLinhaAliquota{"02", "12"}, TLinhaAliquota{"03", "7"}));
     InterpretaAliquotasECF("1250;0000", grade);
     EXPECT_THAT(Dados(grade), ElementsAre(TLinhaAliquota{"01", "12,5"}, TLinhaAliquota{"02", "0"}));
     // Tokens longos ficam com os quatro primeiros caracteres
@@ -49,8 +50,8 @@ TEST(InterpretaAliquotasECF, TextoCurtoDeixaAGradeVazia) {
 TEST(InterpretaAliquotasECF, TokenQueNaoENumero) {
     TGradeAliquotas grade;
     InterpretaAliquotasECF("1800,12X0,0700,0500", grade);
-    EXPECT_THAT(Dados(grade), ElementsAre(TLinhaAliquota{"01", "18"}, TLinhaAliquota{"02", ""}, TLinhaAliquota{"03", ""},
-                                          TLinhaAliquota{"04", ""}));
+    EXPECT_THAT(Dados(grade), ElementsAre(TLinhaAliquota{"01", "18"}, TLinhaAliquota{"02", ""},
+                                          TLinhaAliquota{"03", ""}, TLinhaAliquota{"04", ""}));
 }
 
 class Aliquotas : public TesteECF {
@@ -82,8 +83,7 @@ TEST_F(Aliquotas, ComparaAvisaDeAliquotaDiferenteEDeAliquotasSobrando) {
               Utf8ParaCp1252("URGENTE : O índice  01 já foi cadastrado na impressora com uma alíquota diferente do "
                              "Corvex. Será necessário corrigir a definição da alíquota no Corvex ou verificar se é "
                              "possível corrigir o cadastro na impressora através de intervenção."));
-    EXPECT_EQ(operador.mensagens[1].substr(0, 62),
-              "CUIDADO ! A impressora fiscal tem al\xEDquotas cadastradas,  que ");
+    EXPECT_EQ(operador.mensagens[1].substr(0, 62), "CUIDADO ! A impressora fiscal tem al\xEDquotas cadastradas,  que ");
 }
 
 TEST_F(Aliquotas, IndiceSoNoPDVNaoAvisa) {
@@ -100,7 +100,8 @@ TEST_P(ConsultaPorFabricante, LeATabelaDaImpressoraEComparaComODoPDV) {
     Impressora({{"Aliquotas", "T1800,T1200,S0500"}});
     pdv.aliquotas = {{"01", 18}, {"02", 17}};
     ConsultaAliquotas(ecf, pdv, grades);
-    EXPECT_THAT(Dados(grades.ECF), ElementsAre(TLinhaAliquota{"01", "18"}, TLinhaAliquota{"02", "12"}, TLinhaAliquota{"03", "5"}));
+    EXPECT_THAT(Dados(grades.ECF),
+                ElementsAre(TLinhaAliquota{"01", "18"}, TLinhaAliquota{"02", "12"}, TLinhaAliquota{"03", "5"}));
     ASSERT_EQ(operador.mensagens.size(), 2u);
     EXPECT_THAT(operador.mensagens[0], ::testing::StartsWith("URGENTE : O \xEDndice  02 "));
     EXPECT_THAT(operador.mensagens[1], ::testing::StartsWith("CUIDADO !"));
@@ -140,7 +141,8 @@ TEST_P(CadastroDeAliquota, PerguntaValidaEProgramaA) {
     EXPECT_EQ(NaImpressora("Aliquotas"), c.aliquotasNaImpressora);
     EXPECT_TRUE(operador.respostasPergunta.empty());
     if (!c.respostasPergunta.empty()) {
-        EXPECT_EQ(operador.perguntas.at(0), Utf8ParaCp1252("Alíquota 18,00 é de ICMS ?\r\nAtenção!\r\nSim-ICMS ou Não-ISS"));
+        EXPECT_EQ(operador.perguntas.at(0),
+                  Utf8ParaCp1252("Alíquota 18,00 é de ICMS ?\r\nAtenção!\r\nSim-ICMS ou Não-ISS"));
     }
 }
 
@@ -161,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoCadastro{"SW", "18", {false, true}, {kSucesso}, "S1800"},
         TCasoCadastro{"EP", "18", {true, true}, {kSucesso}, "T1800"},
         TCasoCadastro{"DA", "18", {true, true}, {}, "T1800"},
-        TCasoCadastro{"DA", "18", {false, true},
+        TCasoCadastro{"DA",
+                      "18",
+                      {false, true},
                       {"Lembrando que para ISS é preciso que a impressora já tenha a Inscrição Municipal cadastrada."},
                       "S1800"}));
 
@@ -169,8 +173,10 @@ TEST_F(CadastroDeAliquota, ValorComUmAlgarismoGanhaZeroAEsquerda) {
     operador.respostasEntrada = {"7"};
     operador.respostasPergunta = {true, true};
     CadastraAliquota(ecf);
-    EXPECT_EQ(operador.perguntas.at(0), Utf8ParaCp1252("Alíquota 07,00 é de ICMS ?\r\nAtenção!\r\nSim-ICMS ou Não-ISS"));
-    EXPECT_EQ(operador.titulosPergunta, (std::vector<std::string>{Utf8ParaCp1252("Confirmação"), Utf8ParaCp1252("Confirmação")}));
+    EXPECT_EQ(operador.perguntas.at(0),
+              Utf8ParaCp1252("Alíquota 07,00 é de ICMS ?\r\nAtenção!\r\nSim-ICMS ou Não-ISS"));
+    EXPECT_EQ(operador.titulosPergunta,
+              (std::vector<std::string>{Utf8ParaCp1252("Confirmação"), Utf8ParaCp1252("Confirmação")}));
     EXPECT_EQ(NaImpressora("Aliquotas"), "T0700");
 }
 

@@ -111,9 +111,10 @@ TEST_F(TesteRegistro, AliquotasEAdministradorasPeloBanco) {
     std::vector<std::pair<std::string, double>> aliquotas;
     for (const TAliquotaPDV& a : consultas.AliquotasPDV()) aliquotas.emplace_back(a.Codigo, a.Aliquota);
     std::sort(aliquotas.begin(), aliquotas.end());
-    EXPECT_THAT(aliquotas, ElementsAre(std::pair<std::string, double>{"01", 7.0}, std::pair<std::string, double>{"02", 12.0},
-                                       std::pair<std::string, double>{"03", 25.0}, std::pair<std::string, double>{"04", 18.0},
-                                       std::pair<std::string, double>{"S1", 5.0}));
+    EXPECT_THAT(aliquotas,
+                ElementsAre(std::pair<std::string, double>{"01", 7.0}, std::pair<std::string, double>{"02", 12.0},
+                            std::pair<std::string, double>{"03", 25.0}, std::pair<std::string, double>{"04", 18.0},
+                            std::pair<std::string, double>{"S1", 5.0}));
 
     std::vector<std::optional<std::string>> nomes;
     consultas.PercorreAdministradorasCartao([&](const std::optional<std::string>& nome) { nomes.push_back(nome); });

@@ -29,29 +29,28 @@ TEST_P(TabelaCodigoNacional, ProcuraPorFabricanteModeloEFirmware) {
 
 INSTANTIATE_TEST_SUITE_P(
     Linhas, TabelaCodigoNacional,
-    ::testing::Values(
-        TCasoTabela{"BE", "MP20FI", " VER0326 ", "030507", "N", "VER0326"},
-        TCasoTabela{"BE", "MP20FI", "VER0327", "", "N", "VER0327"},
-        TCasoTabela{"BE", "MP40FI", "0300", "031401", "N", "0300"},
-        TCasoTabela{"BE", "MP50FI", "212", "031601", "N", "212"},
-        TCasoTabela{"BE", "MP6100FI", "010302", "031802", "S", "010302"},
-        TCasoTabela{"BE", "4610-KR4", "010000", "", "S", "010000"},
-        // Modelo fora da tabela fica sem código (o da leitura anterior seria de outra
-        // impressora): o operador digita; caixa diferente não casa
-        TCasoTabela{"BE", "MP9999FI", "010000", "", "S", "010000"},
-        TCasoTabela{"BE", "mp20fi", "VER0326", "", "S", "VER0326"},
-        TCasoTabela{"DA", "FS9000", "010000", "", "S", "010000"},
-        TCasoTabela{"EL", "ELGIN X9", "01.00.08", "", "S", "010008"},
-        TCasoTabela{"DA", "FS345", "0122", "080505", "N", "0122"},
-        TCasoTabela{"DA", "FS345", "V110", "080502", "N", "V110"},
-        TCasoTabela{"DA", "FS600", "010500", "080805", "S", "010500"},
-        TCasoTabela{"DA", "FS700 H", "qualquer", "081201", "S", "010100"},
-        TCasoTabela{"DA", "FS700 M", "", "081101", "S", "010100"},
-        TCasoTabela{"EL", "ELGIN FIT", "01.00.08", "140702", "S", "010008"},
-        TCasoTabela{"EL", "ZPM/2EFC LOGGER", "03.03.04", "491307", "S", "030304"},
-        TCasoTabela{"SW", "ST200", "01.00.05", "", "S", "010005"},
-        // Fabricante desconhecido não muda nada
-        TCasoTabela{"XX", "MP20FI", " VER0326 ", "999999", "?", "VER0326"}));
+    ::testing::Values(TCasoTabela{"BE", "MP20FI", " VER0326 ", "030507", "N", "VER0326"},
+                      TCasoTabela{"BE", "MP20FI", "VER0327", "", "N", "VER0327"},
+                      TCasoTabela{"BE", "MP40FI", "0300", "031401", "N", "0300"},
+                      TCasoTabela{"BE", "MP50FI", "212", "031601", "N", "212"},
+                      TCasoTabela{"BE", "MP6100FI", "010302", "031802", "S", "010302"},
+                      TCasoTabela{"BE", "4610-KR4", "010000", "", "S", "010000"},
+                      // Modelo fora da tabela fica sem código (o da leitura anterior seria de outra
+                      // impressora): o operador digita; caixa diferente não casa
+                      TCasoTabela{"BE", "MP9999FI", "010000", "", "S", "010000"},
+                      TCasoTabela{"BE", "mp20fi", "VER0326", "", "S", "VER0326"},
+                      TCasoTabela{"DA", "FS9000", "010000", "", "S", "010000"},
+                      TCasoTabela{"EL", "ELGIN X9", "01.00.08", "", "S", "010008"},
+                      TCasoTabela{"DA", "FS345", "0122", "080505", "N", "0122"},
+                      TCasoTabela{"DA", "FS345", "V110", "080502", "N", "V110"},
+                      TCasoTabela{"DA", "FS600", "010500", "080805", "S", "010500"},
+                      TCasoTabela{"DA", "FS700 H", "qualquer", "081201", "S", "010100"},
+                      TCasoTabela{"DA", "FS700 M", "", "081101", "S", "010100"},
+                      TCasoTabela{"EL", "ELGIN FIT", "01.00.08", "140702", "S", "010008"},
+                      TCasoTabela{"EL", "ZPM/2EFC LOGGER", "03.03.04", "491307", "S", "030304"},
+                      TCasoTabela{"SW", "ST200", "01.00.05", "", "S", "010005"},
+                      // Fabricante desconhecido não muda nada
+                      TCasoTabela{"XX", "MP20FI", " VER0326 ", "999999", "?", "VER0326"}));
 
 TEST_F(TabelaCodigoNacional, EpsonPerguntaAImpressora) {
     Fabricante("EP");

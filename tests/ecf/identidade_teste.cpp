@@ -55,7 +55,8 @@ TEST_P(LeituraPorFabricante, LeTudoEMostraNaPagina) {
     EXPECT_EQ(r.Campos->CRZ, FabricantePorCodigo(c.fabricante) == TFabricante::Epson ? "000042" : "42");
     EXPECT_EQ(r.Campos->VendaBruta, "7,89");
     // A Bematech soma a venda bruta ao GT
-    EXPECT_EQ(r.Campos->GrandeTotal, FabricantePorCodigo(c.fabricante) == TFabricante::Bematech ? "1242,45" : "1234,56");
+    EXPECT_EQ(r.Campos->GrandeTotal,
+              FabricantePorCodigo(c.fabricante) == TFabricante::Bematech ? "1242,45" : "1234,56");
     EXPECT_EQ(r.Campos->MFD, "SIM");
     EXPECT_EQ(chavesMostradas, 1);
     EXPECT_EQ(chamadasConsulta, 1);
@@ -243,7 +244,8 @@ TEST_F(Identidade, BibliotecaAusenteDaMensagemClaraEReabreOCursor) {
     TResultadoAtualizacao r = AtualizarDadosECF(semBiblioteca, {});
     EXPECT_FALSE(r.Campos);
     ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_THAT(operador.mensagens[0], HasSubstr(Utf8ParaCp1252("Não foi possível carregar a biblioteca \"CONVECF.dll\"")));
+    EXPECT_THAT(operador.mensagens[0],
+                HasSubstr(Utf8ParaCp1252("Não foi possível carregar a biblioteca \"CONVECF.dll\"")));
     EXPECT_EQ(operador.cursorEspera, 0);
     EXPECT_FALSE(semBiblioteca.LeCNPJIEECF());
 }
@@ -253,8 +255,9 @@ TEST_F(Identidade, FuncaoAusenteNomeiaAFuncaoEABiblioteca) {
         ecf.LerTexto("Bematech_FI_NaoExiste", 4);
         FAIL() << "deveria lançar";
     } catch (const EErroBibliotecaECF& erro) {
-        EXPECT_EQ(std::string(erro.what()),
-                  Utf8ParaCp1252("A função \"Bematech_FI_NaoExiste\" não foi encontrada na biblioteca \"BEMAFI32.DLL\"."));
+        EXPECT_EQ(
+            std::string(erro.what()),
+            Utf8ParaCp1252("A função \"Bematech_FI_NaoExiste\" não foi encontrada na biblioteca \"BEMAFI32.DLL\"."));
     }
 }
 

@@ -45,10 +45,12 @@ TEST_F(Operacoes, FormasDePagamentoComValeFreteEAdministradoras) {
         EXPECT_EQ(NaImpressora("LeiturasX"), "1");
         EXPECT_THAT(operador.mensagens, ElementsAre("Processamento realizado com sucesso."));
         ASSERT_EQ(operador.perguntas.size(), 5u);
-        EXPECT_EQ(operador.perguntas[0], "Confirma o Registro das Formas de Pagto na IF: \r\nCheque\r\nCheque Pr\xE9\r\nTicket\r\n"
-                                         "Promiss\xF3ria\r\nBoleto\r\nConta Corrente\r\nCart\xE3o\r\n");
-        EXPECT_EQ(operador.perguntas[1], Utf8ParaCp1252("Atenção !!! Confirma o Registro da Forma de Pagto: \r\nVale Frete "
-                                                        ".Forma especifica para POSTO DE COMBUSTÍVEL"));
+        EXPECT_EQ(operador.perguntas[0],
+                  "Confirma o Registro das Formas de Pagto na IF: \r\nCheque\r\nCheque Pr\xE9\r\nTicket\r\n"
+                  "Promiss\xF3ria\r\nBoleto\r\nConta Corrente\r\nCart\xE3o\r\n");
+        EXPECT_EQ(operador.perguntas[1],
+                  Utf8ParaCp1252("Atenção !!! Confirma o Registro da Forma de Pagto: \r\nVale Frete "
+                                 ".Forma especifica para POSTO DE COMBUSTÍVEL"));
         EXPECT_EQ(operador.perguntas[2], "Programar a Forma da Pagto : VISA ELECTRON CREDITO ?");
         EXPECT_EQ(operador.perguntas[3], "Programar a Forma da Pagto :  ?");
         for (const std::string& titulo : operador.titulosPergunta) EXPECT_EQ(titulo, Utf8ParaCp1252("Confirmação"));
@@ -93,8 +95,10 @@ TEST_F(Operacoes, PastasDeTEFDispensamAsAdministradoras) {
     for (bool todas : {true, false}) {
         SCOPED_TRACE(todas);
         PastasTEF({"tef_disc", "TEF_DIAL"});
-        if (todas) PastasTEF({"HiperTEF"});
-        else std::filesystem::remove_all(pasta / "C" / "HiperTEF");
+        if (todas)
+            PastasTEF({"HiperTEF"});
+        else
+            std::filesystem::remove_all(pasta / "C" / "HiperTEF");
         operador = {};
         operador.respostasPergunta = {true, false, false};
         CadastraFormasPagamento(ecf, pdv);
@@ -171,7 +175,8 @@ TEST_F(Operacoes, ReducaoZMudaOsContadores) {
         SCOPED_TRACE(fabricante);
         Fabricante(fabricante);
         // a impressora bloqueia até o dia seguinte depois de uma redução: cada uma fechou ontem
-        Impressora({{"CRZ", "7"}, {"GrandeTotal", "100000"}, {"VendaBruta", "2550"}, {"ZPendente", "1"}, {"DataUltimaZ", ""}});
+        Impressora(
+            {{"CRZ", "7"}, {"GrandeTotal", "100000"}, {"VendaBruta", "2550"}, {"ZPendente", "1"}, {"DataUltimaZ", ""}});
         operador = {};
         operador.respostasPergunta = {true};
         EmiteReducaoZ(ecf);
@@ -248,7 +253,8 @@ TEST_F(Operacoes, EpsonComReducaoJaFeitaHoje) {
     EXPECT_THAT(operador.mensagens,
                 ElementsAre(Utf8ParaCp1252("Para o Dia: " + Cp1252ParaUtf8(DataCurta(hoje)) +
                                            " já foi emitido a Redução \"Z\". \rO Cupom Fiscal só poderá ser emitido "
-                                           "no próximo dia: " + Cp1252ParaUtf8(DataCurta(TDataHora{hoje.dias + 1}))),
+                                           "no próximo dia: " +
+                                           Cp1252ParaUtf8(DataCurta(TDataHora{hoje.dias + 1}))),
                             kNaoPendente));
     // Última redução ontem, ou data ilegível: vale a jornada
     for (std::string data : {FormatarDataHora("ddmmyyyy", TDataHora{hoje.dias - 1}), std::string("32132026")}) {

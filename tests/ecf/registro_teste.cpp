@@ -68,22 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCasoVerificacao{"SemEmpresa", [](TDM& dm, TTelaRegistroECF&) { dm.CodigoEmpresa.clear(); }, "dbl_Empresa",
                          "A Empresa deve ser informada"},
-        TCasoVerificacao{"SemEstabelecimento",
-                         [](TDM&, TTelaRegistroECF& t) { t.Estabelecimento.reset(); }, "dbl_Estabelecimento",
-                         "O Estabelecimento deve ser informado"},
-        TCasoVerificacao{"CNPJDeOutroEstabelecimento",
-                         [](TDM&, TTelaRegistroECF& t) { t.Estabelecimento = "02"; }, "",
+        TCasoVerificacao{"SemEstabelecimento", [](TDM&, TTelaRegistroECF& t) { t.Estabelecimento.reset(); },
+                         "dbl_Estabelecimento", "O Estabelecimento deve ser informado"},
+        TCasoVerificacao{"CNPJDeOutroEstabelecimento", [](TDM&, TTelaRegistroECF& t) { t.Estabelecimento = "02"; }, "",
                          "O CNPJ do Estabelecimento selecionado está diferente do CNPJ da Impressora Fiscal. "
                          "\r\nCNPJ da IF: 12345678000195\r\n CNPJ do Estabelecimento: 11444777000161"_cp},
         TCasoVerificacao{"SemNumeroDeSerie", [](TDM&, TTelaRegistroECF& t) { t.NumeroSerie = "   "; },
                          "btn_Atualizar_Dados_ECF",
                          "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
                          "Fiscal está ligada e na porta serial correta!"_cp},
-        TCasoVerificacao{"CodigoNacionalComCinco",
-                         [](TDM&, TTelaRegistroECF& t) { t.CodigoNacional = " 12345 "; }, "edt_CodigoNacional",
+        TCasoVerificacao{"CodigoNacionalComCinco", [](TDM&, TTelaRegistroECF& t) { t.CodigoNacional = " 12345 "; },
+                         "edt_CodigoNacional",
                          "O Código Nacional de Identificação deve ser informado com cinco posições."_cp},
-        TCasoVerificacao{"MD5Curto",
-                         [](TDM&, TTelaRegistroECF& t) { t.NumeroMD5 = t.NumeroMD5.substr(1) + " "; },
+        TCasoVerificacao{"MD5Curto", [](TDM&, TTelaRegistroECF& t) { t.NumeroMD5 = t.NumeroMD5.substr(1) + " "; },
                          "edt_Numero_MD5",
                          "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
         TCasoVerificacao{"MD5Longo", [](TDM&, TTelaRegistroECF& t) { t.NumeroMD5 += "A"; }, "edt_Numero_MD5",
@@ -109,7 +106,8 @@ TEST_F(TesteRegistro, CNPJNaoEComparadoComOEmuladorNemComCNPJVazio) {
         // passou das verificações: as duas perguntas, "Não" na última, nada gravado
         EXPECT_THAT(operador.mensagens, IsEmpty());
         ASSERT_EQ(operador.perguntas.size(), 2u);
-        EXPECT_THAT(operador.perguntas[1], HasSubstr(" , Estabelecimento 02 - Loja Centro , Fabricante Bematech e MD5 "));
+        EXPECT_THAT(operador.perguntas[1],
+                    HasSubstr(" , Estabelecimento 02 - Loja Centro , Fabricante Bematech e MD5 "));
         EXPECT_FALSE(r.Registrado);
         EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 0);
     }
@@ -247,20 +245,20 @@ TEST_F(TesteRegistro, CadaColunaGravadaComOValorCodificadoOuNao) {
 
     TColunasEsperadas codificadas = ColunasSoftwareHouseEsperadas(inst);
     codificadas.insert(codificadas.end(), {
-        {"IMP_CODIGO", kSerieReal},
-        {"IMP_NR_MD5", inst.md5PdvExe},
-        {"IMP_NR_LAUDO", inst.numeroLaudo},
-        {"IMP_NOME_TXT", "relacaoMD-5.TXT"},
-        {"IMP_NOME_BEMATECH", "BemaFI32.dll"},
-        {"IMP_NOME_DARUMA", "DarumaFramework.dll"},
-        {"IMP_NOME_ELGIN", "Elgin.dll"},
-        {"IMP_NOME_SWEDA", "CONVECF.dll"},
-        {"IMP_NOME_EPSON", "InterfaceEpson.dll"},
-        {"IMP_VLR_GT_PAF", "1242,45"},
-        {"IMP_VLR_VENDA_BRUTA", "7,89"},
-        {"IMP_CRO", "3"},
-        {"IMP_CRZ", "42"},
-    });
+                                              {"IMP_CODIGO", kSerieReal},
+                                              {"IMP_NR_MD5", inst.md5PdvExe},
+                                              {"IMP_NR_LAUDO", inst.numeroLaudo},
+                                              {"IMP_NOME_TXT", "relacaoMD-5.TXT"},
+                                              {"IMP_NOME_BEMATECH", "BemaFI32.dll"},
+                                              {"IMP_NOME_DARUMA", "DarumaFramework.dll"},
+                                              {"IMP_NOME_ELGIN", "Elgin.dll"},
+                                              {"IMP_NOME_SWEDA", "CONVECF.dll"},
+                                              {"IMP_NOME_EPSON", "InterfaceEpson.dll"},
+                                              {"IMP_VLR_GT_PAF", "1242,45"},
+                                              {"IMP_VLR_VENDA_BRUTA", "7,89"},
+                                              {"IMP_CRO", "3"},
+                                              {"IMP_CRZ", "42"},
+                                          });
     for (const auto& [coluna, valor] : codificadas) {
         EXPECT_NE(linha.Texto(coluna), valor) << coluna;
         EXPECT_EQ(Decodificado(linha, coluna), valor) << coluna;
@@ -516,7 +514,8 @@ TEST_F(TesteRegistro, ExcluirTodasSoComSimEZerarVersaoBD) {
     dm.Banco().ConfirmarMantendo();
     ZerarVersaoBD(dm, operador);
     EXPECT_EQ(ContarLinhas("PDV_CONFIGURACAO"), 0);
-    EXPECT_THAT(operador.mensagens, ElementsAre("Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado."));
+    EXPECT_THAT(operador.mensagens,
+                ElementsAre("Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado."));
 
     // sem conexão o erro aparece com o seu texto, sem a mensagem de sucesso
     dm.Desconectar();

@@ -34,22 +34,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCasoRetorno{"BE", 1, ""}, TCasoRetorno{"BE", -3, ""},
         TCasoRetorno{"BE", 0, "Erro de Comunicação com a Impressora Fiscal!"},
-        TCasoRetorno{"BE", -1, "Erro de Execução na Função. Verifique!"},
-        TCasoRetorno{"BE", -2, "Parâmetro Inválido!"},
+        TCasoRetorno{"BE", -1, "Erro de Execução na Função. Verifique!"}, TCasoRetorno{"BE", -2, "Parâmetro Inválido!"},
         TCasoRetorno{"BE", -4,
                      "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r"
                      "\"C:\\Windows\\System32\".\rFavor verificar !"},
         TCasoRetorno{"BE", -5, "Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!"},
-        TCasoRetorno{"BE", -6, "Impressora Fiscal Desligada ou Desconectada!"},
-        TCasoRetorno{"DA", 1, ""}, TCasoRetorno{"DA", 0, ""}, TCasoRetorno{"DA", -7, ""},
+        TCasoRetorno{"BE", -6, "Impressora Fiscal Desligada ou Desconectada!"}, TCasoRetorno{"DA", 1, ""},
+        TCasoRetorno{"DA", 0, ""}, TCasoRetorno{"DA", -7, ""},
         TCasoRetorno{"DA", -1, "-1: Erro de Comunicação com a Impressora Fiscal."},
         TCasoRetorno{"DA", -8, "-8: Erro ao criar ou gravar no arquivo STATUS.TXT ou RETORNO.TXT."},
         TCasoRetorno{"DA", -11, "-11: Método não pode ser executado, impressora conectada não é uma MFD."},
         TCasoRetorno{"DA", -28,
                      "-28: Time-Out, o Tempo esgotou e o Arquivo não foiu encontrado no Path passado como Parâmetro."},
-        TCasoRetorno{"DA", -31, " -31: Forma de pagamento não finalizada."},
-        TCasoRetorno{"EL", 1, ""}, TCasoRetorno{"EL", -9, "Erro não identificado"},
-        TCasoRetorno{"EL", -2, "Erro Nº -2 - Parâmetro inválido"},
+        TCasoRetorno{"DA", -31, " -31: Forma de pagamento não finalizada."}, TCasoRetorno{"EL", 1, ""},
+        TCasoRetorno{"EL", -9, "Erro não identificado"}, TCasoRetorno{"EL", -2, "Erro Nº -2 - Parâmetro inválido"},
         TCasoRetorno{"EL", -4, "Erro Nº -4 - Arquivo ini não encontrado ou parâmetro inválido para o nome da porta"},
         TCasoRetorno{"EL", -5, "Erro Nº -5 - Erro ao abrir a porta de comunicação"},
         TCasoRetorno{"EL", -27, "Erro Nº -27 - Status da impressora diferente de 6,0,0,0 (Ack, St1, St2 e St3)"},
@@ -77,9 +75,11 @@ TEST_F(RetornoPorCodigo, ElginSemTextoDaBibliotecaEErroDeComunicacao) {
 // ST2 e ST3 da impressora simulada e a mensagem esperada
 TEST_F(RetornoPorCodigo, SwedaConsultaOEstadoDaImpressora) {
     Fabricante("SW");
+    // clang-format off
     const std::tuple<const char*, const char*, const char*> casos[] = {
         {"0", "9", ""}, {"1", "7", ""}, {"1", "9", "ECF OCUPADO"}, {"4", "208", "DATA DE EMBARQUE ANTERIOR A DATA DE EMISSÃO"},
         {"1", "209", ""}};
+    // clang-format on
     for (const auto& [st2, st3, mensagem] : casos) {
         operador.mensagens.clear();
         Impressora({{"ST2", st2}, {"ST3", st3}});
@@ -125,11 +125,12 @@ TEST_F(RetornoPorCodigo, EpsonSoAvisaQuandoOCodigoNaoEZero) {
     dados.Retorno = 2;
     ecf.TrataRetornoECF("EPSON_Obter_GT");
     ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_EQ(operador.mensagens[0],
-              Utf8ParaCp1252("ERRO EPSON_Obter_GT Impressora Offline - Erro de impressão - Gaveta = 0 - Estação recibo - "
-                             " Modo Fiscalizado - Modo de Intervenção Técnica - Memória Fiscal em esgotamento - "
-                             "Período de vendas aberto - Cupom Fiscal aberto - ") +
-                  " " + std::string("Papel acabando") + std::string(86, ' '));
+    EXPECT_EQ(
+        operador.mensagens[0],
+        Utf8ParaCp1252("ERRO EPSON_Obter_GT Impressora Offline - Erro de impressão - Gaveta = 0 - Estação recibo - "
+                       " Modo Fiscalizado - Modo de Intervenção Técnica - Memória Fiscal em esgotamento - "
+                       "Período de vendas aberto - Cupom Fiscal aberto - ") +
+            " " + std::string("Papel acabando") + std::string(86, ' '));
 }
 
 TEST_F(RetornoPorCodigo, EpsonComConsultaDoEstadoFalhandoNaoMostraNada) {
@@ -176,7 +177,8 @@ TEST_P(FalhaNaLeitura, LeituraDoCaixaAvisa) {
     Falhar(c.funcao, c.codigo);
     ecf.LeNumeroCaixaECF();
     ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_EQ(operador.mensagens[0].substr(0, std::string(Utf8ParaCp1252(c.mensagem)).size()), Utf8ParaCp1252(c.mensagem));
+    EXPECT_EQ(operador.mensagens[0].substr(0, std::string(Utf8ParaCp1252(c.mensagem)).size()),
+              Utf8ParaCp1252(c.mensagem));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "-5: Erro ao Abrir a Porta de Comunicação com Impressora Fiscal."},
                       TCasoFalha{"EL", "Elgin_NumeroCaixa", -5, "Erro Nº -5 - Erro ao abrir a porta de comunicação"},
                       TCasoFalha{"SW", "ECF_RetornoImpressoraMFD", 0, "Falha na Execução do comando"},
-                      TCasoFalha{"EP", "EPSON_Obter_Numero_ECF_Loja", 4, "ERRO EPSON_Obter_Numero_ECF_Loja Impressora Online - "}));
+                      TCasoFalha{"EP", "EPSON_Obter_Numero_ECF_Loja", 4,
+                                 "ERRO EPSON_Obter_Numero_ECF_Loja Impressora Online - "}));
 
 }  // namespace
 }  // namespace quir::teste

@@ -22,11 +22,11 @@ using ::testing::StartsWith;
 
 struct TFabricanteEmulado {
     const char* codigo;
-    const char* marca;          // como a biblioteca a informa; nullptr onde o sistema não a lê
-    int32_t parametroInvalido;  // código da alíquota acima de 99,99
-    int32_t recusa;             // código do comando que a impressora recusa
-    const char* avisoTabelaCheia;   // o que o operador vê (início) com as 16 alíquotas ocupadas
-    const char* avisoZRepetida;     // e na segunda redução Z do dia
+    const char* marca;             // como a biblioteca a informa; nullptr onde o sistema não a lê
+    int32_t parametroInvalido;     // código da alíquota acima de 99,99
+    int32_t recusa;                // código do comando que a impressora recusa
+    const char* avisoTabelaCheia;  // o que o operador vê (início) com as 16 alíquotas ocupadas
+    const char* avisoZRepetida;    // e na segunda redução Z do dia
 };
 
 void PrintTo(const TFabricanteEmulado& f, std::ostream* saida) { *saida << f.codigo; }
@@ -47,7 +47,9 @@ protected:
         TesteECF::SetUp();
         Fabricante(GetParam().codigo);
     }
-    TResultadoAtualizacao Atualizar() { return AtualizarDadosECF(ecf, {[] {}, [] {}}); }
+    TResultadoAtualizacao Atualizar() {
+        return AtualizarDadosECF(ecf, {[] {}, [] {}});
+    }
     // Botão "Cadastrar Alíquota" com o valor dado, de ICMS, confirmado
     void CadastrarAliquota(const char* valor) {
         operador = {};

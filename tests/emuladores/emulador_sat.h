@@ -31,7 +31,8 @@ inline const char* kAssinatura = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT"
 inline std::string Venda(const std::string& cnpjSwHouse = kCNPJSwHouse, const std::string& itens = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe versaoDadosEnt=\"0.07\"><ide><CNPJ>" + cnpjSwHouse +
            "</CNPJ><signAC>" + kAssinatura + "</signAC><numeroCaixa>001</numeroCaixa></ide><emit><CNPJ>" +
-           kCNPJContribuinte + "</CNPJ><IE>149626224113</IE><cRegTribISSQN>1</cRegTribISSQN><indRatISSQN>N</indRatISSQN>"
+           kCNPJContribuinte +
+           "</CNPJ><IE>149626224113</IE><cRegTribISSQN>1</cRegTribISSQN><indRatISSQN>N</indRatISSQN>"
            "</emit><dest><CNPJ>11222333000181</CNPJ><xNome>CLIENTE TESTE</xNome></dest>" +
            (itens.empty()
                 ? "<det nItem=\"1\"><prod><cProd>QUIR001</cProd><cEAN>6291041500213</cEAN><xProd>DESCRICAO DO PRODUTO "
@@ -60,7 +61,9 @@ inline std::string MensagemReal(const std::string& funcao, const std::string& co
     return {};
 }
 
-inline std::string DeBase64(const std::string& s) { return QByteArray::fromBase64(QByteArray::fromStdString(s)).toStdString(); }
+inline std::string DeBase64(const std::string& s) {
+    return QByteArray::fromBase64(QByteArray::fromStdString(s)).toStdString();
+}
 
 // Carrega a biblioteca pelo caminho, como o componente SAT faz
 class EmuladorSAT : public ::testing::Test {

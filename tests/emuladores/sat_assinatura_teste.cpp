@@ -43,7 +43,8 @@ protected:
 // adicionais vazios, caracteres escapados, retorno de carro, atributos fora de ordem e um
 // namespace declarado num elemento copiado
 std::string VendaComTextoNaoCanonico() {
-    std::string venda = TrocarTodos(Venda(), "<dest><CNPJ>11222333000181</CNPJ><xNome>CLIENTE TESTE</xNome></dest>", "<dest/>");
+    std::string venda = TrocarTodos(Venda(), "<dest><CNPJ>11222333000181</CNPJ><xNome>CLIENTE TESTE</xNome></dest>",
+                                    "<dest/>");
     venda = TrocarTodos(venda, "<infAdProd>Informacoes adicionais</infAdProd>",
                         "<infAdProd>A &amp; B &lt; C &gt; D \"E\" 'F'&#13;G</infAdProd>");
     return TrocarTodos(venda, "<indRegra>A</indRegra>",
@@ -61,7 +62,7 @@ TEST_F(AssinaturaSAT, VendaECancelamentoConferemNoXmlsec) {
     EXPECT_TRUE(v.confere) << v.saida;
 
     auto canc = Campos(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(2, "12345678", venda[8].c_str(),
-                                                                          Cancelamento(venda[8]).c_str()));
+                                                                         Cancelamento(venda[8]).c_str()));
     ASSERT_EQ(canc.at(1), "07000") << canc.at(3);
     v = Verificar("cancelamento.xml", DeBase64(canc[6]));
     EXPECT_TRUE(v.confere) << v.saida;
@@ -79,7 +80,8 @@ TEST_F(AssinaturaSAT, AninhamentoFundoNaoDerruba) {
     std::string fundo;
     for (int i = 0; i < niveis; ++i) fundo += "<a>";
     for (int i = 0; i < niveis; ++i) fundo += "</a>";
-    auto venda = Vender(1, TrocarTodos(Venda(), "<xNome>CLIENTE TESTE</xNome>", "<xNome>CLIENTE TESTE</xNome>" + fundo));
+    auto venda = Vender(1,
+                        TrocarTodos(Venda(), "<xNome>CLIENTE TESTE</xNome>", "<xNome>CLIENTE TESTE</xNome>" + fundo));
     EXPECT_EQ(venda.at(1), "06000") << venda.at(3);
 }
 

@@ -30,7 +30,10 @@ protected:
         auto associar = reinterpret_cast<FnAssociar>(biblioteca.resolve("AssociarAssinatura"));
         ASSERT_EQ(Dividir(ativar(1, 1, "12345678", "08723218000186", 35), '|').at(1), "04000");
         ASSERT_EQ(Dividir(associar(2, "12345678", "1671611400017208723218000186",
-                                   "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT"), '|').at(1), "13000");
+                                   "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT"),
+                          '|')
+                      .at(1),
+                  "13000");
     }
     void TearDown() override { biblioteca.unload(); }
 

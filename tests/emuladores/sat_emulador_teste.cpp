@@ -23,10 +23,10 @@ using namespace quir::teste;
 namespace {
 
 TEST_F(EmuladorSAT, ExportaAsQuinzeFuncoes) {
-    for (const char* nome : {"AtivarSAT", "AssociarAssinatura", "AtualizarSoftwareSAT", "BloquearSAT", "CancelarUltimaVenda",
-                             "ComunicarCertificadoICPBRASIL", "ConfigurarInterfaceDeRede", "ConsultarNumeroSessao",
-                             "ConsultarSAT", "ConsultarStatusOperacional", "DesbloquearSAT", "EnviarDadosVenda",
-                             "ExtrairLogs", "TesteFimAFim", "TrocarCodigoDeAtivacao"})
+    for (const char* nome : {"AtivarSAT", "AssociarAssinatura", "AtualizarSoftwareSAT", "BloquearSAT",
+                             "CancelarUltimaVenda", "ComunicarCertificadoICPBRASIL", "ConfigurarInterfaceDeRede",
+                             "ConsultarNumeroSessao", "ConsultarSAT", "ConsultarStatusOperacional", "DesbloquearSAT",
+                             "EnviarDadosVenda", "ExtrairLogs", "TesteFimAFim", "TrocarCodigoDeAtivacao"})
         EXPECT_NE(biblioteca.resolve(nome), nullptr) << nome;
     EXPECT_EQ(biblioteca.resolve("_ZN4quir6ApararB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
 }
@@ -43,9 +43,12 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
     EXPECT_EQ(Vender(15)[1], "06003");
 
     auto associar = Funcao<FnCodigoDoisTextos>("AssociarAssinatura");
-    EXPECT_EQ(Codigo(associar(16, "errado", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)), "13001");
-    EXPECT_EQ(Codigo(associar(17, "12345678", (std::string(kCNPJSwHouse) + "11222333000181").c_str(), kAssinatura)), "13007");
-    EXPECT_EQ(Codigo(associar(18, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)), "13000");
+    EXPECT_EQ(Codigo(associar(16, "errado", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
+              "13001");
+    EXPECT_EQ(Codigo(associar(17, "12345678", (std::string(kCNPJSwHouse) + "11222333000181").c_str(), kAssinatura)),
+              "13007");
+    EXPECT_EQ(Codigo(associar(18, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
+              "13000");
 
     auto status = Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(19, "12345678"));
     ASSERT_EQ(status.size(), 28u);
@@ -89,7 +92,8 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
 
     auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
     EXPECT_EQ(Codigo(cancelar(23, "12345678", "CFe00000000000000000000000000000000000000000000",
-                              Cancelamento("CFe00000000000000000000000000000000000000000000").c_str())), "07002");
+                              Cancelamento("CFe00000000000000000000000000000000000000000000").c_str())),
+              "07002");
     auto canc = Campos(cancelar(24, "12345678", chave.c_str(), Cancelamento(chave).c_str()));
     ASSERT_EQ(canc.at(1), "07000") << canc.at(3);
     pugi::xml_document docCanc;
@@ -156,7 +160,8 @@ TEST_F(EmuladorSAT, BloqueioDesbloqueio) {
 std::string VendaComItens(int n, const std::string& quantidadeEPreco) {
     const std::string venda = Venda();
     const std::size_t ini = venda.find("<det "), fim = venda.find("<total/>");
-    std::string item = TrocarTodos(venda.substr(ini, fim - ini), "<qCom>1.0000</qCom><vUnCom>10.00</vUnCom>", quantidadeEPreco);
+    std::string item = TrocarTodos(venda.substr(ini, fim - ini), "<qCom>1.0000</qCom><vUnCom>10.00</vUnCom>",
+                                   quantidadeEPreco);
     std::string itens;
     for (int i = 0; i < n; ++i) itens += item;
     return venda.substr(0, ini) + itens + venda.substr(fim);
@@ -176,15 +181,17 @@ TEST_F(EmuladorSAT, DadosDeVendaRuinsSaoRecusadosComOElemento) {
         {TrocarTodos(Venda(), "<CFOP>5120</CFOP>", ""), "06010", "det/prod/CFOP"},
         {TrocarTodos(Venda(), "<vUnCom>10.00</vUnCom>", "<vUnCom>dez</vUnCom>"), "06010", "det/prod/vUnCom"},
         {TrocarTodos(Venda(), "<vMP>100.00</vMP>", "<vMP>5.00</vMP>"), "06010", "valor pago"},
-        {TrocarTodos(Venda(), "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>", ""), "06010", "ICMS"},
+        {TrocarTodos(Venda(), "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>", ""), "06010",
+         "ICMS"},
         {TrocarTodos(Venda(), kCNPJContribuinte, "11222333000181"), "06010", "emit/CNPJ"},
         {std::string("\xFF\xFE\x00<", 4), "06010", "XML mal formado"},
         // valores além do leiaute (13 inteiros) não estouram as contas do equipamento
-        {TrocarTodos(TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>99999999999.9999</qCom>"), "<vUnCom>10.00</vUnCom>",
-                     "<vUnCom>99999999999.99</vUnCom>"),
+        {TrocarTodos(TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>99999999999.9999</qCom>"),
+                     "<vUnCom>10.00</vUnCom>", "<vUnCom>99999999999.99</vUnCom>"),
          "06010", "det/prod/vProd"},
         {TrocarTodos(Venda(), "<vMP>100.00</vMP>", "<vMP>99999999999999.00</vMP>"), "06010", "pgto/MP/vMP"},
-        {TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>1.0000</qCom><vDesc>10.01</vDesc>"), "06010", "det/prod/vDesc"},
+        {TrocarTodos(Venda(), "<qCom>1.0000</qCom>", "<qCom>1.0000</qCom><vDesc>10.01</vDesc>"), "06010",
+         "det/prod/vDesc"},
         {VendaComItens(100, "<qCom>100.0000</qCom><vUnCom>99999999999.99</vUnCom>"), "06010", "total"},
     };
     int sessao = 60;
@@ -201,9 +208,9 @@ TEST_F(EmuladorSAT, VersaoENumeroDoCaixaForaDoPadraoSaoRecusados) {
     Ativar();
     const std::string versao = "versaoDadosEnt=\"0.07\"", caixa = "<numeroCaixa>001</numeroCaixa>";
     const std::pair<std::string, std::string> trocas[] = {
-        {versao, "versaoDadosEnt=\"0.05\""}, {versao, "versaoDadosEnt=\"0.08\""},
-        {versao, "versaoDadosEnt=\"sete\""}, {" " + versao, ""},
-        {caixa, "<numeroCaixa>1</numeroCaixa>"}, {caixa, "<numeroCaixa>0001</numeroCaixa>"},
+        {versao, "versaoDadosEnt=\"0.05\""},       {versao, "versaoDadosEnt=\"0.08\""},
+        {versao, "versaoDadosEnt=\"sete\""},       {" " + versao, ""},
+        {caixa, "<numeroCaixa>1</numeroCaixa>"},   {caixa, "<numeroCaixa>0001</numeroCaixa>"},
         {caixa, "<numeroCaixa>01a</numeroCaixa>"}, {caixa, "<numeroCaixa> 01</numeroCaixa>"},
     };
     auto teste = Funcao<FnCodigoTexto>("TesteFimAFim");
@@ -226,8 +233,8 @@ TEST_F(EmuladorSAT, VersaoENumeroDoCaixaForaDoPadraoSaoRecusados) {
     auto venda = Vender(++sessao);
     ASSERT_EQ(venda.at(1), "06000");
     auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
-    auto canc = Campos(cancelar(++sessao, "12345678", venda[8].c_str(), TrocarTodos(Cancelamento(venda[8]), caixa,
-                                                                                     "<numeroCaixa>01</numeroCaixa>").c_str()));
+    auto canc = Campos(cancelar(++sessao, "12345678", venda[8].c_str(),
+                                TrocarTodos(Cancelamento(venda[8]), caixa, "<numeroCaixa>01</numeroCaixa>").c_str()));
     EXPECT_EQ(canc.at(1), "07007");
     EXPECT_TRUE(ComecaCom(canc.at(2), MensagemReal("cancelarultimavenda", "07007"))) << canc.at(2);
 }
@@ -268,22 +275,26 @@ TEST_F(EmuladorSAT, SessaoForaDaFaixaComOCodigoDoReal) {
         const char* codigo;
         std::function<const char*(int)> chamar;
     } casos[] = {
-        {"ativarsat", "04099", [&](int s) { return Funcao<FnAtivar>("AtivarSAT")(s, 1, "12345678", kCNPJContribuinte, 35); }},
+        {"ativarsat", "04099",
+         [&](int s) { return Funcao<FnAtivar>("AtivarSAT")(s, 1, "12345678", kCNPJContribuinte, 35); }},
         {"comunicarcertificadoicpbrasil", "05099",
          [&](int s) { return Funcao<FnCodigoTexto>("ComunicarCertificadoICPBRASIL")(s, "12345678", "x"); }},
         {"enviardadosvenda", "06099",
          [&](int s) { return Funcao<FnCodigoTexto>("EnviarDadosVenda")(s, "12345678", venda.c_str()); }},
         {"cancelarultimavenda", "07099",
          [&](int s) { return Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(s, "12345678", "CFe", "x"); }},
-        {"testefimafim", "09099", [&](int s) { return Funcao<FnCodigoTexto>("TesteFimAFim")(s, "12345678", venda.c_str()); }},
-        {"consultarstatusoperacional", "10099", [&](int s) { return Funcao<FnCodigo>("ConsultarStatusOperacional")(s, "12345678"); }},
+        {"testefimafim", "09099",
+         [&](int s) { return Funcao<FnCodigoTexto>("TesteFimAFim")(s, "12345678", venda.c_str()); }},
+        {"consultarstatusoperacional", "10099",
+         [&](int s) { return Funcao<FnCodigo>("ConsultarStatusOperacional")(s, "12345678"); }},
         {"consultarnumerosessao", "11099",
          [&](int s) { return Funcao<FnSessaoConsultada>("ConsultarNumeroSessao")(s, "12345678", 1); }},
         {"configurarinterfacederede", "12097",
          [&](int s) { return Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(s, "12345678", "<config/>"); }},
         {"associarassinatura", "13097",
          [&](int s) { return Funcao<FnCodigoDoisTextos>("AssociarAssinatura")(s, "12345678", "x", "x"); }},
-        {"atualizarsoftwaresat", "14097", [&](int s) { return Funcao<FnCodigo>("AtualizarSoftwareSAT")(s, "12345678"); }},
+        {"atualizarsoftwaresat", "14097",
+         [&](int s) { return Funcao<FnCodigo>("AtualizarSoftwareSAT")(s, "12345678"); }},
         {"extrairlogs", "15097", [&](int s) { return Funcao<FnCodigo>("ExtrairLogs")(s, "12345678"); }},
         {"bloquearsat", "16097", [&](int s) { return Funcao<FnCodigo>("BloquearSAT")(s, "12345678"); }},
         {"desbloquearsat", "17097", [&](int s) { return Funcao<FnCodigo>("DesbloquearSAT")(s, "12345678"); }},
@@ -341,8 +352,8 @@ TEST_F(EmuladorSAT, ImpostosERateioCalculados) {
     pugi::xml_node inf = cfe.child("CFe").child("infCFe");
     pugi::xml_node det1 = inf.find_child_by_attribute("det", "nItem", "1");
     pugi::xml_node det2 = inf.find_child_by_attribute("det", "nItem", "2");
-    EXPECT_STREQ(det1.child("prod").child_value("vProd"), "10.00");   // 3 x 3,333 = 9,999 arredondado
-    EXPECT_STREQ(det2.child("prod").child_value("vProd"), "3.99");    // 0,5 x 7,99 = 3,995 truncado
+    EXPECT_STREQ(det1.child("prod").child_value("vProd"), "10.00");  // 3 x 3,333 = 9,999 arredondado
+    EXPECT_STREQ(det2.child("prod").child_value("vProd"), "3.99");   // 0,5 x 7,99 = 3,995 truncado
     // rateio de 1,30 proporcional a 9,00 e 3,99: 0,90 e o resto 0,40
     EXPECT_STREQ(det1.child("prod").child_value("vRatDesc"), "0.90");
     EXPECT_STREQ(det2.child("prod").child_value("vRatDesc"), "0.40");
@@ -374,9 +385,10 @@ TEST_F(EmuladorSAT, PonteirosNulosENumerosEstranhosNaoDerrubam) {
 
 TEST_F(EmuladorSAT, RedeConfiguradaApareceNoStatus) {
     Ativar();
-    const char* rede = "<?xml version=\"1.0\"?><config><tipoInter>ETHE</tipoInter><tipoLan>IPFIX</tipoLan>"
-                       "<lanIP>010.000.000.050</lanIP><lanMask>255.255.255.000</lanMask><lanGW>010.000.000.001</lanGW>"
-                       "<lanDNS1>010.000.000.002</lanDNS1><lanDNS2>010.000.000.003</lanDNS2></config>";
+    const char* rede =
+        "<?xml version=\"1.0\"?><config><tipoInter>ETHE</tipoInter><tipoLan>IPFIX</tipoLan>"
+        "<lanIP>010.000.000.050</lanIP><lanMask>255.255.255.000</lanMask><lanGW>010.000.000.001</lanGW>"
+        "<lanDNS1>010.000.000.002</lanDNS1><lanDNS2>010.000.000.003</lanDNS2></config>";
     EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(90, "12345678", rede)), "12000");
     auto status = Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(91, "12345678"));
     EXPECT_EQ(status.at(6), "IPFIX");

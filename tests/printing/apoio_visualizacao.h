@@ -44,7 +44,7 @@ inline std::vector<TSimbolo> LerCodigos(const QImage& imagem) {
     for (int y = 0; y < h; ++y)
         std::copy_n(cinza.constScanLine(y), w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
     std::unique_ptr<zbar_image_scanner_t, decltype(&zbar_image_scanner_destroy)> leitor(zbar_image_scanner_create(),
-                                                                                         zbar_image_scanner_destroy);
+                                                                                        zbar_image_scanner_destroy);
     zbar_image_scanner_set_config(leitor.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
     std::unique_ptr<zbar_image_t, decltype(&zbar_image_destroy)> img(zbar_image_create(), zbar_image_destroy);
     zbar_image_set_format(img.get(), zbar_fourcc('Y', '8', '0', '0'));

@@ -52,6 +52,7 @@ std::string MensagemDe(const std::function<void()>& f) {
 }
 
 TEST(Device, DeduzirTipoPorta) {
+    // clang-format off
     struct Caso {
         const char* porta;
         TQuirDeviceType tipo;
@@ -66,6 +67,7 @@ TEST(Device, DeduzirTipoPorta) {
         {"/dev/pts/3", TQuirDeviceType::dtSerial},  {"/dev/usb/lp0", TQuirDeviceType::dtParallel},
         {"/dev/lp0", TQuirDeviceType::dtParallel},  {"impressora-inexistente-xyz", TQuirDeviceType::dtRawPrinter},
     };
+    // clang-format on
     for (const Caso& c : casos) EXPECT_EQ(DeduzirTipoPorta(c.porta), c.tipo) << c.porta;
 }
 
@@ -346,7 +348,9 @@ struct TPseudoTerminal {
         }
         return r;
     }
-    void Escrever(const std::string& s) { EXPECT_EQ(write(mestre, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    void Escrever(const std::string& s) {
+        EXPECT_EQ(write(mestre, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    }
 };
 
 TEST(DeviceSerial, PseudoTerminal) {
@@ -460,7 +464,8 @@ TEST(DeviceDispositivo, LeituraLentaRecebeTudo) {
     const std::string dados(200 * 1024, 'x');
     EXPECT_EQ(EnviarComLimite(d, dados, &lenta, 30), "");
     // O que ficou no FIFO ainda é lido no ritmo da impressora
-    for (int i = 0; i < 50 && lenta.Lido() < dados.size(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 50 && lenta.Lido() < dados.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(lenta.Parar(), dados.size());
 }
 

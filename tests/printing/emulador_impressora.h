@@ -17,8 +17,12 @@ public:
 
     // extras: outras opções do emulador (ex.: "--baud", "9600" com --pty)
     TEmulador(const std::string& familia, const std::string& transporte = "--tcp=0", const QStringList& extras = {}) {
-        QStringList args{QString::fromStdString(transporte), "--familia", QString::fromStdString(familia), "--saida",
-                         QString::fromStdString((pasta / "recebido.bin").string()), "--estado",
+        QStringList args{QString::fromStdString(transporte),
+                         "--familia",
+                         QString::fromStdString(familia),
+                         "--saida",
+                         QString::fromStdString((pasta / "recebido.bin").string()),
+                         "--estado",
                          QString::fromStdString((pasta / "estado.ini").string())};
         args << extras;
         processo_.start(QUIR_BINARIOS "/emuladores/impressora/emulador_impressora", args);

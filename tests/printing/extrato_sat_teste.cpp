@@ -37,7 +37,10 @@ TEST(ExtratoComSATEmulado, VendaImpressaPorTCPIgualAoArquivo) {
     sat.Inicializar();
     sat.AtivarSAT(1, "08.723.218/0001-86", 35);
     ASSERT_EQ(sat.Resposta.codigoDeRetorno, 4000);
-    sat.AssociarAssinatura("16716114000172" "08723218000186", kAssinatura);
+    sat.AssociarAssinatura(
+        "16716114000172"
+        "08723218000186",
+        kAssinatura);
     ASSERT_EQ(sat.Resposta.codigoDeRetorno, 13000);
 
     teste::TEmulador emulador("epson");
@@ -74,15 +77,18 @@ namespace {
 // O programa de reimpressão produz os mesmos bytes conferidos do extrato
 TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
     const std::string programa = QUIR_BINARIOS "/printing/imprimir-extrato";
-    const QString venda = QString::fromStdString(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml").string());
-    const QString canc = QString::fromStdString(teste::CaminhoDadoReal("cancelarultimavenda/cfecanc-autorizado.xml").string());
+    const QString venda = QString::fromStdString(
+        teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml").string());
+    const QString canc = QString::fromStdString(
+        teste::CaminhoDadoReal("cancelarultimavenda/cfecanc-autorizado.xml").string());
     struct Caso {
         QStringList argumentos;
         const char* referencia;
     } casos[] = {
         {{"--cfe", venda, "--modelo", "1"}, "epson_venda.bin"},
         {{"--cfe", venda, "--modelo", "2", "--resumido"}, "bematech_resumido.bin"},
-        {{"--cfe", venda, "--canc", canc, "--modelo", "2", "--colunas", "48", "--pagina", "2"}, "bematech_cancelamento.bin"},
+        {{"--cfe", venda, "--canc", canc, "--modelo", "2", "--colunas", "48", "--pagina", "2"},
+         "bematech_cancelamento.bin"},
     };
     for (auto& c : casos) {
         teste::TPastaTemporaria pasta;
@@ -91,7 +97,8 @@ TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
         processo.start(QString::fromStdString(programa), c.argumentos);
         ASSERT_TRUE(processo.waitForFinished(10000));
         EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
-        const std::string esperado = teste::LerArquivo(QUIR_FONTES "/tests/printing/extrato/" + std::string(c.referencia));
+        const std::string esperado = teste::LerArquivo(QUIR_FONTES "/tests/printing/extrato/" +
+                                                       std::string(c.referencia));
         EXPECT_EQ(pasta.Ler("saida.bin"), esperado) << c.referencia;
     }
 }

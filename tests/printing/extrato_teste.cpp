@@ -161,8 +161,9 @@ TEST(ConfiguracaoExtrato, PadroesELigacaoComOComponente) {
     EXPECT_EQ(extrato.NumCopias(), 1);
     EXPECT_EQ(extrato.SoftwareHouse, "Quiribel Softwares");
     EXPECT_EQ(extrato.Site, Instalacao().shSite);
-    EXPECT_EQ(extrato.MsgAppQRCode,
-              "Consulte o QR Code pelo aplicativo  \"De olho na nota\", disponível na AppStore (Apple) e PlayStore (Android)"_cp);
+    EXPECT_EQ(
+        extrato.MsgAppQRCode,
+        "Consulte o QR Code pelo aplicativo  \"De olho na nota\", disponível na AppStore (Apple) e PlayStore (Android)"_cp);
     EXPECT_EQ(extrato.ImprimeChaveEmUmaLinha, TAutoSimNao::rAuto);
 
     sat::TQuirSAT sat;
@@ -290,11 +291,17 @@ TEST_F(ExtratoBorda, CodigoDeBarrasDaChave) {
         std::vector<std::string> esperado;
     } casos[] = {
         {M::ppEscPosEpson, TAutoSimNao::rAuto, 48, {"<code128c>" + chave + "</code128c>"}},
-        {M::ppEscPosEpson, TAutoSimNao::rNao, 48,
+        {M::ppEscPosEpson,
+         TAutoSimNao::rNao,
+         48,
          {"<code128c>" + chave.substr(0, 22) + "</code128c>", "<code128c>" + chave.substr(22) + "</code128c>"}},
-        {M::ppEscPosEpson, TAutoSimNao::rAuto, 42,
+        {M::ppEscPosEpson,
+         TAutoSimNao::rAuto,
+         42,
          {"<code128c>" + chave.substr(0, 22) + "</code128c>", "<code128c>" + chave.substr(22) + "</code128c>"}},
-        {M::ppEscBematech, TAutoSimNao::rAuto, 48,
+        {M::ppEscBematech,
+         TAutoSimNao::rAuto,
+         48,
          {"<code128>" + chave.substr(0, 22) + "</code128>", "<code128>" + chave.substr(22) + "</code128>"}},
         {M::ppEscBematech, TAutoSimNao::rSim, 48, {"<code128>" + chave + "</code128>"}},
     };

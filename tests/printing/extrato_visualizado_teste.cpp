@@ -40,9 +40,9 @@ TEST_P(ExtratoVisualizado, QRCodeEChaveLidosDaImagem) {
         if (s.tipo == ZBAR_QRCODE) qr = s.dados;
         if (s.tipo == ZBAR_CODE128) chave += s.dados;  // a chave sai em duas metades, de cima para baixo
     }
-    EXPECT_EQ(qr, TQuirSATExtratoClass::CalcularConteudoQRCode(venda.infCFe.ID, venda.ide.DataHoraEmissao,
-                                                               venda.Total.vCFe, venda.Dest.CNPJCPF,
-                                                               venda.ide.assinaturaQRCODE));
+    EXPECT_EQ(qr,
+              TQuirSATExtratoClass::CalcularConteudoQRCode(venda.infCFe.ID, venda.ide.DataHoraEmissao, venda.Total.vCFe,
+                                                           venda.Dest.CNPJCPF, venda.ide.assinaturaQRCODE));
     EXPECT_EQ(chave, "35150708723218000186599000040190000215133408");
 
     // o nome fantasia em negrito sai centralizado na bobina

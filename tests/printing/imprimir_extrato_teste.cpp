@@ -81,8 +81,8 @@ TEST(ImprimirExtratoSerial, ExtratoDe400ItensInteiroA9600Baud) {
 
     teste::TEmulador impressora("escpos", "--pty", {"--baud", "9600"});
     ASSERT_FALSE(impressora.Porta().empty());
-    const TExecucao serial = Executar({"--cfe", Q(pasta / "venda.xml"), "--porta", QString::fromStdString(impressora.Porta())},
-                                      120000);
+    const TExecucao serial = Executar(
+        {"--cfe", Q(pasta / "venda.xml"), "--porta", QString::fromStdString(impressora.Porta())}, 120000);
     EXPECT_EQ(serial.saida, 0) << serial.mensagens;
     EXPECT_EQ(serial.mensagens, "");
     const std::string recebido = impressora.Recebido(esperado.size(), 30000);
@@ -109,13 +109,15 @@ TEST(ImprimirExtrato, LinhasAntesDoCorte) {
     const std::string corte("\x1dV\0\n", 4);  // corte total da Epson e o fim da linha
     for (int linhas : {0, 4}) {
         teste::TPastaTemporaria pasta;
-        const TExecucao r =
-            Executar({"--cfe", venda, "--linhas", QString::number(linhas), "--porta", Q(pasta / "saida.txt")});
+        const TExecucao r = Executar(
+            {"--cfe", venda, "--linhas", QString::number(linhas), "--porta", Q(pasta / "saida.txt")});
         ASSERT_EQ(r.saida, 0) << r.mensagens;
         std::string avanco;
         for (int i = 0; i < linhas; ++i) avanco += " \n";
         const std::string saida = pasta.Ler("saida.txt");
-        const std::string zera = "\x1b@\x1b" "2\x1bt\x02\n";  // </zera> da Epson com a página 850
+        const std::string zera =
+            "\x1b@\x1b"
+            "2\x1bt\x02\n";  // </zera> da Epson com a página 850
         EXPECT_EQ(saida.substr(saida.size() - std::min(saida.size(), zera.size() + avanco.size() + corte.size())),
                   zera + avanco + corte)
             << linhas;
@@ -163,8 +165,8 @@ TEST(ImprimirExtrato, AjudaNomeiaOFabricanteDeCadaModelo) {
     const TExecucao r = Executar({"--help"});
     ASSERT_EQ(r.saida, 0);
     for (const char* trecho : {"0 Texto", "1 EscPosEpson (Epson", "2 EscBematech (Bematech", "3 EscDaruma (Daruma",
-                               "4 EscVox (Elgin", "5 EscDiebold (Diebold", "6 EscEpsonP2 (Epson", "--linhas",
-                               "--baud", "--paridade", "--fluxo", "/dev/usb/lp0", "RAW:"})
+                               "4 EscVox (Elgin", "5 EscDiebold (Diebold", "6 EscEpsonP2 (Epson", "--linhas", "--baud",
+                               "--paridade", "--fluxo", "/dev/usb/lp0", "RAW:"})
         EXPECT_NE(r.mensagens.find(trecho), std::string::npos) << trecho;
 }
 
@@ -174,10 +176,8 @@ TEST(ImprimirExtrato, OpcoesSeriaisInvalidas) {
         QStringList argumentos;
         const char* trecho;
     } casos[] = {
-        {{"--baud", "10"}, "argumento inválido: --baud"},
-        {{"--baud", "x"}, "argumento inválido: --baud"},
-        {{"--paridade", "X"}, "argumento inválido: --paridade"},
-        {{"--fluxo", "sim"}, "argumento inválido: --fluxo"},
+        {{"--baud", "10"}, "argumento inválido: --baud"},        {{"--baud", "x"}, "argumento inválido: --baud"},
+        {{"--paridade", "X"}, "argumento inválido: --paridade"}, {{"--fluxo", "sim"}, "argumento inválido: --fluxo"},
         {{"--linhas", "-1"}, "argumento inválido: --linhas"},
     };
     for (const Caso& c : casos) {
@@ -227,7 +227,8 @@ TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
     const auto nome = venda.find("<xNome>") + 7;
     // gravados aos pedaços, sem um texto de 50 MB na memória do teste
-    const auto gravarGigante = [&](const char* arquivo, const std::string& antes, char recheio, const std::string& depois) {
+    const auto gravarGigante = [&](const char* arquivo, const std::string& antes, char recheio,
+                                   const std::string& depois) {
         std::ofstream saida(pasta / arquivo, std::ios::binary);
         const std::string pedaco(std::size_t{1} << 20, recheio);
         saida << antes;
@@ -237,8 +238,8 @@ TEST(ImprimirExtrato, DocumentoGiganteRecusadoSemLer) {
     gravarGigante("menores.xml", "", '<', "");
     gravarGigante("xnome.xml", venda.substr(0, nome), 'A', venda.substr(nome));
     for (const char* arquivo : {"menores.xml", "xnome.xml"}) {
-        const TExecucao r =
-            ExecutarMedindo({"--cfe", Q(pasta / arquivo), "--porta", Q(pasta / "saida.txt")}, pasta / "memoria.txt");
+        const TExecucao r = ExecutarMedindo({"--cfe", Q(pasta / arquivo), "--porta", Q(pasta / "saida.txt")},
+                                            pasta / "memoria.txt");
         EXPECT_EQ(r.saida, 1) << arquivo;
         EXPECT_NE(r.mensagens.find(": Documento com "), std::string::npos) << r.mensagens;
         EXPECT_NE(r.mensagens.find("não foi lido"), std::string::npos) << r.mensagens;
@@ -260,16 +261,20 @@ TEST(ImprimirExtrato, PaginaSemComandoNoModeloAvisaEUsaA850) {
         std::string aviso;  // vazio: a página escolhida serve
         std::string comando;
     } casos[] = {
-        {"2", "6", "imprimir-extrato: aviso: o modelo EscBematech não tem comando para a página cp1252; o extrato sai "
-                   "na página cp850", "\x1bt\x02"},
-        {"1", "5", "imprimir-extrato: aviso: o modelo EscPosEpson não tem comando para a página UTF-8; o extrato sai "
-                   "na página cp850", "\x1bt\x02"},
+        {"2", "6",
+         "imprimir-extrato: aviso: o modelo EscBematech não tem comando para a página cp1252; o extrato sai "
+         "na página cp850",
+         "\x1bt\x02"},
+        {"1", "5",
+         "imprimir-extrato: aviso: o modelo EscPosEpson não tem comando para a página UTF-8; o extrato sai "
+         "na página cp850",
+         "\x1bt\x02"},
         {"2", "5", "", "\x1bt\x08"},
     };
     for (const Caso& c : casos) {
         teste::TPastaTemporaria pasta;
-        const TExecucao r =
-            Executar({"--cfe", venda, "--modelo", c.modelo, "--pagina", c.pagina, "--porta", Q(pasta / "saida.txt")});
+        const TExecucao r = Executar(
+            {"--cfe", venda, "--modelo", c.modelo, "--pagina", c.pagina, "--porta", Q(pasta / "saida.txt")});
         EXPECT_EQ(r.saida, 0) << r.mensagens;
         EXPECT_EQ(r.mensagens, c.aviso.empty() ? "" : c.aviso + "\n");
         EXPECT_NE(pasta.Ler("saida.txt").find(c.comando), std::string::npos) << c.modelo << " " << c.pagina;

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kCabecalhoBarras + Hex("1D 6B 49 05") + "12345"},
         CasoBytes{"DieboldCode128C", M::ppEscDiebold, "<code128c>12345</code128c>",
                   kCabecalhoBarras + Hex("1D 6B 49 05") + "12345"},
-        CasoBytes{"ElginCode128A", M::ppEscVox, "<code128a>AB</code128a>", kCabecalhoBarras + Hex("1D 6B 49 02") + "AB"},
+        CasoBytes{"ElginCode128A", M::ppEscVox, "<code128a>AB</code128a>",
+                  kCabecalhoBarras + Hex("1D 6B 49 02") + "AB"},
         CasoBytes{"EpsonCode128C", M::ppEscPosEpson, "<code128c>12345</code128c>",
                   kCabecalhoBarras + Hex("1D 6B 49 05 7B 43 01 17 2D")},
         CasoBytes{"EpsonCode128", M::ppEscPosEpson, "<code128>ABC</code128>",
@@ -48,18 +49,22 @@ INSTANTIATE_TEST_SUITE_P(
                   kCabecalhoBarras + Hex("1D 6B 43 0C") + "000000000789"},
         CasoBytes{"EpsonStdVaiComoTexto", M::ppEscPosEpson, "<std>12</std>", "12"},
         CasoBytes{"BematechMsi", M::ppEscBematech, "<msi>12</msi>", kCabecalhoBarras + Hex("1D 6B 52 02") + "12"},
-        CasoBytes{"DarumaEan13", M::ppEscDaruma, "<ean13>789</ean13>", Hex("1B 62 01 02 32 00") + "000000000789" + Hex("00")},
+        CasoBytes{"DarumaEan13", M::ppEscDaruma, "<ean13>789</ean13>",
+                  Hex("1B 62 01 02 32 00") + "000000000789" + Hex("00")},
         CasoBytes{"DarumaUpceComoTexto", M::ppEscDaruma, "<upce>12a3</upce>", "123"},
         CasoBytes{"P2CorteTotalSemCorte", M::ppEscEpsonP2, "</corte_total>", ""},
         CasoBytes{"P2CentroVazio", M::ppEscEpsonP2, "</ce>", ""},
         CasoBytes{"P2QRCodeVazio", M::ppEscEpsonP2, "<qrcode>x</qrcode>", ""},
         CasoBytes{"EpsonQRCode", M::ppEscPosEpson, "<qrcode>abc</qrcode>",
                   Hex("1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 04 1D 28 6B 03 00 31 45 30 "
-                      "1D 28 6B 06 00 31 50 30") + "abc" + Hex("1D 28 6B 03 00 31 51 30")},
+                      "1D 28 6B 06 00 31 50 30") +
+                      "abc" + Hex("1D 28 6B 03 00 31 51 30")},
         CasoBytes{"DieboldQRCodeCentro", M::ppEscDiebold, "</ce><qrcode>abc</qrcode>",
                   Hex("1B 61 01 1B 28 6B 03 00 31 42 31 1B 28 6B 03 00 31 43 04 1B 28 6B 03 00 31 45 30 "
-                      "1B 28 6B 06 00 31 50 30") + "abc" + Hex("1B 28 6B 03 00 31 51 30")},
-        CasoBytes{"BematechQRCode", M::ppEscBematech, "<qrcode>abc</qrcode>", Hex("1D 6B 51 00 08 00 01 03 00") + "abc"},
+                      "1B 28 6B 06 00 31 50 30") +
+                      "abc" + Hex("1B 28 6B 03 00 31 51 30")},
+        CasoBytes{"BematechQRCode", M::ppEscBematech, "<qrcode>abc</qrcode>",
+                  Hex("1D 6B 51 00 08 00 01 03 00") + "abc"},
         CasoBytes{"ElginQRCode", M::ppEscVox, "<qrcode_error>2</qrcode_error><qrcode>abc</qrcode>",
                   Hex("1D 6F 00 04 00 02 1D 6B 0B 51 41 2C") + "abc" + Hex("00")},
         CasoBytes{"ElginQRCodeNivelL", M::ppEscVox, "<qrcode>a</qrcode>",
@@ -74,10 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBytes{"P2Gaveta", M::ppEscEpsonP2, "</abre_gaveta>", ""},
         CasoBytes{"EpsonLogo", M::ppEscPosEpson, "</logo>", Hex("1D 28 4C 06 00 30 45 20 20 01 01")},
         CasoBytes{"EpsonLogoFs", M::ppEscPosEpson,
-                  "<logo_kc1>53</logo_kc1><logo_kc2>0</logo_kc2><logo_fatorx>2</logo_fatorx></logo>", Hex("1C 70 05 01")},
+                  "<logo_kc1>53</logo_kc1><logo_kc2>0</logo_kc2><logo_fatorx>2</logo_fatorx></logo>",
+                  Hex("1C 70 05 01")},
         CasoBytes{"BematechLogo", M::ppEscBematech, "</logo>", Hex("1C 70 01 00")},
         CasoBytes{"BematechLogoNumero", M::ppEscBematech,
-                  "<logo_kc1>49</logo_kc1><logo_kc2>50</logo_kc2><logo_fatory>3</logo_fatory></logo>", Hex("1C 70 0C 02")},
+                  "<logo_kc1>49</logo_kc1><logo_kc2>50</logo_kc2><logo_fatory>3</logo_fatory></logo>",
+                  Hex("1C 70 0C 02")},
         CasoBytes{"ElginLogo", M::ppEscVox, "</logo>", Hex("1C 70 01 00")},
         CasoBytes{"DieboldLogo", M::ppEscDiebold, "</logo>", Hex("1D 30 39 00")},
         CasoBytes{"DieboldLogoLimite", M::ppEscDiebold, "<logo_kc1>49</logo_kc1><logo_kc2>50</logo_kc2></logo>",
@@ -174,7 +181,7 @@ TEST(Modelos, PaginaSemComandoUsaUmaQueAImpressoraTem) {
         P pagina;
         const char* inicio;  // inicialização até o comando de página
         P efetiva;
-        const char* texto;   // "ção" na página efetiva
+        const char* texto;  // "ção" na página efetiva
     } casos[] = {
         {M::ppEscPosEpson, P::pcUTF8, "1B 32 1B 74 02", P::pc850, "87 C6 6F"},
         {M::ppEscDiebold, P::pcUTF8, "1B 32 1B 74 02", P::pc850, "87 C6 6F"},

@@ -24,31 +24,25 @@ TEST_P(TagsNoModeloTexto, BytesGravados) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, TagsNoModeloTexto,
     ::testing::Values(
-        CasoTag{"EstiloVazio", "<n>A</n>", "A"},
-        CasoTag{"SemDiferencaDeCaixa", "<N>x</N>", "x"},
+        CasoTag{"EstiloVazio", "<n>A</n>", "A"}, CasoTag{"SemDiferencaDeCaixa", "<N>x</N>", "x"},
         CasoTag{"IgnorarTags", "<ignorar_tags><n>x</n></ignorar_tags>", "<n>x</n>"},
-        CasoTag{"BlocoSemFechamento", "<ce>abc", "abc"},
-        CasoTag{"TagDesconhecida", "a<foo>b", "a<foo>b"},
-        CasoTag{"MenorSolto", "3 < 4 <n>", "3 < 4 "},
-        CasoTag{"SemMaior", "a <n b", "a <n b"},
+        CasoTag{"BlocoSemFechamento", "<ce>abc", "abc"}, CasoTag{"TagDesconhecida", "a<foo>b", "a<foo>b"},
+        CasoTag{"MenorSolto", "3 < 4 <n>", "3 < 4 "}, CasoTag{"SemMaior", "a <n b", "a <n b"},
         CasoTag{"LinhaCondensada", "<c></linha_simples>", std::string(64, '-')},
         CasoTag{"LinhaExpandida", "<e></linha_dupla>", std::string(24, '=')},
         CasoTag{"Centralizado", "<ce>abc</ce>", std::string(22, ' ') + "abc" + std::string(23, ' ')},
         CasoTag{"DireitaCortado", "<c><ad>" + std::string(70, 'x') + "</ad>", std::string(64, 'x')},
         CasoTag{"Esquerda", "<e><ae>ab</ae>", "ab" + std::string(22, ' ')},
         CasoTag{"Ean13", "<ean13>789</ean13>", "000000000789"},
-        CasoTag{"Ean8Longo", "<ean8>1234567890</ean8>", "1234567"},
-        CasoTag{"InterImpar", "<inter>123</inter>", "0123"},
+        CasoTag{"Ean8Longo", "<ean8>1234567890</ean8>", "1234567"}, CasoTag{"InterImpar", "<inter>123</inter>", "0123"},
         CasoTag{"UpcaLongo", "<upca>1234567890123</upca>", "12345678901"},
         CasoTag{"Code39Filtrado", "<code39>ab-C 1/é</code39>", "-C 1/"},
         CasoTag{"CodabarFiltrado", "<codabar>a1:Z$</codabar>", "a1:$"},
         CasoTag{"Code128Cortado", "<code128>" + std::string(300, 'Z') + "</code128>", std::string(255, 'Z')},
         CasoTag{"QRCodeNoTexto", "<qrcode>abc</qrcode>", ""},
         CasoTag{"InseridoNaoRelido", "<ignorar_tags><n></ignorar_tags>x</n>", "<n>x"},
-        CasoTag{"BlocoComTagDentro", "<code128><n>1</n>2</code128>", "12"},
-        CasoTag{"CR", "a</cr>b", "a\rb"},
-        CasoTag{"QuebraDeLinha", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
-        CasoTag{"PuloUmaLinha", "</lf>", " \r\n"}),
+        CasoTag{"BlocoComTagDentro", "<code128><n>1</n>2</code128>", "12"}, CasoTag{"CR", "a</cr>b", "a\rb"},
+        CasoTag{"QuebraDeLinha", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"}, CasoTag{"PuloUmaLinha", "</lf>", " \r\n"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(PosPrinter, TraduzirTagsDesligadoImprimeAsTags) {
@@ -104,7 +98,9 @@ TEST(PosPrinter, ComandosDasTagsNaoPassamPelaConversao) {
     TImpressoraArquivo t;
     t.impressora.ModeloClasse().Cmd.LigaNegrito = "\x1b\xE7";
     t.impressora.SetPaginaDeCodigo(TQuirPosPaginaCodigo::pcNone);
-    EXPECT_EQ(t.Imprimir("<n>\xE7"), "\x1b\xE7" "c");
+    EXPECT_EQ(t.Imprimir("<n>\xE7"),
+              "\x1b\xE7"
+              "c");
 }
 
 // Impressora cujo prefixo de inicialização é ESC 2; captura o que seria enviado
@@ -124,11 +120,15 @@ struct TCaptura {
 TEST(PosPrinter, CopiasRecebemPrefixoUmaVezPorAtivacao) {
     TCaptura c;
     c.t.impressora.Imprimir("abc", false, true, true, 2);
-    EXPECT_EQ(c.enviados, (std::vector<std::string>{"\x1b\x32" "abc", "abc"}));
+    EXPECT_EQ(c.enviados, (std::vector<std::string>{"\x1b\x32"
+                                                    "abc",
+                                                    "abc"}));
     c.t.impressora.Desativar();
     c.t.impressora.Ativar();
     c.t.impressora.Imprimir("d");
-    EXPECT_EQ(c.enviados.back(), "\x1b\x32" "d");
+    EXPECT_EQ(c.enviados.back(),
+              "\x1b\x32"
+              "d");
 }
 
 TEST(PosPrinter, ControlePortaFechaAPortaEReenviaOPrefixo) {
@@ -136,7 +136,10 @@ TEST(PosPrinter, ControlePortaFechaAPortaEReenviaOPrefixo) {
     c.t.impressora.Desativar();
     c.t.impressora.ControlePorta = true;
     c.t.impressora.Imprimir("abc", false, true, true, 2);
-    EXPECT_EQ(c.enviados, (std::vector<std::string>{"\x1b\x32" "abc", "\x1b\x32" "abc"}));
+    EXPECT_EQ(c.enviados, (std::vector<std::string>{"\x1b\x32"
+                                                    "abc",
+                                                    "\x1b\x32"
+                                                    "abc"}));
     EXPECT_FALSE(c.t.impressora.Ativo());
 }
 

@@ -35,8 +35,8 @@ bool Escuro(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 1
 
 // Faixa de linhas da imagem com pixels escuros, separada das vizinhas por linhas brancas
 struct TFaixa {
-    int topo = 0, base = 0;               // linhas, inclusive
-    int esquerda = 0, direita = 0;        // colunas dos pixels escuros, inclusive
+    int topo = 0, base = 0;         // linhas, inclusive
+    int esquerda = 0, direita = 0;  // colunas dos pixels escuros, inclusive
     int escuros = 0;
     int Centro() const { return (esquerda + direita) / 2; }
 };
@@ -82,10 +82,10 @@ TEST_P(ExtratoDesenhado, CodigosLegiveisETitulosNoLugar) {
     saida.impressora.SetPaginaDeCodigo(GetParam().pagina);
     // o extrato usa o Code 128 C quando o modelo o imprime
     std::string tagBarras = saida.impressora.ModeloClasse().Suporta("<code128c>") ? "code128c" : "code128";
-    std::string texto = "</zera></ce><n>EXTRATO No. 000123</n>\nEXTRATO No. 000123\n"
-                        "</ae>Consumidor não identificado\n</linha_simples>\n</ce><"_cp +
-                        tagBarras + ">" + kChave + "</" + tagBarras + ">\n<qrcode>" + TextoQRCode() +
-                        "</qrcode>\n</corte_total>";
+    std::string texto =
+        "</zera></ce><n>EXTRATO No. 000123</n>\nEXTRATO No. 000123\n"
+        "</ae>Consumidor não identificado\n</linha_simples>\n</ce><"_cp +
+        tagBarras + ">" + kChave + "</" + tagBarras + ">\n<qrcode>" + TextoQRCode() + "</qrcode>\n</corte_total>";
     std::string bytes = saida.Imprimir(texto);
 
     TExtratoVisualizado extrato = VisualizarExtrato(bytes, ConfigDaImpressora(saida.impressora));
@@ -136,15 +136,14 @@ struct CasoBarras {
 
 // Cada sistema de barras sai com a simbologia certa, do GS k e do ESC b da Daruma
 TEST(CodBarrasDesenhado, SistemaDoComandoViraASimbologia) {
-    const CasoBarras casos[] = {
-        {M::ppEscPosEpson, "ean13", "789012345678", ZBAR_EAN13, "7890123456784"},
-        {M::ppEscPosEpson, "code39", "ABC-123", ZBAR_CODE39, "ABC-123"},
-        {M::ppEscPosEpson, "inter", "12345", ZBAR_I25, "012345"},
-        {M::ppEscPosEpson, "code128c", "12345", ZBAR_CODE128, "012345"},
-        {M::ppEscBematech, "code128", "AbC 12", ZBAR_CODE128, "AbC 12"},
-        {M::ppEscDaruma, "ean13", "789012345678", ZBAR_EAN13, "7890123456784"},
-        {M::ppEscDaruma, "code39", "ABC-123", ZBAR_CODE39, "ABC-123"},
-        {M::ppEscDaruma, "code128", "AbC 12", ZBAR_CODE128, "AbC 12"}};
+    const CasoBarras casos[] = {{M::ppEscPosEpson, "ean13", "789012345678", ZBAR_EAN13, "7890123456784"},
+                                {M::ppEscPosEpson, "code39", "ABC-123", ZBAR_CODE39, "ABC-123"},
+                                {M::ppEscPosEpson, "inter", "12345", ZBAR_I25, "012345"},
+                                {M::ppEscPosEpson, "code128c", "12345", ZBAR_CODE128, "012345"},
+                                {M::ppEscBematech, "code128", "AbC 12", ZBAR_CODE128, "AbC 12"},
+                                {M::ppEscDaruma, "ean13", "789012345678", ZBAR_EAN13, "7890123456784"},
+                                {M::ppEscDaruma, "code39", "ABC-123", ZBAR_CODE39, "ABC-123"},
+                                {M::ppEscDaruma, "code128", "AbC 12", ZBAR_CODE128, "AbC 12"}};
     for (const CasoBarras& c : casos) {
         teste::TImpressoraArquivo saida(c.modelo);
         saida.impressora.ConfigBarras.MostrarCodigo = true;
@@ -176,7 +175,7 @@ struct CasoFonte {
     F atributo;
 };
 
-const CasoFonte kFontes[] = {{"n", F::Negrito},   {"s", F::Sublinhado}, {"c", F::Condensado},  {"e", F::Expandido},
+const CasoFonte kFontes[] = {{"n", F::Negrito},     {"s", F::Sublinhado}, {"c", F::Condensado}, {"e", F::Expandido},
                              {"a", F::AlturaDupla}, {"i", F::Italico},    {"in", F::Invertido}};
 
 class FonteDoModelo : public ::testing::TestWithParam<M> {};
@@ -265,7 +264,7 @@ TEST(Interpretacao, ParametrosDoQRCodeVemDoComando) {
     const Caso casos[] = {{M::ppEscPosEpson, 6, 2, 6, TNivelQRCode::Q},
                           {M::ppEscBematech, 3, 3, 6, TNivelQRCode::H},  // o Bematech leva o dobro da largura
                           {M::ppEscVox, 5, 1, 5, TNivelQRCode::M},
-                          {M::ppEscDaruma, 9, 1, 7, TNivelQRCode::M}};   // Daruma limita a 7
+                          {M::ppEscDaruma, 9, 1, 7, TNivelQRCode::M}};  // Daruma limita a 7
     for (const Caso& c : casos) {
         TQuirPosPrinter impressora;
         impressora.SetModelo(c.modelo);

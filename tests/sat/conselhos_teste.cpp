@@ -61,7 +61,8 @@ TEST(ConselhosSAT, CadaFalhaRealDizOQueConferir) {
 
 TEST(ConselhosSAT, SucessoRealNaoTemConselho) {
     for (const std::string& funcao : Funcoes()) {
-        if (funcao == "consultarnumerosessao" || funcao == "consultarultimasessaofiscal") continue;  // respostas de outras
+        if (funcao == "consultarnumerosessao" || funcao == "consultarultimasessaofiscal")
+            continue;  // respostas de outras
         for (const auto& [codigo, texto] : Respostas(funcao + "/respostas-de-sucesso.txt")) {
             const auto conselho = ConselhoSAT(codigo);
             ASSERT_TRUE(conselho) << funcao << " " << codigo;

@@ -160,7 +160,8 @@ TEST_F(PdvIniSAT, ValoresRuinsNaoDerrubam) {
 }
 
 TEST_F(PdvIniSAT, VersaoComPontoOuVirgula) {
-    const std::pair<const char*, double> casos[] = {{"0.08", 0.08}, {"0,09", 0.09}, {" 1.5 ", 1.5}, {"", 0.07}, {"x", 0.07}};
+    const std::pair<const char*, double> casos[] = {
+        {"0.08", 0.08}, {"0,09", 0.09}, {" 1.5 ", 1.5}, {"", 0.07}, {"x", 0.07}};
     for (const auto& [texto, esperado] : casos) EXPECT_DOUBLE_EQ(LerVersaoDadosEnt(texto), esperado) << texto;
 }
 

@@ -47,7 +47,10 @@ protected:
 
     void AtivarEAssociar() {
         ASSERT_EQ(Codigo(sat.AtivarSAT(1, "08.723.218/0001-86", 35)), 4000);
-        ASSERT_EQ(Codigo(sat.AssociarAssinatura("16716114000172" "08723218000186", kAssinatura)), 13000);
+        ASSERT_EQ(Codigo(sat.AssociarAssinatura("16716114000172"
+                                                "08723218000186",
+                                                kAssinatura)),
+                  13000);
     }
     int Codigo(const std::string&) const { return sat.Resposta.codigoDeRetorno; }
     void Vender() {
@@ -100,15 +103,18 @@ TEST_P(ComponenteSAT, VendaSalvaNasPastasPorCNPJEMes) {
     EXPECT_TRUE(LogContem("  Gravando XML Venda recebido: " + recebido.string()));
     // o enviado guarda os bytes exatos passados ao equipamento
     std::vector<std::filesystem::path> enviados;
-    for (const auto& e : std::filesystem::directory_iterator(pasta / ("Enviado/08723218000186/" + mes))) enviados.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(pasta / ("Enviado/08723218000186/" + mes)))
+        enviados.push_back(e.path());
     ASSERT_EQ(enviados.size(), 1u);
     std::string enviado = LerArquivo(enviados.back());
     EXPECT_TRUE(ComecaCom(enviado, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_NE(enviado.find("<signAC>SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT</signAC>"), std::string::npos);
     const std::string nome = enviados.back().filename().string();
     EXPECT_TRUE(ComecaCom(nome, "AD" + FormatarDataHora("yyyymmdd", Hoje())));
-    EXPECT_TRUE(TerminaCom(nome, "-" + std::string(6 - std::min<std::size_t>(6, std::to_string(sat.numeroSessao()).size()), '0') +
-                                     std::to_string(sat.numeroSessao()).substr(0, 6) + "-env.xml")) << nome;
+    EXPECT_TRUE(TerminaCom(
+        nome, "-" + std::string(6 - std::min<std::size_t>(6, std::to_string(sat.numeroSessao()).size()), '0') +
+                  std::to_string(sat.numeroSessao()).substr(0, 6) + "-env.xml"))
+        << nome;
     EXPECT_EQ(sat.CFe.Total.vCFe, TMoeda::DeInteiro(10));
     EXPECT_EQ(sat.CFe.Pagto.vTroco, TMoeda::DeInteiro(90));
 }
@@ -128,7 +134,8 @@ TEST_P(ComponenteSAT, CancelamentoSemArgumentosUsaOCFeCarregado) {
     auto hoje = FormatarDataHora("yyyy/mm/dd", sat.CFe.ide.dEmi());
     EXPECT_TRUE(std::filesystem::exists(pasta / ("Enviado/" + hoje + "/ADC" + chave + "-env.xml")));
     TDataHora d = sat.CFeCanc.ide.dEmi();
-    auto arquivo = pasta / ("Cancelamentos/" + FormatarDataHora("yyyy/mm/dd", d) + "/ADC" + sat.CFeCanc.infCFe.ID + ".xml");
+    auto arquivo = pasta /
+                   ("Cancelamentos/" + FormatarDataHora("yyyy/mm/dd", d) + "/ADC" + sat.CFeCanc.infCFe.ID + ".xml");
     EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
     EXPECT_EQ(Codigo(sat.CancelarUltimaVenda()), 7002);
     EXPECT_THROW(sat.CancelarUltimaVenda("", "<CFeCanc/>"), EQuirSATErro);
@@ -263,7 +270,9 @@ TEST_F(MolduraSAT, SessaoConsultadaNaoRespondida) {
     sat.OnGetNumeroSessao = [&](int& n) { n = proxima++; };
     sat.OnConsultarSAT = [](std::string& r) { r = "123|08000|SAT em operacao||"; };
     // a consulta devolve a própria sessão dela com 11003
-    sat.OnConsultarNumeroSessao = [&](const std::string&, std::string& r) { r = std::to_string(proxima - 1) + "|11003|Sessao nao existe||"; };
+    sat.OnConsultarNumeroSessao = [&](const std::string&, std::string& r) {
+        r = std::to_string(proxima - 1) + "|11003|Sessao nao existe||";
+    };
     try {
         sat.ConsultarSAT();
         FAIL();
@@ -298,7 +307,8 @@ TEST_F(MolduraSAT, PassoUTF8DosDadosDeVenda) {
         std::string dados;
         std::string esperado;
     } casos[] = {
-        {"  <?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe> ", "<?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe>"},
+        {"  <?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe> ",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe>"},
         {"<CFe>\xE7</CFe>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>\xC3\xA7</CFe>"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe/>",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe/>"},
@@ -375,7 +385,9 @@ protected:
         }
         return "";
     }
-    static std::string Base64(const std::string& texto) { return QByteArray::fromStdString(texto).toBase64().toStdString(); }
+    static std::string Base64(const std::string& texto) {
+        return QByteArray::fromStdString(texto).toBase64().toStdString();
+    }
     // Arquivos gravados na pasta das vendas, com o conteúdo
     std::map<std::string, std::string> Gravados() const {
         std::map<std::string, std::string> r;
@@ -385,8 +397,8 @@ protected:
         return r;
     }
     int VezesNoLog(const std::string& trecho) const {
-        return static_cast<int>(std::count_if(log.begin(), log.end(),
-                                              [&](const std::string& l) { return l.find(trecho) != std::string::npos; }));
+        return static_cast<int>(std::count_if(
+            log.begin(), log.end(), [&](const std::string& l) { return l.find(trecho) != std::string::npos; }));
     }
     const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml");
     const std::string chave = "35150708723218000186599000040190000215133408";
@@ -422,8 +434,8 @@ TEST_F(VendaRecebida, MesmoCFeUmaVezSoEOutroComAMesmaChaveNaoSobrescreve) {
 TEST_F(VendaRecebida, DocumentoRuimGuardadoComNomeSeguro) {
     const std::pair<const char*, std::string> casos[] = {
         {"IdSemDigitos", TrocarTodos(venda, "CFe" + chave, "CFeSEMDIGITOS")},
-        {"OutroIdSemDigitos", TrocarTodos(TrocarTodos(venda, "CFe" + chave, "CFeSEMDIGITOS"), "<nCFe>000021</nCFe>",
-                                          "<nCFe>000022</nCFe>")},
+        {"OutroIdSemDigitos",
+         TrocarTodos(TrocarTodos(venda, "CFe" + chave, "CFeSEMDIGITOS"), "<nCFe>000021</nCFe>", "<nCFe>000022</nCFe>")},
         {"dEmiRuim", TrocarTodos(venda, "<dEmi>20150718</dEmi>", "<dEmi>2015XX18</dEmi>")},
         {"IdLongo", TrocarTodos(venda, "CFe" + chave, "CFe" + std::string(300, '7'))},
     };
@@ -433,7 +445,8 @@ TEST_F(VendaRecebida, DocumentoRuimGuardadoComNomeSeguro) {
         const auto gravados = Gravados();
         EXPECT_EQ(gravados.size(), ++esperados) << nome;
         EXPECT_EQ(gravados.count("AD.xml"), 0u) << nome;
-        const auto arquivo = std::find_if(gravados.begin(), gravados.end(), [&esperado = documento](const auto& g) { return g.second == esperado; });
+        const auto arquivo = std::find_if(gravados.begin(), gravados.end(),
+                                          [&esperado = documento](const auto& g) { return g.second == esperado; });
         ASSERT_NE(arquivo, gravados.end()) << nome;
         EXPECT_NE(erro.find("O SAT autorizou a venda (sessão " + std::to_string(sat.numeroSessao()) + ")"),
                   std::string::npos)
@@ -468,8 +481,8 @@ TEST(ComponenteSATInicializacao, ErrosDeModeloEBiblioteca) {
         sat.Inicializar();
         FAIL();
     } catch (const EQuirSATErro& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Erro ao carregar a fun\xE7\xE3o: TrocarCodigoDeAtivacao na Biblioteca: " + std::string(QUIR_BIBLIOTECA_INCOMPLETA));
+        EXPECT_EQ(std::string(e.what()), "Erro ao carregar a fun\xE7\xE3o: TrocarCodigoDeAtivacao na Biblioteca: " +
+                                             std::string(QUIR_BIBLIOTECA_INCOMPLETA));
     }
     EXPECT_FALSE(sat.Inicializado());
     EXPECT_THROW(sat.ConsultarSAT(), EQuirSATErro);

@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(DadosEmitente, OrigemDaIdentidade) {
+    // clang-format off
     struct {
         const char* nome;
         TOrigemEmitente origem;
@@ -71,6 +72,7 @@ TEST_F(DadosEmitente, OrigemDaIdentidade) {
         {"SemAmbiente", {"123", std::nullopt, TFabricanteSAT::Bematech, std::nullopt},
          "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
     };
+    // clang-format on
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         SetUp();
@@ -94,8 +96,8 @@ TEST_F(DadosEmitente, CodigoDeAtivacaoSoTrocadoQuandoDeTeste) {
         TFabricanteSAT fabricante;
         const char* depois;
     } casos[] = {
-        {"", TFabricanteSAT::Bematech, "bema1234"},      {"  ", TFabricanteSAT::Daruma, "daruma123"},
-        {"bema1234", TFabricanteSAT::Daruma, "daruma123"}, {" daruma123 ", TFabricanteSAT::Bematech, "bema1234"},
+        {"", TFabricanteSAT::Bematech, "bema1234"},         {"  ", TFabricanteSAT::Daruma, "daruma123"},
+        {"bema1234", TFabricanteSAT::Daruma, "daruma123"},  {" daruma123 ", TFabricanteSAT::Bematech, "bema1234"},
         {"bema12345", TFabricanteSAT::Daruma, "bema12345"}, {"Ativ@Real", TFabricanteSAT::Bematech, "Ativ@Real"},
     };
     for (const auto& c : casos) {

@@ -29,12 +29,14 @@ std::vector<std::string> Linhas(const fs::path& arquivo) {
 }
 
 // Família de códigos de cada função (o milhar do código de retorno)
+// clang-format off
 const std::map<std::string, int> kFamilia{
     {"ativarsat", 4}, {"comunicarcertificadoicpbrasil", 5}, {"enviardadosvenda", 6}, {"cancelarultimavenda", 7},
     {"testefimafim", 9}, {"consultarstatusoperacional", 10}, {"configurarinterfacederede", 12},
     {"associarassinatura", 13}, {"atualizarsoftwaresat", 14}, {"extrairlogs", 15}, {"bloquearsat", 16},
     {"desbloquearsat", 17}, {"trocarcodigodeativacao", 18}, {"consultarultimasessaofiscal", 19},
     {"consultarnumerosessao", 11}};
+// clang-format on
 
 // Confere o documento que a resposta traz
 void ConferirDados(const TQuirSATResposta& r, const std::string& origem) {
@@ -66,8 +68,7 @@ void ConferirDados(const TQuirSATResposta& r, const std::string& origem) {
             ASSERT_TRUE(dados) << origem;
             EXPECT_NE(dados->find("SAT"), std::string::npos) << origem;
             break;
-        default:
-            EXPECT_FALSE(dados) << origem;
+        default: EXPECT_FALSE(dados) << origem;
     }
 }
 
@@ -133,19 +134,19 @@ TEST_P(RespostaCasos, CamposComuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RespostaCasos,
-    ::testing::Values(
-        CasoResposta{"VendaComAlerta", "123456|06000|1234|Emitido|0||QUJD", 123456, 6000, 1234, "Emitido", 0, "", 7},
-        CasoResposta{"StatusSemAlerta", "061407|10000|Resposta com sucesso|||900004019", 61407, 10000, 0,
-                     "Resposta com sucesso", 0, "", 6},
-        CasoResposta{"SEFAZ", "123004|08000|SAT em Operação|999|Mensagem da SEFAZ "_cp, 123004, 8000, 0,
-                     "SAT em Operação"_cp, 999, "Mensagem da SEFAZ", 5},
-        CasoResposta{"DoisCampos", "5|07000", 5, 7000, 0, "5|07000", 0, "", 2},
-        CasoResposta{"AlertaDeCincoAlgarismos", "1|06000|12345|b|c", 1, 6000, 0, "12345", 0, "c", 5},
-        CasoResposta{"AlertaComBrancos", "1|06000| 0005 |m|1|s", 1, 6000, 5, "m", 1, "s", 6},
-        CasoResposta{"UmCampo", "sem separador", 0, 0, 0, "sem separador", 0, "", 1},
-        CasoResposta{"Vazia", "", 0, 0, 0, "", 0, "", 0},
-        CasoResposta{"NumerosIlegiveis", "abc|x1|||", 0, 0, 0, "", 0, "", 5},
-        CasoResposta{"BarraNoFim", "1|2|3|", 1, 2, 0, "1|2|3|", 0, "", 4}),
+    ::testing::Values(CasoResposta{"VendaComAlerta", "123456|06000|1234|Emitido|0||QUJD", 123456, 6000, 1234, "Emitido",
+                                   0, "", 7},
+                      CasoResposta{"StatusSemAlerta", "061407|10000|Resposta com sucesso|||900004019", 61407, 10000, 0,
+                                   "Resposta com sucesso", 0, "", 6},
+                      CasoResposta{"SEFAZ", "123004|08000|SAT em Operação|999|Mensagem da SEFAZ "_cp, 123004, 8000, 0,
+                                   "SAT em Operação"_cp, 999, "Mensagem da SEFAZ", 5},
+                      CasoResposta{"DoisCampos", "5|07000", 5, 7000, 0, "5|07000", 0, "", 2},
+                      CasoResposta{"AlertaDeCincoAlgarismos", "1|06000|12345|b|c", 1, 6000, 0, "12345", 0, "c", 5},
+                      CasoResposta{"AlertaComBrancos", "1|06000| 0005 |m|1|s", 1, 6000, 5, "m", 1, "s", 6},
+                      CasoResposta{"UmCampo", "sem separador", 0, 0, 0, "sem separador", 0, "", 1},
+                      CasoResposta{"Vazia", "", 0, 0, 0, "", 0, "", 0},
+                      CasoResposta{"NumerosIlegiveis", "abc|x1|||", 0, 0, 0, "", 0, "", 5},
+                      CasoResposta{"BarraNoFim", "1|2|3|", 1, 2, 0, "1|2|3|", 0, "", 4}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(RespostasSAT, CampoForaDaRespostaLancaErroTipado) {

@@ -103,17 +103,18 @@ TEST(StatusSAT, VinteESeteCamposSemListaFinal) {
 
 TEST(StatusSAT, CodigosSemDiferencaDeCaixaENumeros) {
     TQuirSATResposta r;
-    r.Analisar("1|10000|m|||S|ipfix|ip|mac|mk|gw|d1|d2|nao_conectado|Baixo|t|u|2015|sb|lay|u|li|lf|x|20151301|20150101123|"
-               "BLOQUEIO_SEFAZ|3");
+    r.Analisar(
+        "1|10000|m|||S|ipfix|ip|mac|mk|gw|d1|d2|nao_conectado|Baixo|t|u|2015|sb|lay|u|li|lf|x|20151301|20150101123|"
+        "BLOQUEIO_SEFAZ|3");
     TQuirSATStatus s;
     TRede rede;
     s.Analisar(r, rede);
     EXPECT_EQ(rede.tipoLan, lanIPFIX);
     EXPECT_EQ(s.STATUS_LAN, slNAO_CONECTADO);
     EXPECT_EQ(s.NIVEL_BATERIA, nbBAIXO);
-    EXPECT_EQ(s.DH_ATUAL, TDataHora{});           // só o ano: mês 0 não é data
-    EXPECT_EQ(s.DH_CFe, TDataHora{});             // "x"
-    EXPECT_EQ(s.DH_ULTIMA, TDataHora{});          // mês 13
+    EXPECT_EQ(s.DH_ATUAL, TDataHora{});               // só o ano: mês 0 não é data
+    EXPECT_EQ(s.DH_CFe, TDataHora{});                 // "x"
+    EXPECT_EQ(s.DH_ULTIMA, TDataHora{});              // mês 13
     EXPECT_EQ(DH(s.CERT_EMISSAO), "20150101120300");  // minuto "3" incompleto conta 3
     EXPECT_EQ(s.ESTADO_OPERACAO, eoBLOQUEIO_AUTONOMO);
     r.Analisar("1|10000|m|||S|DHCP|ip|mac|mk|gw|d1|d2|C|A|t|u|d|sb|lay|u|li|x|x|x|x|bloqueio_sefaz");
