@@ -6,6 +6,7 @@
 
 #include "cfe/venda_teste.h"
 #include "comum/arquivo.h"
+#include "comum/caminhos.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -112,7 +113,7 @@ bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo) {
     if (sat.Resposta.codigoDeRetorno != RetornoLogsExtraidos) return false;
     std::string texto;
     for (const std::string& l : linhas) texto += l + "\r\n";
-    GravarArquivoInteiro(arquivo, texto);
+    GravarArquivoInteiro(MapearCaminho(arquivo.string()), texto);
     return true;
 }
 
