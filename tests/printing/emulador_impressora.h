@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,32 +38,38 @@ public:
     void Estado(const std::string& linhas) { pasta.Gravar("estado.ini", "[Impressora]\r\n" + linhas); }
     // Bytes recebidos, esperando até chegarem pelo menos `minimo`
     std::string Recebido(std::size_t minimo, int prazoMs = 3000) {
-        QDeadlineTimer prazo(prazoMs);
-        std::string r = pasta.Ler("recebido.bin");
-        while (r.size() < minimo && !prazo.hasExpired()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            r = pasta.Ler("recebido.bin");
-        }
-        return r;
+        return Esperar(prazoMs, [&](const std::string& r) -> std::optional<std::size_t> {
+            if (r.size() < minimo) return std::nullopt;
+            return r.size();
+        });
     }
     // Bytes recebidos até o fim da `vezes`-ésima ocorrência de `fim` depois de `desde` (ex.: o corte
     // do papel no fim de cada via de um extrato), esperando que ela chegue
     std::string RecebidoAte(const std::string& fim, int vezes = 1, std::size_t desde = 0, int prazoMs = 5000) {
+        return Esperar(prazoMs, [&](const std::string& r) -> std::optional<std::size_t> {
+            std::size_t final = desde;
+            for (int i = 0; i < vezes; ++i) {
+                const auto achado = final > r.size() ? std::string::npos : r.find(fim, final);
+                if (achado == std::string::npos) return std::nullopt;
+                final = achado + fim.size();
+            }
+            return final;
+        });
+    }
+
+private:
+    // Relê os bytes recebidos até `pronto` dizer quantos deles servem; no fim do prazo, todos
+    template <typename Pronto>
+    std::string Esperar(int prazoMs, Pronto pronto) {
         QDeadlineTimer prazo(prazoMs);
         for (;;) {
             const std::string r = pasta.Ler("recebido.bin");
-            std::size_t final = desde;
-            for (int i = 0; i < vezes && final != std::string::npos; ++i) {
-                const auto achado = final > r.size() ? std::string::npos : r.find(fim, final);
-                final = achado == std::string::npos ? achado : achado + fim.size();
-            }
-            if (final != std::string::npos) return r.substr(0, final);
+            if (const auto servem = pronto(r)) return r.substr(0, *servem);
             if (prazo.hasExpired()) return r;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
-private:
     QProcess processo_;
     std::string porta_;
 };
