@@ -71,6 +71,12 @@ std::vector<std::string> Dividir(std::string_view s, char separador) {
     return partes;
 }
 
+std::string JuntarLinhas(const std::vector<std::string>& linhas) {
+    std::string texto;
+    for (const std::string& l : linhas) texto += l + "\r\n";
+    return texto;
+}
+
 bool ComecaCom(std::string_view s, std::string_view prefixo) { return s.substr(0, prefixo.size()) == prefixo; }
 
 bool TerminaCom(std::string_view s, std::string_view sufixo) {

@@ -24,6 +24,8 @@ std::string TrocarTodos(std::string_view s, std::string_view de, std::string_vie
 
 // Divide pelo separador; n separadores dão n+1 partes
 std::vector<std::string> Dividir(std::string_view s, char separador);
+// As linhas num texto só, cada uma terminada em CR LF
+std::string JuntarLinhas(const std::vector<std::string>& linhas);
 
 bool ComecaCom(std::string_view s, std::string_view prefixo);
 bool TerminaCom(std::string_view s, std::string_view sufixo);

@@ -111,9 +111,7 @@ bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo) {
     std::vector<std::string> linhas;
     sat.ExtrairLogs(linhas);
     if (sat.Resposta.codigoDeRetorno != RetornoLogsExtraidos) return false;
-    std::string texto;
-    for (const std::string& l : linhas) texto += l + "\r\n";
-    GravarArquivoInteiro(MapearCaminho(arquivo.string()), texto);
+    GravarArquivoInteiro(MapearCaminho(arquivo.string()), JuntarLinhas(linhas));
     return true;
 }
 

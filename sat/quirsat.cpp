@@ -346,10 +346,8 @@ void TQuirSAT::ExtrairLogs(const std::string& arquivo) {
     if (arquivo.empty()) throw EQuirSATErro("Nome para Arquivo de Log não especificado"_cp);
     std::vector<std::string> linhas;
     ExtrairLogs(linhas);
-    std::string texto;
-    for (const std::string& l : linhas) texto += l + "\r\n";
     std::ofstream saida(MapearCaminho(arquivo), std::ios::binary | std::ios::trunc);
-    saida << texto;
+    saida << JuntarLinhas(linhas);
     if (!saida.flush()) throw EQuirSATErro("Não foi possível gravar o arquivo "_cp + arquivo);
 }
 
