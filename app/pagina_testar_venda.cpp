@@ -14,6 +14,7 @@
 #include "app/visualizar_extrato.h"
 #include "cfe/conferencia.h"
 #include "cfe/venda_teste.h"
+#include "cfe/xml_util.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "printing/extrato_pagina_sat.h"
@@ -26,7 +27,7 @@ namespace {
 // Texto de um memo de XML: em UTF-8 quando ele mesmo declara, senão no código do sistema
 std::string TextoXML(const QPlainTextEdit& memo) {
     const QString texto = memo.toPlainText();
-    if (texto.left(50).toLower().contains("encoding=\"utf-8\"")) return texto.toUtf8().toStdString();
+    if (DeclaraUTF8(texto.left(200).toUtf8().toStdString())) return texto.toUtf8().toStdString();
     return DeQString(texto);
 }
 
