@@ -170,6 +170,11 @@ std::string CodificarEntidadesXML(std::string_view texto) {
 
 std::string DesfazerEntidadesXML(std::string_view texto) {
     if (texto.find('&') == std::string_view::npos) return Aparar(texto);
+    return Aparar(DesfazerEntidadesExato(texto));
+}
+
+std::string DesfazerEntidadesExato(std::string_view texto) {
+    if (texto.find('&') == std::string_view::npos) return std::string(texto);
     std::string r = TrocarTodos(texto, "&amp;", "&");
     r = TrocarTodos(r, "&lt;", "<");
     r = TrocarTodos(r, "&gt;", ">");
@@ -183,7 +188,7 @@ std::string DesfazerEntidadesXML(std::string_view texto) {
         std::string bytes = BytesHex(std::string_view(r).substr(p + 3, digitos));
         r.replace(p, comprimento, bytes);
     }
-    return Aparar(r);
+    return r;
 }
 
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos) {

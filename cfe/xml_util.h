@@ -19,6 +19,8 @@ public:
 std::string RemoverAcentos(std::string_view texto);
 std::string CodificarEntidadesXML(std::string_view texto);
 std::string DesfazerEntidadesXML(std::string_view texto);
+// Entidades desfeitas sem aparar os brancos do começo e do fim
+std::string DesfazerEntidadesExato(std::string_view texto);
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos);
 
 bool EhNumerico(std::string_view s);
