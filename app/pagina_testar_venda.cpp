@@ -91,7 +91,8 @@ void TPaginaTestarVenda::btn_EnviarVendaClick() {
 
 // Impressora da janela com o que está na página "Impressão "
 void TPaginaTestarVenda::PrepararExtrato() {
-    if (sat_.Extrato == &extrato_) ConfigurarExtratoSAT(posPrinter_, extrato_, paginaSAT_.Valores());
+    if (sat_.Extrato == &extrato_)
+        ConfigurarExtratoSAT(posPrinter_, extrato_, paginaSAT_.Valores(), paginaSAT_.Fabricante());
 }
 
 void TPaginaTestarVenda::Imprimir(void (sat::TQuirSAT::*impressao)()) {

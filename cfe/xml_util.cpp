@@ -19,13 +19,6 @@ namespace quir {
 
 namespace {
 
-// Letra sem acento para os códigos 192 a 255 do CP1252
-constexpr std::string_view kSemAcento =
-    "AAAAAAACEEEEIIII"   // 192-207
-    "DNOOOOOx0UUUUYbB"   // 208-223
-    "aaaaaaaceeeeiiii"   // 224-239
-    "onooooo/0uuuuyby";  // 240-255
-
 bool Imprimivel(unsigned char c) { return c == 8 || c == 10 || c == 13 || (c >= 32 && c <= 126); }
 
 int ValorHex(char c) {
@@ -145,8 +138,7 @@ bool DeclaraUTF8(std::string_view texto) {
 std::string RemoverAcentos(std::string_view texto) {
     std::string r(texto);
     for (char& c : r) {
-        auto u = static_cast<unsigned char>(c);
-        if (u >= 192) c = kSemAcento[u - 192];
+        c = static_cast<char>(SemAcentoAnsi(static_cast<unsigned char>(c)));
         if (!Imprimivel(static_cast<unsigned char>(c))) c = ' ';
     }
     return r;

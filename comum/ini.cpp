@@ -42,14 +42,6 @@ struct TNomeSemCaixa {
     }
 };
 
-bool MesmoNome(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (MaiusculaAnsi(static_cast<unsigned char>(a[i])) != MaiusculaAnsi(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Conteúdo do arquivo; vazio quando ele não existe, nada quando existe e não pôde ser lido
 std::optional<std::string> LerConteudo(const std::filesystem::path& arquivo) {
     std::error_code erro;
@@ -195,13 +187,13 @@ void TArquivoIni::TDados::Inserir(std::size_t posicao, const std::string& texto)
 // Linha do cabeçalho da primeira seção com o nome; o tamanho do arquivo quando não há
 std::size_t TArquivoIni::TDados::Secao(std::string_view nome) const {
     for (std::size_t i = 0; i < linhas.size(); ++i)
-        if (linhas[i].entrada.tipo == TEntrada::secao && MesmoNome(linhas[i].entrada.nome, nome)) return i;
+        if (linhas[i].entrada.tipo == TEntrada::secao && IguaisSemCaixa(linhas[i].entrada.nome, nome)) return i;
     return linhas.size();
 }
 
 std::optional<std::size_t> TArquivoIni::TDados::Chave(std::size_t secao, std::string_view nome) const {
     for (std::size_t i = secao + 1; i < linhas.size() && linhas[i].entrada.tipo != TEntrada::secao; ++i)
-        if (linhas[i].entrada.tipo == TEntrada::chave && MesmoNome(linhas[i].entrada.nome, nome)) return i;
+        if (linhas[i].entrada.tipo == TEntrada::chave && IguaisSemCaixa(linhas[i].entrada.nome, nome)) return i;
     return std::nullopt;
 }
 
