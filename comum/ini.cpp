@@ -56,8 +56,15 @@ std::optional<std::string> LerConteudo(const std::filesystem::path& arquivo) {
     }
 }
 
-// Brancos de uma linha como o leitor os pula
+// Brancos de uma linha como o leitor os pula e apara nos nomes
 bool BrancoIni(char c) { return c == ' ' || c == '\t'; }
+
+std::string ApararIni(std::string_view t) {
+    std::size_t ini = 0, fim = t.size();
+    while (ini < fim && BrancoIni(t[ini])) ++ini;
+    while (fim > ini && BrancoIni(t[fim - 1])) --fim;
+    return std::string(t.substr(ini, fim - ini));
+}
 
 // O que uma linha é para o leitor: seção, chave (com o começo do valor) ou outra coisa
 // (comentário, linha em branco, linha sem "=")
@@ -74,13 +81,13 @@ TEntrada Interpretar(std::string_view t) {
     if (t[i] == '[') {
         const auto fecha = t.find(']', i + 1);
         if (fecha == std::string_view::npos) return {};
-        return {TEntrada::secao, Aparar(t.substr(i + 1, fecha - i - 1)), 0};
+        return {TEntrada::secao, ApararIni(t.substr(i + 1, fecha - i - 1)), 0};
     }
     const auto igual = t.find('=', i);
     if (igual == std::string_view::npos || igual == i) return {};
     std::size_t valor = igual + 1;
     while (valor < t.size() && BrancoIni(t[valor])) ++valor;
-    return {TEntrada::chave, Aparar(t.substr(i, igual - i)), valor};
+    return {TEntrada::chave, ApararIni(t.substr(i, igual - i)), valor};
 }
 
 // Uma linha do arquivo: os bytes como estão, o fim de linha e o texto interpretado (CP1252)
@@ -100,11 +107,12 @@ std::string ValorLido(std::string_view bruto) {
 }
 
 // Valor como vai ao arquivo: entre aspas quando os brancos do começo ou do fim, ou um par de
-// aspas em volta, se perderiam na leitura; uma quebra de linha nunca vai (viraria outra chave)
+// aspas em volta, se perderiam na leitura; uma quebra de linha (viraria outra chave) ou um byte
+// nulo nunca vão
 std::string ValorGravado(std::string_view valor) {
     std::string v(valor);
     for (char& c : v)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
     const bool aspas = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
     if (!v.empty() &&
         (aspas || static_cast<unsigned char>(v.front()) <= ' ' || static_cast<unsigned char>(v.back()) <= ' '))
@@ -144,6 +152,7 @@ void TArquivoIni::TDados::Separar(const std::string& conteudo) {
             tamanhoFim = 2;
         TLinha l{conteudo.substr(i, fim - i), conteudo.substr(fim, tamanhoFim), "", {}};
         l.texto = utf8 ? Utf8ParaCp1252(l.bruta) : l.bruta;
+        std::replace(l.texto.begin(), l.texto.end(), '\0', ' ');  // o leitor pararia nele
         l.entrada = Interpretar(l.texto);
         linhas.push_back(std::move(l));
         i = fim + tamanhoFim;
@@ -155,15 +164,21 @@ void TArquivoIni::TDados::Separar(const std::string& conteudo) {
         }
 }
 
-// O leitor vê o que o Windows vê: só a primeira ocorrência de cada seção
+// O leitor vê o que o Windows vê: só a primeira ocorrência de cada seção, com as seções e chaves
+// como as linhas foram entendidas aqui (as mesmas que a gravação muda)
 void TArquivoIni::TDados::Ler() const {
     if (lido) return;
     std::string visivel;
     std::set<std::string, TNomeSemCaixa> vistas;
     bool mostrar = true;
     for (const TLinha& l : linhas) {
-        if (l.entrada.tipo == TEntrada::secao) mostrar = vistas.insert(l.entrada.nome).second;
-        if (mostrar) visivel += l.texto + "\n";
+        const TEntrada& e = l.entrada;
+        if (e.tipo == TEntrada::secao) {
+            mostrar = vistas.insert(e.nome).second;
+            if (mostrar) visivel += "[" + e.nome + "]\n";
+        } else if (e.tipo == TEntrada::chave && mostrar) {
+            visivel += e.nome + "=" + l.texto.substr(e.valor) + "\n";
+        }
     }
     ini.Reset();
     ini.LoadData(visivel);
