@@ -14,6 +14,7 @@
 #include "app/visualizar_extrato.h"
 #include "cfe/conferencia.h"
 #include "cfe/venda_teste.h"
+#include "cfe/xml_util.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "printing/extrato_pagina_sat.h"
@@ -26,7 +27,7 @@ namespace {
 // Texto de um memo de XML: em UTF-8 quando ele mesmo declara, senão no código do sistema
 std::string TextoXML(const QPlainTextEdit& memo) {
     const QString texto = memo.toPlainText();
-    if (texto.left(50).toLower().contains("encoding=\"utf-8\"")) return texto.toUtf8().toStdString();
+    if (DeclaraUTF8(texto.left(200).toUtf8().toStdString())) return texto.toUtf8().toStdString();
     return DeQString(texto);
 }
 
@@ -90,7 +91,8 @@ void TPaginaTestarVenda::btn_EnviarVendaClick() {
 
 // Impressora da janela com o que está na página "Impressão "
 void TPaginaTestarVenda::PrepararExtrato() {
-    if (sat_.Extrato == &extrato_) ConfigurarExtratoSAT(posPrinter_, extrato_, paginaSAT_.Valores());
+    if (sat_.Extrato == &extrato_)
+        ConfigurarExtratoSAT(posPrinter_, extrato_, paginaSAT_.Valores(), paginaSAT_.Fabricante());
 }
 
 void TPaginaTestarVenda::Imprimir(void (sat::TQuirSAT::*impressao)()) {

@@ -47,7 +47,7 @@ std::string TCFeCanc::ObterXML() { return XMLAtual.empty() ? MontarXML(false) : 
 void TCFeCanc::InterpretarXML(const std::string& texto) {
     cfe::ConferirTamanhoDocumento(texto.size());
     TCFeCancR leitor(*this);
-    leitor.Leitor.SetArquivo(texto);
+    leitor.Leitor.SetArquivo(XMLParaNativo(texto));
     leitor.LerDocumento();
     XMLAtual = texto;
 }

@@ -196,7 +196,7 @@ std::string_view TLeitor::ExtrairGrupo(int nivel, TNomeTag inicio, TNomeTag tagF
 }
 
 // Conteúdo aparado entre "<TAG>" e o primeiro "</TAG>" seguinte, sem diferença de caixa
-std::string_view TLeitor::ConteudoDe(const TNomeTag& tagCampo, const TNomeTag& tagParada) {
+std::string_view TLeitor::ConteudoDe(const TNomeTag& tagCampo, const TNomeTag& tagParada, bool aparar) {
     const TTextoIndexado& t = *grupo_.base;
     std::size_t qual;
     const std::string_view nome = tagCampo.Nome();
@@ -218,8 +218,11 @@ std::string_view TLeitor::ConteudoDe(const TNomeTag& tagCampo, const TNomeTag& t
                          : t.AcharTag(TTextoIndexado::Alvo("</", tagCampo), ">", ini, grupo_.fim, grupo_.indices, true,
                                       qual);
     if (fim == npos) return {};
-    return ApararVista(std::string_view(t.Texto()).substr(ini, fim - ini));
+    const std::string_view conteudo = std::string_view(t.Texto()).substr(ini, fim - ini);
+    return aparar ? ApararVista(conteudo) : conteudo;
 }
+
+std::string TLeitor::LerTextoExato(TNomeTag tag) { return DesfazerEntidadesExato(ConteudoDe(tag, {}, false)); }
 
 TValorLido TLeitor::LerCampo(TTipoCampoXML tipo, TNomeTag tag, TNomeTag tagParada) {
     std::string_view conteudo = ConteudoDe(tag, tagParada);

@@ -61,6 +61,9 @@ public:
 
     // Leituras tipadas de LerCampo
     std::string LerTexto(TNomeTag tag) { return std::get<std::string>(LerCampo(ckTexto, tag)); }
+    // Texto como está entre as tags, só com as entidades desfeitas: os brancos do começo e do fim
+    // contam (senhas e chaves)
+    std::string LerTextoExato(TNomeTag tag);
     std::string LerDigitos(TNomeTag tag) { return std::get<std::string>(LerCampo(ckDigitos, tag)); }
     int LerInteiro(TNomeTag tag) { return std::get<int>(LerCampo(ckInteiro, tag)); }
     double LerDecimal(TNomeTag tag, TTipoCampoXML tipo = ckDecimal10) { return std::get<double>(LerCampo(tipo, tag)); }
@@ -87,7 +90,7 @@ private:
     const TTabelaNomes* Tabela(int nivel);
     TAchado AcharFechamento(int nivel, const TNomeTag& nome, std::size_t desde, std::size_t ate);
     std::size_t AcharAbertura(int nivel, const TNomeTag& nome, std::size_t desde, std::size_t ate);
-    std::string_view ConteudoDe(const TNomeTag& tag, const TNomeTag& tagParada);
+    std::string_view ConteudoDe(const TNomeTag& tag, const TNomeTag& tagParada, bool aparar = true);
 
     TFaixa documento_;
     std::array<TFaixa, kNiveis> niveis_;

@@ -27,7 +27,7 @@ std::string TRede::ObterXML() const {
 void TRede::InterpretarXML(const std::string& texto) {
     cfe::ConferirTamanhoDocumento(texto.size());
     TRedeR leitor(*this);
-    leitor.Leitor.SetArquivo(texto);
+    leitor.Leitor.SetArquivo(XMLParaNativo(texto));
     leitor.LerDocumento();
 }
 

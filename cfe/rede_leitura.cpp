@@ -10,7 +10,8 @@ bool TRedeR::LerDocumento() {
     r.SSID = Leitor.LerTexto("SSID");
     r.segLido = Leitor.LerTexto("seg");
     r.seg = SegDoTexto(r.segLido);
-    r.codigo = Leitor.LerTexto("codigo");
+    // chave e senhas vão ao SAT como estão no arquivo, com os brancos do começo e do fim
+    r.codigo = Leitor.LerTextoExato("codigo");
     r.tipoLan = CodigoValor<TTipoLan>(Leitor.LerTexto("tipoLan"));
     r.lanIP = Leitor.LerTexto("lanIP");
     r.lanMask = Leitor.LerTexto("lanMask");
@@ -18,12 +19,12 @@ bool TRedeR::LerDocumento() {
     r.lanDNS1 = Leitor.LerTexto("lanDNS1");
     r.lanDNS2 = Leitor.LerTexto("lanDNS2");
     r.usuario = Leitor.LerTexto("usuario");
-    r.senha = Leitor.LerTexto("senha");
+    r.senha = Leitor.LerTextoExato("senha");
     r.proxy = Leitor.LerInteiro("proxy");
     r.proxy_ip = Leitor.LerTexto("proxy_ip");
     r.proxy_porta = Leitor.LerInteiro("proxy_porta");
     r.proxy_user = Leitor.LerTexto("proxy_user");
-    r.proxy_senha = Leitor.LerTexto("proxy_senha");
+    r.proxy_senha = Leitor.LerTextoExato("proxy_senha");
     return true;
 }
 

@@ -19,13 +19,6 @@ namespace quir {
 
 namespace {
 
-// Letra sem acento para os códigos 192 a 255 do CP1252
-constexpr std::string_view kSemAcento =
-    "AAAAAAACEEEEIIII"   // 192-207
-    "DNOOOOOx0UUUUYbB"   // 208-223
-    "aaaaaaaceeeeiiii"   // 224-239
-    "onooooo/0uuuuyby";  // 240-255
-
 bool Imprimivel(unsigned char c) { return c == 8 || c == 10 || c == 13 || (c >= 32 && c <= 126); }
 
 int ValorHex(char c) {
@@ -79,17 +72,73 @@ bool SoASCII(std::string_view texto) {
     return (bits & 0x8080808080808080ull) == 0;
 }
 
-bool DeclaraUTF8(std::string_view texto) {
-    return Minusculas(texto.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
+constexpr std::string_view kMarcaUTF8 = "\xEF\xBB\xBF";
+constexpr std::string_view kDeclaracaoUTF8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+bool BrancoXML(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Posição da declaração "<?xml ... ?>" no começo do documento (depois da marca de UTF-8 e de
+// brancos) e logo depois dela; sem declaração, as duas no começo do conteúdo
+struct TDeclaracaoXML {
+    std::size_t ini = 0, fim = 0;
+};
+
+TDeclaracaoXML Declaracao(std::string_view texto) {
+    std::size_t i = texto.substr(0, kMarcaUTF8.size()) == kMarcaUTF8 ? kMarcaUTF8.size() : 0;
+    const std::size_t conteudo = i;
+    while (i < texto.size() && BrancoXML(texto[i])) ++i;
+    if (Minusculas(texto.substr(i, 5)) != "<?xml" || i + 5 >= texto.size() || !BrancoXML(texto[i + 5]))
+        return {conteudo, conteudo};
+    const auto fim = texto.find("?>", i);
+    if (fim == std::string_view::npos) return {conteudo, conteudo};
+    return {i, fim + 2};
+}
+
+// Valor do atributo encoding da declaração, em minúsculas (aspas simples ou duplas); vazio sem ele
+std::string CodificacaoDeclarada(std::string_view texto) {
+    const TDeclaracaoXML d = Declaracao(texto);
+    const std::string declaracao = Minusculas(texto.substr(d.ini, d.fim - d.ini));
+    auto p = declaracao.find("encoding");
+    if (p == std::string::npos) return "";
+    p += 8;
+    while (p < declaracao.size() && BrancoXML(declaracao[p])) ++p;
+    if (p >= declaracao.size() || declaracao[p] != '=') return "";
+    ++p;
+    while (p < declaracao.size() && BrancoXML(declaracao[p])) ++p;
+    if (p >= declaracao.size() || (declaracao[p] != '"' && declaracao[p] != '\'')) return "";
+    const auto fecha = declaracao.find(declaracao[p], p + 1);
+    return fecha == std::string::npos ? "" : Aparar(declaracao.substr(p + 1, fecha - p - 1));
+}
+
+bool NomeUTF8(const std::string& codificacao) { return codificacao == "utf-8" || codificacao == "utf8"; }
+
+// Codificações de um byte que o documento pode declarar e que são lidas como a página do sistema
+bool CodificacaoLatina(const std::string& codificacao) {
+    static constexpr std::string_view kNomes[] = {"windows-1252", "cp1252",  "iso-8859-1",  "iso8859-1", "iso_8859-1",
+                                                  "latin1",       "latin-1", "iso-8859-15", "l1",        "x-cp1252"};
+    return std::find(std::begin(kNomes), std::end(kNomes), codificacao) != std::end(kNomes);
+}
+
+// O documento de fora está em UTF-8? Como no XML 1.0, sem codificação declarada é UTF-8; só uma
+// codificação latina declarada é lida na página do sistema. Sem declaração e sem ser UTF-8 válido
+// o texto é o do próprio sistema (CP1252).
+bool DocumentoEmUTF8(std::string_view texto) {
+    if (texto.substr(0, kMarcaUTF8.size()) == kMarcaUTF8) return true;
+    const std::string codificacao = CodificacaoDeclarada(texto);
+    if (CodificacaoLatina(codificacao)) return false;
+    return NomeUTF8(codificacao) || SoASCII(texto) || Utf8ComAcentos(texto);
 }
 
 }  // namespace
 
+bool DeclaraUTF8(std::string_view texto) {
+    return texto.substr(0, kMarcaUTF8.size()) == kMarcaUTF8 || NomeUTF8(CodificacaoDeclarada(texto));
+}
+
 std::string RemoverAcentos(std::string_view texto) {
     std::string r(texto);
     for (char& c : r) {
-        auto u = static_cast<unsigned char>(c);
-        if (u >= 192) c = kSemAcento[u - 192];
+        c = static_cast<char>(SemAcentoAnsi(static_cast<unsigned char>(c)));
         if (!Imprimivel(static_cast<unsigned char>(c))) c = ' ';
     }
     return r;
@@ -113,6 +162,11 @@ std::string CodificarEntidadesXML(std::string_view texto) {
 
 std::string DesfazerEntidadesXML(std::string_view texto) {
     if (texto.find('&') == std::string_view::npos) return Aparar(texto);
+    return Aparar(DesfazerEntidadesExato(texto));
+}
+
+std::string DesfazerEntidadesExato(std::string_view texto) {
+    if (texto.find('&') == std::string_view::npos) return std::string(texto);
     std::string r = TrocarTodos(texto, "&amp;", "&");
     r = TrocarTodos(r, "&lt;", "<");
     r = TrocarTodos(r, "&gt;", ">");
@@ -126,7 +180,7 @@ std::string DesfazerEntidadesXML(std::string_view texto) {
         std::string bytes = BytesHex(std::string_view(r).substr(p + 3, digitos));
         r.replace(p, comprimento, bytes);
     }
-    return Aparar(r);
+    return r;
 }
 
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos) {
@@ -224,19 +278,18 @@ std::string SeVazioEntao(std::string_view novo, std::string_view antigo) {
 
 std::string XMLParaUTF8(std::string_view texto) {
     if (DeclaraUTF8(texto)) return std::string(texto);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + (SoASCII(texto) ? std::string(texto) : Cp1252ParaUtf8(texto));
+    // a declaração que ele tinha dá lugar à de UTF-8: um documento tem uma declaração só
+    const std::string_view corpo = texto.substr(Declaracao(texto).fim);
+    return std::string(kDeclaracaoUTF8) + (SoASCII(corpo) ? std::string(corpo) : Cp1252ParaUtf8(corpo));
 }
 
 std::string XMLParaNativo(std::string_view texto) {
-    if (!DeclaraUTF8(texto)) return std::string(texto);
-    std::string convertido = SoASCII(texto) ? std::string() : Utf8ParaCp1252(texto);
-    const std::string_view r = convertido.empty() ? texto : std::string_view(convertido);
-    const auto ini = r.find("<?");
-    if (ini == std::string_view::npos) return std::string(r);
-    const auto fim = r.find("?>", ini);
-    std::string saida(r.substr(0, ini));
-    if (fim != std::string_view::npos) saida.append(r.substr(fim + 2));
-    return saida;
+    if (!DocumentoEmUTF8(texto)) return std::string(texto);
+    const TDeclaracaoXML d = Declaracao(texto);
+    const std::size_t marca = texto.substr(0, kMarcaUTF8.size()) == kMarcaUTF8 ? kMarcaUTF8.size() : 0;
+    std::string semDeclaracao(texto.substr(marca, d.ini - marca));
+    semDeclaracao.append(texto.substr(d.fim));
+    return SoASCII(semDeclaracao) ? semDeclaracao : Utf8ParaCp1252(semDeclaracao);
 }
 
 std::string AjustarNumeroEndereco(bool ativo, std::string_view nro) {

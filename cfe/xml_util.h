@@ -19,6 +19,8 @@ public:
 std::string RemoverAcentos(std::string_view texto);
 std::string CodificarEntidadesXML(std::string_view texto);
 std::string DesfazerEntidadesXML(std::string_view texto);
+// Entidades desfeitas sem aparar os brancos do começo e do fim
+std::string DesfazerEntidadesExato(std::string_view texto);
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos);
 
 bool EhNumerico(std::string_view s);
@@ -30,9 +32,14 @@ std::string FormatarDecimal(char separador, std::string_view mascara, TMoeda val
 double TextoParaDecimal(std::string_view s, double padrao);
 std::string SeVazioEntao(std::string_view novo, std::string_view antigo);
 
-// Texto CP1252 para UTF-8 com a declaração XML na frente (se ainda não declarar UTF-8)
+// A declaração XML do começo do texto diz encoding UTF-8 (aspas simples ou duplas, qualquer
+// caixa), ou o texto começa pela marca de UTF-8
+bool DeclaraUTF8(std::string_view texto);
+// Texto CP1252 para UTF-8 com a declaração de UTF-8 na frente, no lugar da que ele tinha (se
+// ainda não declarar UTF-8)
 std::string XMLParaUTF8(std::string_view texto);
-// Texto UTF-8 declarado para CP1252, sem a primeira declaração
+// Documento de fora para CP1252, sem a declaração: em UTF-8 quando não declara codificação (XML
+// 1.0) ou declara UTF-8; uma codificação latina declarada (windows-1252, ISO-8859-1) fica como está
 std::string XMLParaNativo(std::string_view texto);
 
 std::string AjustarNumeroEndereco(bool ativo, std::string_view nro);

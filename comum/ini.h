@@ -1,7 +1,9 @@
 #pragma once
 // Arquivo INI com a semântica do Windows: nomes sem diferença de caixa (também nas letras
-// acentuadas do CP1252), bytes CP1252
-// preservados, seções e chaves desconhecidas mantidas ao gravar, linhas terminadas em CR LF.
+// acentuadas do CP1252), bytes CP1252 preservados, a primeira de duas chaves iguais vale e uma
+// seção repetida não é lida. Gravar muda só as linhas das chaves que mudaram: toda outra linha,
+// comentário, linha em branco, ordem, espaçamento e fim de linha ficam como estavam. Um arquivo
+// salvo em UTF-8 (com ou sem a marca) é reconhecido e continua em UTF-8.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

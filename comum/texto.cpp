@@ -7,6 +7,15 @@ bool Branco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
+unsigned char SemAcentoAnsi(unsigned char c) {
+    static constexpr std::string_view kSemAcento =
+        "AAAAAAACEEEEIIII"   // C0-CF
+        "DNOOOOOx0UUUUYbB"   // D0-DF
+        "aaaaaaaceeeeiiii"   // E0-EF
+        "onooooo/0uuuuyby";  // F0-FF
+    return c >= 0xC0 ? static_cast<unsigned char>(kSemAcento[c - 0xC0]) : c;
+}
+
 unsigned char MaiusculaAnsi(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c != 0xF7) return c == 0xFF ? 0x9F : c - 32;  // à..þ, ÿ -> Ÿ

@@ -15,6 +15,8 @@ std::string Minusculas(std::string_view s);
 // Maiúsculas/minúsculas também das letras acentuadas do CP1252
 std::string MaiusculasAnsi(std::string_view s);
 unsigned char MaiusculaAnsi(unsigned char c);
+// Letra acentuada do CP1252 (C0 a FF) sem o acento ("ã" é "a", "Ç" é "C"); os outros como estão
+unsigned char SemAcentoAnsi(unsigned char c);
 
 // Compara sem diferenciar maiúsculas (A-Z e letras acentuadas do CP1252)
 bool IguaisSemCaixa(std::string_view a, std::string_view b);

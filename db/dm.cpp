@@ -240,11 +240,18 @@ void TDM::InserirImpFiscal(const TRegistroImpFiscal& registro) {
     banco_.Confirmar();
 }
 
+// A linha trocada é a do caixa que está sendo registrado: a empresa, o estabelecimento e o caixa
+// da linha nova (o mesmo código noutro caixa é de outro registro)
+const char* const kExcluirImpFiscalDoCaixa = "DELETE FROM PDV_IMPFISCAL WHERE IMP_CODIGO = " QUIR_TEXTO
+                                             " AND IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO
+                                             " AND IMP_CODIGO_CAIXA = " QUIR_TEXTO;
+
 void TDM::SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo) {
     try {
         if (antigo) {
-            const std::array<TValor, 1> parametros = {*antigo};
-            banco_.Executar(kExcluirImpFiscal, parametros);
+            const std::array<TValor, 4> parametros = {*antigo, novo.Valor("IMP_CODIGO_EMPRESA"),
+                                                      novo.Texto("IMP_CODIGO_ESTAB"), novo.Texto("IMP_CODIGO_CAIXA")};
+            banco_.Executar(kExcluirImpFiscalDoCaixa, parametros);
         }
         ExecutarInsercao(novo);
         banco_.ConfirmarMantendo();

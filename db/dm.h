@@ -125,8 +125,9 @@ public:
     void ExcluirTodasImpFiscal();
     // Inclui a linha e confirma (mantendo o contexto e depois em definitivo)
     void InserirImpFiscal(const TRegistroImpFiscal& registro);
-    // Troca a linha de código `antigo` (nenhuma, sem código) pela nova numa transação só:
-    // qualquer falha desfaz tudo, a linha antiga continua e o erro sobe
+    // Troca a linha de código `antigo` (nenhuma, sem código) da empresa, do estabelecimento e do
+    // caixa da linha nova pela nova numa transação só: qualquer falha desfaz tudo, a linha antiga
+    // continua e o erro sobe
     void SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo);
 
     // Há alguma linha de SAT em PDV_IMPFISCAL?

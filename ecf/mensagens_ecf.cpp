@@ -330,6 +330,10 @@ std::string FrasesEstado(std::span<const TFraseEstado> tabela, std::string_view 
 
 }  // namespace
 
+std::string MensagemCodigoDesconhecido(int32_t codigo) {
+    return "Erro não identificado da impressora fiscal: código "_cp + std::to_string(codigo);
+}
+
 std::optional<std::string> MensagemRetorno(std::string_view fabricante, int32_t codigo) {
     for (const TTabelaRetorno& tabela : kTabelas)
         if (fabricante == tabela.fabricante) return Procurar(tabela.mensagens, codigo);

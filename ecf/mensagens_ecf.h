@@ -10,6 +10,8 @@ namespace quir {
 // Mensagem do código de retorno da Bematech, Daruma ou Elgin ("BE", "DA", "EL");
 // nullopt quando o código não tem mensagem
 std::optional<std::string> MensagemRetorno(std::string_view fabricante, int32_t codigo);
+// Código de erro fora da tabela do fabricante: o número aparece
+std::string MensagemCodigoDesconhecido(int32_t codigo);
 
 // Texto do ST3 da Sweda; nullopt para 0, 7, 8 e acima de 208
 std::optional<std::string> MensagemST3Sweda(int32_t st3);

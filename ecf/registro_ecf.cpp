@@ -73,6 +73,10 @@ std::optional<TFalha> Verifica(TContexto& c) {
         return TFalha{"btn_Atualizar_Dados_ECF",
                       "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
                       "Fiscal está ligada e na porta serial correta!"_cp};
+    if (Aparar(c.dm.DadosECF.NumeroCaixa).empty())
+        return TFalha{"btn_Atualizar_Dados_ECF",
+                      "Não foi retornado o Número do Caixa da Impressora Fiscal\r\nVerifique se a Impressora "
+                      "Fiscal está ligada e na porta serial correta!"_cp};
     if (!c.dm.DadosECF.ContadoresLidos)
         return TFalha{"btn_Atualizar_Dados_ECF",
                       "Os contadores da impressora fiscal (GT, venda bruta, CRO e CRZ) não foram lidos.\r\nClique em "

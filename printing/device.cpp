@@ -160,6 +160,7 @@ std::string TQuirDevice::NomeDocumento() const { return nomeDocumento_.empty() ?
 
 void TQuirDevice::Ativar() {
     if (ativo_) return;
+    linhaLivreMs_ = 0;
     GravarLog("Ativar - Porta: " + porta_ + " - Params: " + DeviceToString(false));
     if (porta_.empty()) Erro("Porta não definida"_cp);
     switch (tipo_) {
@@ -319,21 +320,28 @@ void TQuirDevice::EnviarQIODevice(std::string_view dados) {
     });
 }
 
-// Espera a saída dos bytes pendentes. O prazo vale para a porta parada: cada avanço o renova,
-// somado ao tempo que os bytes aceitos levam na linha serial (a porta só aceita mais quando eles
-// saem), então um texto longo numa linha lenta sai inteiro; porta que não aceita nada no prazo é erro
-void TQuirDevice::EsperarEscoar(QIODevice& canal) const {
-    const int prazoMs = std::max(TimeOutMilissegundos(), 1);
-    QDeadlineTimer prazo(prazoMs);
+// Espera a saída dos bytes pendentes. A porta só é dada como parada quando não avança pelo prazo
+// depois do tempo que os bytes já aceitos (também os de envios anteriores) ainda levam na linha
+// serial: numa linha lenta o sistema só aceita mais quando eles saem, e isso não é a porta parada
+void TQuirDevice::EsperarEscoar(QIODevice& canal) {
+    using namespace std::chrono;
+    const auto agoraMs = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+    const int64_t prazoMs = std::max(TimeOutMilissegundos(), 1);
+    int64_t ultimoAvanco = agoraMs();
     qint64 pendentes = canal.bytesToWrite();
     while (pendentes > 0) {
-        canal.waitForBytesWritten(static_cast<int>(std::max<qint64>(prazo.remainingTime(), 0)));
-        const qint64 agora = canal.bytesToWrite();
-        if (agora < pendentes)
-            prazo.setRemainingTime(prazoMs + TempoNaLinhaMs(pendentes - agora));
-        else if (prazo.hasExpired())
+        const int64_t limite = std::max(ultimoAvanco, linhaLivreMs_) + prazoMs;
+        canal.waitForBytesWritten(static_cast<int>(std::clamp<int64_t>(limite - agoraMs(), 0, INT32_MAX)));
+        const qint64 restantes = canal.bytesToWrite();
+        const int64_t agora = agoraMs();
+        if (restantes < pendentes) {
+            // os bytes aceitos agora saem depois dos que já estão na linha
+            linhaLivreMs_ = std::max(linhaLivreMs_, agora) + TempoNaLinhaMs(pendentes - restantes);
+            ultimoAvanco = agora;
+        } else if (agora >= limite) {
             Erro(TrocarMarca("Erro ao enviar dados para a porta: %s", porta_));
-        pendentes = agora;
+        }
+        pendentes = restantes;
     }
 }
 

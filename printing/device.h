@@ -115,7 +115,7 @@ private:
     void AplicarSerial();
     void EnviarEmPartes(std::string_view dados, const std::function<int64_t(std::string_view)>& escrever);
     void EnviarQIODevice(std::string_view dados);
-    void EsperarEscoar(QIODevice& canal) const;
+    void EsperarEscoar(QIODevice& canal);
     int64_t TempoNaLinhaMs(int64_t bytes) const;
     void EnviarArquivo(std::string_view dados);
     void EnviarDispositivo(std::string_view dados);
@@ -130,6 +130,8 @@ private:
     TQuirDeviceType tipo_ = TQuirDeviceType::dtRawPrinter;
     bool ativo_ = false;
     int timeOut_ = 3;
+    // Instante (relógio monotônico, ms) em que a linha serial acaba de transmitir o que a porta já aceitou
+    int64_t linhaLivreMs_ = 0;
     int timeOutMs_ = 3000;
     int baud_ = 9600;
     int data_ = 8;

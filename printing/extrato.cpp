@@ -73,6 +73,14 @@ std::string NomePagamento(TCodigoMP mp) {
 
 bool TemParteFracionaria(const TMoeda& v) { return v.Bruto() % 10000 != 0; }
 
+// Colunas da descrição que ainda dizem o que é o item: menos que isso (ou nenhuma), a descrição
+// vai para uma linha própria
+constexpr int kColunasMinimasDescricao = 12;
+
+bool DescricaoCabe(int espaco, const std::string& descricao) {
+    return espaco > 0 && espaco >= std::min(static_cast<int>(descricao.size()), kColunasMinimasDescricao);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- configurações
@@ -133,6 +141,16 @@ void TQuirSATExtratoClass::PrepararDocumentos(cfe::TCFe* venda, cfecanc::TCFeCan
         cfeCanc_ = cancelamento;
     }
     tipo_ = tipo;
+}
+
+bool CancelamentoDaVenda(const cfe::TCFe& venda, const cfecanc::TCFeCanc& cancelamento) {
+    const std::string chave = SomenteNumeros(venda.infCFe.ID);
+    return !chave.empty() && SomenteNumeros(cancelamento.infCFe.chCanc) == chave;
+}
+
+std::string MensagemCancelamentoDeOutraVenda(const cfe::TCFe& venda, const cfecanc::TCFeCanc& cancelamento) {
+    return "O CFe-Canc não é o cancelamento desta venda: chCanc \""_cp + cancelamento.infCFe.chCanc +
+           "\", chave da venda \"CFe" + venda.infCFe.ID + "\". O extrato de cancelamento não foi impresso."_cp;
 }
 
 // ---------------------------------------------------------------- formatação
@@ -206,6 +224,8 @@ std::string TQuirSATExtratoESCPOS::Valor(const TMoeda& v, const char* padrao) co
 void TQuirSATExtratoESCPOS::Iniciar(cfe::TCFe* cfe, cfecanc::TCFeCanc* canc, TTipoExtrato tipo) {
     PrepararDocumentos(cfe, canc, tipo);
     if (!PosPrinter) throw std::runtime_error("Componente PosPrinter não associado"_cp);
+    if (tipo == teCancelamento && !CancelamentoDaVenda(*cfe_, *cfeCanc_))
+        throw std::runtime_error(MensagemCancelamentoDeOutraVenda(*cfe_, *cfeCanc_));
     PosPrinter->Ativar();
     linhas_.clear();
 }
@@ -296,18 +316,22 @@ void TQuirSATExtratoESCPOS::Item(const cfe::TDetCollectionItem& det) {
     const std::string preco = FormatarNumero(mascaraPreco, prod.vUnCom, ',', '.');
     const std::string trib = det.Imposto.vItem12741 > TMoeda{} ? " (" + Valor(det.Imposto.vItem12741) + ") " : " ";
     const std::string valor = Valor(prod.vProd);
-    if (ImprimeEmUmaLinha) {
-        // A descrição ocupa o que sobra da linha ("[DesProd] " conta nove colunas a mais)
-        const std::string s = num + " " + cod + " " + "[DesProd] " + qtd + " " + un + " X " + preco + trib + valor;
-        const int espaco = W() - static_cast<int>(s.size()) + 9;
-        const std::string d = espaco > 0 ? Ajustar(desc, static_cast<std::size_t>(espaco)) : "";
+    // A descrição ocupa o que sobra da linha ("[DesProd] " conta nove colunas a mais)
+    const std::string s = num + " " + cod + " " + "[DesProd] " + qtd + " " + un + " X " + preco + trib + valor;
+    const int espaco = W() - static_cast<int>(s.size()) + 9;
+    // No papel estreito a descrição não cabe na linha do item: vai inteira numa linha, e os valores
+    // na seguinte, como no item em duas linhas
+    if (ImprimeEmUmaLinha && DescricaoCabe(espaco, desc)) {
+        const std::string d = Ajustar(desc, static_cast<std::size_t>(espaco));
         linhas_.push_back("</ae><c>" + num + " " + Literal(cod) + " " + Literal(d) + " " + qtd + " " + Literal(un) +
                           " X " + preco + trib + valor);
     } else {
         linhas_.push_back("</ae><c>" + num + " " + Literal(cod) + " " + Literal(desc));
-        linhas_.push_back("</ae><c>" + Literal(AjustarLinha(Ajustar(qtd, 15) + " " + Ajustar(un, 6) + " X " +
-                                                                Ajustar(preco, 13) + "|" + trib + valor,
-                                                            W())));
+        // em colunas, ou junto quando as colunas passariam da largura e cortariam o valor
+        std::string valores = Ajustar(qtd, 15) + " " + Ajustar(un, 6) + " X " + Ajustar(preco, 13);
+        if (static_cast<int>(valores.size() + trib.size() + valor.size()) > W())
+            valores = qtd + " " + un + " X " + preco;
+        linhas_.push_back("</ae><c>" + Literal(AjustarLinha(valores + "|" + trib + valor, W())));
     }
     if (ImprimeDescAcrescItem) {
         TMoeda liquido = prod.vProd;

@@ -81,6 +81,11 @@ private:
     TTipoExtrato tipo_ = teVenda;
 };
 
+// O cancelamento é desta venda: a chCanc dele é a chave dela
+bool CancelamentoDaVenda(const cfe::TCFe& venda, const cfecanc::TCFeCanc& cancelamento);
+// Recusa do extrato de cancelamento com o cancelamento de outra venda (ou nenhum)
+std::string MensagemCancelamentoDeOutraVenda(const cfe::TCFe& venda, const cfecanc::TCFeCanc& cancelamento);
+
 // Linha justificada: "|" marca onde entram os brancos que completam a largura
 std::string AjustarLinha(std::string texto, int largura);
 // Quebra por palavras na largura; as quebras saem como CR LF

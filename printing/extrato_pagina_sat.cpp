@@ -31,8 +31,8 @@ void PadroesExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extra
     extrato.MostrarPreview = true;
 }
 
-void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato,
-                          const sat::TValoresPaginaSAT& v) {
+void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato, const sat::TValoresPaginaSAT& v,
+                          sat::TFabricanteSAT fabricante) {
     impressora.Desativar();
     impressora.SetModelo(Posicao(v.impressoraModelo, ModeloPorIndice, "Modelo da impressora não escolhido"_cp));
     impressora.SetPaginaDeCodigo(
@@ -41,6 +41,8 @@ void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& ex
     impressora.SetColunasFonteNormal(v.colunas);
     impressora.LinhasEntreCupons = v.linhasEntreCupons;
     impressora.SetEspacoEntreLinhas(static_cast<uint8_t>(std::clamp(v.espacoLinhas, 0, kEspacoLinhasMaximo)));
+    impressora.Device().SetParamsString(v.impressoraParametros);
+    if (fabricante != sat::TFabricanteSAT::Nenhum) extrato.Site = sat::SiteFabricanteSAT(fabricante);
     extrato.ImprimeQRCode = true;
     extrato.ImprimeEmUmaLinha = v.imprimirItemUmaLinha;
     extrato.SetNumCopias(v.imprimir2Vias ? 2 : 1);

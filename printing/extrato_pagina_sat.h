@@ -12,9 +12,11 @@ namespace quir {
 // máscaras de quantidade e de valor unitário da página
 void PadroesExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato);
 
-// A impressora é desativada e recebe modelo, página de código, porta, colunas, linhas entre
-// cupons e espaço entre linhas; o extrato, QR Code, item em uma linha e as vias. Modelo ou
-// página de código fora das listas lança EPosPrinterException.
-void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato, const sat::TValoresPaginaSAT& v);
+// A impressora é desativada e recebe modelo, página de código, porta, parâmetros seriais
+// ([PosPrinter] ParamsString), colunas, linhas entre cupons e espaço entre linhas; o extrato, QR
+// Code, item em uma linha, as vias e o site do fabricante do SAT no rodapé. Modelo ou página de
+// código fora das listas lança EPosPrinterException.
+void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& extrato, const sat::TValoresPaginaSAT& v,
+                          sat::TFabricanteSAT fabricante);
 
 }  // namespace quir

@@ -51,23 +51,33 @@ const char* const kAjuda =
     "                     página escolhida (Epson e UTF-8, Bematech e cp852 ou cp1252) imprime na\n"
     "                     cp850, com aviso\n"
     "  --copias N         número de vias (padrão 1)\n"
-    "  --linhas N         linhas a avançar antes do corte (padrão 0)\n"
+    "  --linhas N         linhas a avançar antes do corte, para o fim do extrato passar da\n"
+    "                     guilhotina (padrão 10, como a janela)\n"
     "  --duas-linhas      item em duas linhas\n"
     "  --sem-corte        pula linhas em vez de cortar o papel\n"
     "  Impressora serial:\n"
+    "  --parametros TEXTO os parâmetros da porta como em [PosPrinter] ParamsString do PDV.INI\n"
+    "                     (ex.: \"BAUD=19200 DATA=7 PARITY=E STOP=2 HANDSHAKE=RTS/CTS\"); --baud,\n"
+    "                     --paridade e --fluxo, quando dados, valem por cima deles\n"
     "  --baud N           velocidade (padrão 9600)\n"
     "  --paridade P       N nenhuma, O ímpar, E par, M marca, S espaço (padrão N)\n"
     "  --fluxo F          controle de fluxo: nenhum, xon (XON/XOFF), rts (RTS/CTS), dtr (DTR/DSR)\n"
     "  --help             mostra esta ajuda\n"
     "\n"
-    "Saída: 0 impresso; 1 erro nos argumentos ou nos arquivos; 2 erro da impressora.\n";
+    "Saída: 0 impresso; 1 erro nos argumentos ou nos arquivos (também um --canc que não é o\n"
+    "cancelamento da venda de --cfe: nada é impresso); 2 erro da impressora.\n";
+
+// Linhas avançadas antes do corte: as mesmas da janela
+constexpr long long kLinhasEntreCupons = 10;
 
 struct TOpcoes {
-    std::string cfe, canc, porta = "FILE:extrato.prn";
+    std::string cfe, canc, porta = "FILE:extrato.prn", parametros;
     bool resumido = false, duasLinhas = false, semCorte = false, ajuda = false;
-    long long modelo = 1, colunas = 48, pagina = 2, copias = 1, linhas = 0, baud = 9600;
-    TQuirSerialParity paridade = TQuirSerialParity::pNone;
-    TQuirHandShake fluxo = TQuirHandShake::hsNenhum;
+    long long modelo = 1, colunas = 48, pagina = 2, copias = 1, linhas = kLinhasEntreCupons;
+    // sem valor: o de --parametros (ou o padrão da porta)
+    std::optional<long long> baud;
+    std::optional<TQuirSerialParity> paridade;
+    std::optional<TQuirHandShake> fluxo;
 };
 
 // Mensagens do sistema estão em CP1252; o terminal usa UTF-8
@@ -101,6 +111,12 @@ TLerValor Inteiro(long long TOpcoes::*campo, long long minimo, long long maximo)
     };
 }
 
+bool LerBaud(TOpcoes& o, const char* v) {
+    const auto n = Numero(v, 50, 4000000);
+    if (n) o.baud = *n;
+    return n.has_value();
+}
+
 bool LerParidade(TOpcoes& o, const char* v) {
     using P = TQuirSerialParity;
     const auto p = Escolha<P>(v, {{"N", P::pNone}, {"O", P::pOdd}, {"E", P::pEven}, {"M", P::pMark}, {"S", P::pSpace}});
@@ -125,12 +141,13 @@ const TOpcaoComValor kComValor[] = {
     {"--cfe", Texto(&TOpcoes::cfe)},
     {"--canc", Texto(&TOpcoes::canc)},
     {"--porta", Texto(&TOpcoes::porta)},
+    {"--parametros", Texto(&TOpcoes::parametros)},
     {"--modelo", Inteiro(&TOpcoes::modelo, INT32_MIN, INT32_MAX)},
     {"--colunas", Inteiro(&TOpcoes::colunas, 1, 1000)},
     {"--pagina", Inteiro(&TOpcoes::pagina, INT32_MIN, INT32_MAX)},
     {"--copias", Inteiro(&TOpcoes::copias, 0, 100)},
     {"--linhas", Inteiro(&TOpcoes::linhas, 0, 255)},
-    {"--baud", Inteiro(&TOpcoes::baud, 50, 4000000)},
+    {"--baud", LerBaud},
     {"--paridade", LerParidade},
     {"--fluxo", LerFluxo},
 };
@@ -197,9 +214,10 @@ void ConfigurarImpressora(TQuirPosPrinter& impressora, const TOpcoes& o, TQuirPo
     impressora.CortaPapel = !o.semCorte;
     impressora.LinhasEntreCupons = static_cast<int>(o.linhas);
     TQuirDevice& porta = impressora.Device();
-    porta.SetBaud(static_cast<int>(o.baud));
-    porta.SetParity(o.paridade);
-    porta.SetHandShake(o.fluxo);
+    porta.SetParamsString(o.parametros);
+    if (o.baud) porta.SetBaud(static_cast<int>(*o.baud));
+    if (o.paridade) porta.SetParity(*o.paridade);
+    if (o.fluxo) porta.SetHandShake(*o.fluxo);
     AvisarPagina(impressora);
 }
 
@@ -217,6 +235,10 @@ int Executar(const TOpcoes& o) {
         if (!o.canc.empty()) CarregarDocumento(cancelamento, o.canc, cfe::TTipoDocumento::CFeCanc);
     } catch (const std::exception& e) {
         Erro(e.what());
+        return 1;
+    }
+    if (!o.canc.empty() && !CancelamentoDaVenda(venda, cancelamento)) {
+        Erro(MensagemCancelamentoDeOutraVenda(venda, cancelamento));
         return 1;
     }
     TQuirPosPrinter impressora;

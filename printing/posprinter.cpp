@@ -1,6 +1,8 @@
 #include "printing/posprinter.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -19,17 +21,40 @@ namespace {
 
 const std::string kSeparadorLog = std::string(80, '-');
 
-// Letras acentuadas do CP1252 (C0..FF) sem acento
-const char kSemAcento[] = "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
-
 std::string SemAcentos(const std::string& texto) {
     std::string r = texto;
     for (char& ch : r) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0xC0) c = static_cast<unsigned char>(kSemAcento[c - 0xC0]);
+        const auto c = SemAcentoAnsi(static_cast<unsigned char>(ch));
         bool permitido = c == 0x08 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E);
         ch = permitido ? static_cast<char>(c) : ' ';
     }
+    return r;
+}
+
+// Byte de cada caractere CP1252 numa página de um byte; a letra que a página não tem vai sem o
+// acento (como o conversor do Windows faz), nunca "?"
+using TTabelaPagina = std::array<char, 256>;
+
+TTabelaPagina TabelaPagina(TPagina pagina) {
+    TTabelaPagina t{};
+    for (int c = 0; c < 256; ++c) {
+        const std::string original(1, static_cast<char>(c));
+        std::string convertido = ConverterPagina(original, TPagina::cp1252, pagina);
+        if (convertido == "?" && c != '?')
+            convertido = ConverterPagina(
+                std::string(1, static_cast<char>(SemAcentoAnsi(static_cast<unsigned char>(c)))), TPagina::cp1252,
+                pagina);
+        t[static_cast<std::size_t>(c)] = convertido.size() == 1 ? convertido[0] : '?';
+    }
+    return t;
+}
+
+std::string ConverterUmByte(const std::string& texto, TPagina pagina) {
+    static std::map<TPagina, TTabelaPagina> tabelas;
+    auto achada = tabelas.find(pagina);
+    if (achada == tabelas.end()) achada = tabelas.emplace(pagina, TabelaPagina(pagina)).first;
+    std::string r(texto.size(), '\0');
+    for (std::size_t i = 0; i < texto.size(); ++i) r[i] = achada->second[static_cast<unsigned char>(texto[i])];
     return r;
 }
 
@@ -240,7 +265,8 @@ std::string TQuirPosPrinter::CodificarPaginaDeCodigo(const std::string& texto) c
     const TQuirPosPaginaCodigo pagina = PaginaEfetiva();
     if (pagina == TQuirPosPaginaCodigo::pcNone) return SemAcentos(texto);
     if (pagina == TQuirPosPaginaCodigo::pc1252) return texto;
-    return ConverterPagina(texto, TPagina::cp1252, PaginaDe(pagina));
+    if (pagina == TQuirPosPaginaCodigo::pcUTF8) return ConverterPagina(texto, TPagina::cp1252, TPagina::utf8);
+    return ConverterUmByte(texto, PaginaDe(pagina));
 }
 
 void TQuirPosPrinter::EnviarStringDevice(std::string texto) {

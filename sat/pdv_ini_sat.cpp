@@ -158,6 +158,10 @@ std::string NomeDLLFabricanteSAT(TFabricanteSAT fabricante) {
     return fabricante == TFabricanteSAT::Daruma ? "C:\\Quir\\Pdv\\dllsat.dll" : NomeDLLPadraoSAT;
 }
 
+std::string SiteFabricanteSAT(TFabricanteSAT fabricante) {
+    return fabricante == TFabricanteSAT::Daruma ? Instalacao().siteDaruma : Instalacao().siteBematech;
+}
+
 double LerVersaoDadosEnt(const std::string& texto) {
     const auto valor = LerReal(TrocarTodos(Aparar(texto), ",", "."), '.');
     return valor ? *valor : VersaoPadrao;

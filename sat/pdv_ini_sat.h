@@ -26,6 +26,8 @@ TPadroesFabricanteSAT PadroesFabricanteSAT(TFabricanteSAT fabricante);
 bool CodigoAtivacaoDeHomologacao(const std::string& codigo);
 // Biblioteca escolhida pelo rádio de fabricante
 std::string NomeDLLFabricanteSAT(TFabricanteSAT fabricante);
+// Site do fabricante no rodapé do extrato ([SAT] SiteBematech / SiteDaruma da instalação)
+std::string SiteFabricanteSAT(TFabricanteSAT fabricante);
 
 inline constexpr const char* NomeDLLPadraoSAT = "C:\\Quir\\Pdv\\bemasat.dll";
 inline constexpr const char* CNPJSwHousePadrao = "16716114000172";

@@ -532,7 +532,7 @@ void TQuirSAT::ImprimirExtratoVendaResumido() {
 
 void TQuirSAT::ImprimirExtratoCancelamento() {
     if (!Extrato) throw EQuirSATErro("Nenhum componente \"QuirSATExtrato\" associado");
-    if (CFeCanc.infCFe.ID.empty() && CFe.infCFe.ID.empty())
+    if (CFeCanc.infCFe.ID.empty() || CFe.infCFe.ID.empty())
         throw EQuirSATErro("Nenhum CFeCanc ou CFe carregado na memória"_cp);
     Extrato->ImprimirExtratoCancelamento(CFe, CFeCanc);
 }

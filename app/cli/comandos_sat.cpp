@@ -191,7 +191,7 @@ void TSessaoSAT::Responder(int esperado) {
 }
 
 void TSessaoSAT::Imprimir(void (sat::TQuirSAT::*impressao)()) {
-    ConfigurarExtratoSAT(impressora, extrato, v);
+    ConfigurarExtratoSAT(impressora, extrato, v, fabricante);
     c.operador.RotuloEspera = "Imprimindo o extrato em " + v.impressoraPorta;
     {
         const TCursorEspera espera(c.operador);

@@ -1,7 +1,8 @@
-// Vazão de um extrato de uns 30 KB numa impressora serial de 9600 baud: a impressora emulada
-// lê o pseudoterminal no ritmo da linha. O contador "fracao_da_linha" é a vazão obtida sobre a
-// taxa da linha (960 bytes/s com dez bits por byte); perto de 1 quer dizer que a porta mantém
-// a impressora ocupada o tempo todo.
+// Vazão de um extrato numa impressora serial de 9600, 4800 e 1200 baud (uns 30 KB, 15 KB e 4 KB,
+// cada um uns 30 segundos de linha): a impressora emulada lê o pseudoterminal no ritmo da linha. O
+// contador "fracao_da_linha" é a vazão obtida sobre a taxa da linha (baud / 10 bytes/s, dez bits
+// por byte); perto de 1 quer dizer que a porta mantém a impressora ocupada o tempo todo, e o
+// extrato chega inteiro (sem ele o caso termina com erro).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,9 +22,7 @@
 
 namespace {
 
-constexpr int kBaud = 9600;
 constexpr double kBitsPorByte = 10;
-constexpr int kItens = 400;
 
 // As portas do Qt precisam do objeto de aplicação
 void GarantirAplicacaoQt() {
@@ -35,12 +34,12 @@ void GarantirAplicacaoQt() {
                                                              : std::make_unique<QCoreApplication>(argc, argv);
 }
 
-// Impressora emulada lendo o pseudoterminal no ritmo de kBaud
+// Impressora emulada lendo o pseudoterminal no ritmo da linha
 class TImpressoraLenta {
 public:
-    explicit TImpressoraLenta(const QString& saida) : saida_(saida) {
+    TImpressoraLenta(const QString& saida, int baud) : saida_(saida) {
         processo_.start(QUIR_EMULADOR_IMPRESSORA,
-                        {"--pty", "--baud", QString::number(kBaud), "--saida", saida, "--familia", "escpos"});
+                        {"--pty", "--baud", QString::number(baud), "--saida", saida, "--familia", "escpos"});
         if (processo_.waitForStarted(5000) && processo_.waitForReadyRead(5000))
             porta_ = processo_.readLine().trimmed().toStdString();
     }
@@ -69,11 +68,14 @@ private:
     std::string porta_;
 };
 
-void BM_ExtratoSerial9600(benchmark::State& estado) {
+// Argumentos: velocidade da linha e itens do extrato
+void BM_ExtratoSerial(benchmark::State& estado) {
+    const int baud = static_cast<int>(estado.range(0));
+    const int itens = static_cast<int>(estado.range(1));
     GarantirAplicacaoQt();
     QTemporaryDir pasta;
     const QString saida = pasta.filePath("recebido.bin");
-    TImpressoraLenta emulada(saida);
+    TImpressoraLenta emulada(saida, baud);
     if (emulada.Porta().empty()) {
         estado.SkipWithError("impressora emulada não subiu");
         return;
@@ -81,11 +83,12 @@ void BM_ExtratoSerial9600(benchmark::State& estado) {
     quir::TQuirPosPrinter impressora;
     impressora.SetModelo(quir::TQuirPosPrinterModelo::ppEscPosEpson);
     impressora.SetPorta(emulada.Porta());
+    impressora.Device().SetBaud(baud);
     qint64 enviados = 0;
     impressora.OnEnviarStringDevice = [&](const std::string& bytes, bool&) {
         enviados += static_cast<qint64>(bytes.size());
     };
-    const std::string extrato = quir::bench::Extrato(kItens);
+    const std::string extrato = quir::bench::Extrato(itens);
     impressora.Ativar();
     double segundos = 0;
     qint64 porExtrato = 0;
@@ -109,11 +112,17 @@ void BM_ExtratoSerial9600(benchmark::State& estado) {
         porExtrato = enviados - antes;
     }
     impressora.Desativar();
-    const double taxaLinha = kBaud / kBitsPorByte;
+    const double taxaLinha = baud / kBitsPorByte;
     estado.counters["bytes_extrato"] = static_cast<double>(porExtrato);
     estado.counters["fracao_da_linha"] = static_cast<double>(enviados) / segundos / taxaLinha;
     estado.SetBytesProcessed(enviados);
 }
-BENCHMARK(BM_ExtratoSerial9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExtratoSerial)
+    ->Args({9600, 400})
+    ->Args({4800, 200})
+    ->Args({1200, 45})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -86,7 +86,9 @@ public:
     }
 
     void TrataRetorno(TImpressoraFiscal& ecf, std::string_view) const override {
-        if (auto mensagem = MensagemRetorno("BE", ecf.Dados().Retorno)) ecf.Operador().Mensagem(*mensagem);
+        const int32_t codigo = ecf.Dados().Retorno;
+        if (codigo == 1) return;
+        ecf.Operador().Mensagem(MensagemRetorno("BE", codigo).value_or(MensagemCodigoDesconhecido(codigo)));
     }
 
     std::optional<std::string> LeAliquotas(TImpressoraFiscal& ecf) const override {

@@ -60,8 +60,9 @@ public:
     }
 
     void TrataRetorno(TImpressoraFiscal& ecf, std::string_view) const override {
-        if (ecf.Dados().Retorno == 1) return;
-        if (auto mensagem = MensagemRetorno("DA", ecf.Dados().Retorno)) ecf.Operador().Mensagem(*mensagem);
+        const int32_t codigo = ecf.Dados().Retorno;
+        if (codigo == 1) return;
+        ecf.Operador().Mensagem(MensagemRetorno("DA", codigo).value_or(MensagemCodigoDesconhecido(codigo)));
     }
 
     std::optional<std::string> LeAliquotas(TImpressoraFiscal& ecf) const override {

@@ -56,7 +56,7 @@ public:
     void TrataRetorno(TImpressoraFiscal& ecf, std::string_view) const override {
         TDadosECF& dados = ecf.Dados();
         if (dados.Retorno == 1) return;
-        dados.MensagemErro = "Erro não identificado"_cp;
+        dados.MensagemErro = MensagemCodigoDesconhecido(dados.Retorno);
         if (dados.Retorno == 0)
             dados.MensagemErro = LeErro(ecf) ? dados.MensagemErro : "Erro na comunicação."_cp;
         else if (auto mensagem = MensagemRetorno("EL", dados.Retorno))

@@ -282,8 +282,10 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
     std::string r = estado_.ativado ? Verificar(sessao, "10", codigo, false, false) : "";
     if (!r.empty()) return Responder("ConsultarStatusOperacional", sessao, r);
     TRede rede = LerRede(pasta_.LerArquivo("rede.xml"));
-    std::string ultima = estado_.ultimaChave.empty() ? std::string(44, '0') : estado_.ultimaChave;
+    const std::string zeros(44, '0');
+    const std::string ultimo = estado_.ultimoCFe.empty() ? zeros : estado_.ultimoCFe;
     std::string agora = AgoraCompacto();
+    // cada documento é transmitido ao ser emitido: a lista a transmitir (LISTA_INICIAL e LISTA_FINAL) fica vazia
     std::string campos[] = {estado_.numeroSerie,
                             rede.tipoLan,
                             rede.lanIP,
@@ -299,9 +301,9 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
                             agora,
                             "01.00.00",
                             VersaoLeiaute(estado_),
-                            ultima,
-                            std::string(44, '0'),
-                            ultima,
+                            ultimo,
+                            zeros,
+                            zeros,
                             estado_.ultimaEmissao.empty() ? agora : estado_.ultimaEmissao,
                             estado_.ultimaTransmissao.empty() ? agora : estado_.ultimaTransmissao,
                             "20250101",
@@ -326,6 +328,7 @@ std::string TEmuladorSAT::EnviarDadosVenda(int sessao, const std::string& codigo
         lido.load_string(doc.xml.c_str());
         pugi::xml_node emit = lido.child("CFe").child("infCFe").child("emit");
         estado_.ultimaChave = doc.chave;
+        estado_.ultimoCFe = doc.chave;
         estado_.ultimaEmissao = doc.dataHora;
         estado_.ultimaTransmissao = doc.dataHora;
         estado_.ultimoVCFe = doc.vCFe;
@@ -357,6 +360,7 @@ std::string TEmuladorSAT::CancelarUltimaVenda(int sessao, const std::string& cod
         TDocumentoEmitido doc = EmitirCancelamento(
             dados, {estado_, assinatura, AgoraCompacto(), estado_.proximoCFe, NumeroAleatorio(999999)});
         estado_.ultimaChave.clear();
+        estado_.ultimoCFe = doc.chave;
         estado_.ultimaTransmissao = doc.dataHora;
         estado_.proximoCFe = estado_.proximoCFe % 999999 + 1;
         pasta_.Gravar(estado_);

@@ -47,6 +47,7 @@ const TCampoTexto kTextos[] = {
     {"ultimoIE", &TEstadoSAT::ultimoIE},
     {"ultimoIM", &TEstadoSAT::ultimoIM},
     {"ultimaTransmissao", &TEstadoSAT::ultimaTransmissao},
+    {"ultimoCFe", &TEstadoSAT::ultimoCFe},
     {"versoesDadosEnt", &TEstadoSAT::versoesDadosEnt},
 };
 

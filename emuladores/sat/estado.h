@@ -41,6 +41,8 @@ struct TEstadoSAT {
     std::string ultimoIE;
     std::string ultimoIM;
     std::string ultimaTransmissao;  // AAAAMMDDHHNNSS
+    // Último documento emitido, venda ou cancelamento (ULTIMO_CF_E_SAT do status)
+    std::string ultimoCFe;  // 44 dígitos
 };
 
 class TPastaEstado {

@@ -21,4 +21,14 @@ inline std::string LerDadoReal(const std::string& nome) {
     return *conteudo;
 }
 
+// CFe-Canc real com a chCanc trocada pela chave da venda real (cfe-autorizado.xml): o par real
+// dos dados de teste não casa (ele cancela outra venda)
+inline std::string CancelamentoDaVendaReal() {
+    std::string canc = LerDadoReal("cancelarultimavenda/cfecanc-autorizado.xml");
+    const std::string de = "chCanc=\"CFe35150908723218000186599000040190000360539948\"";
+    const auto p = canc.find(de);
+    if (p == std::string::npos) throw std::runtime_error("cfecanc-autorizado.xml sem a chCanc conhecida");
+    return canc.replace(p, de.size(), "chCanc=\"CFe35150708723218000186599000040190000215133408\"");
+}
+
 }  // namespace quir::teste

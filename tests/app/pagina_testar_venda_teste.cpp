@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/visualizar_extrato.h"
+#include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "printing/extrato.h"
 #include "tests/apoio/dados_reais.h"
@@ -171,6 +172,46 @@ TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
     EXPECT_EQ(impressora.Recebido(venda.size() + cancelamento.size()), venda + cancelamento);
     EXPECT_NE(cancelamento.find("CANCELAMENTO"), std::string::npos);
     EXPECT_NE(cancelamento.find(chave.substr(3, 4)), std::string::npos);
+}
+
+// Extrato de cancelamento só com o cancelamento da venda em memória: sem cancelamento, ou com
+// o de uma venda anterior, a janela diz por quê e nada vai para a impressora
+TEST_F(TestarVenda, ExtratoDeCancelamentoSoComOCancelamentoDaVenda) {
+    Preparar();
+    EnviarVenda();
+    Clicar(Sat().btn_ImprimirExtratoCancelamento);
+    EXPECT_TRUE(MostrouTrecho("EQuirSATErro - Nenhum CFeCanc ou CFe carregado na memória"_cp))
+        << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn"));
+
+    Clicar(Sat().btn_EnviarCancelamento);
+    ASSERT_EQ(Retorno(), 7000) << Log();
+    EnviarVenda();  // outra venda: o cancelamento em memória é o da anterior
+    Clicar(Sat().btn_ImprimirExtratoCancelamento);
+    EXPECT_TRUE(MostrouTrecho("não é o cancelamento desta venda"_cp)) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn"));
+    EXPECT_FALSE(Sat().btn_VisualizarExtrato->isEnabled());
+}
+
+// "Testar Impressão" com o CF-e real acentuado, na forma dos equipamentos: os acentos certos, e o
+// site do rodapé é o do fabricante do SAT marcado
+TEST_F(TestarVenda, TestarImpressaoComAcentosESiteDoFabricante) {
+    const std::string acentuado = teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado-acentuado.xml").string();
+    const std::pair<const char*, std::string> fabricantes[] = {{"rb_SAT_Bematech", Instalacao().siteBematech},
+                                                               {"rb_SAT_Daruma", Instalacao().siteDaruma}};
+    for (const auto& [radio, site] : fabricantes) {
+        Controle<QRadioButton>(radio)->setChecked(true);
+        std::filesystem::remove(pasta / "extrato.prn");
+        operador.respostasArquivo = {acentuado};
+        Clicar(Sat().Button2);
+        ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+        const std::string impresso = Impresso();
+        // a Epson não tem UTF-8: o extrato sai na cp850, onde "Ã" é C7
+        EXPECT_NE(impresso.find("PADARIA S\xC7O JO\xC7O LTDA"), std::string::npos) << radio;
+        EXPECT_NE(impresso.find(site), std::string::npos) << radio;
+        EXPECT_EQ(impresso.find(Instalacao().shSite), std::string::npos) << radio;
+        Controle<QRadioButton>(radio)->setChecked(false);
+    }
 }
 
 TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {

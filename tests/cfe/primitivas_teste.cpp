@@ -241,7 +241,10 @@ TEST(Apoio, UTF8ENativo) {
     EXPECT_EQ(utf8, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>Ação</a>");
     EXPECT_EQ(XMLParaUTF8(utf8), utf8);
     EXPECT_EQ(XMLParaNativo(utf8), nativo);
-    EXPECT_EQ(XMLParaNativo("<?xml version=\"1.0\"?><a/>"), "<?xml version=\"1.0\"?><a/>");
+    // sem codificação declarada o documento é UTF-8 (XML 1.0); a latina declarada fica como está
+    EXPECT_EQ(XMLParaNativo("<?xml version=\"1.0\"?><a/>"), "<a/>");
+    const std::string latina = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Ação</a>"_cp;
+    EXPECT_EQ(XMLParaNativo(latina), latina);
 }
 
 TEST(Apoio, ArquivosELinhas) {

@@ -183,6 +183,29 @@ TEST(Rede, SenhasEChavesComoDigitadas) {
     EXPECT_EQ(lida.senha, r.senha);
 }
 
+// Chave do Wi-Fi e senhas com brancos no começo ou no fim voltam iguais do Rede.xml: é o que
+// vai ao SAT depois
+TEST(Rede, SegredosComBrancosVoltamDoArquivo) {
+    teste::TPastaTemporaria pasta;
+    const std::string nome = (pasta / "Rede.xml").string();
+    TRede r;
+    r.tipoInter = infWIFI;
+    r.SSID = "rede";
+    r.codigo = "  chave do wifi  ";
+    r.tipoLan = lanPPPoE;
+    r.usuario = "u";
+    r.senha = " senha";
+    r.proxy = 1;
+    r.proxy_senha = "proxy ";
+    r.GravarArquivo(nome);
+    TRede lida;
+    lida.CarregarArquivo(nome);
+    EXPECT_EQ(lida.codigo, r.codigo);
+    EXPECT_EQ(lida.senha, r.senha);
+    EXPECT_EQ(lida.proxy_senha, r.proxy_senha);
+    EXPECT_EQ(lida.SSID, "rede");
+}
+
 TEST(Rede, LeituraTolerante) {
     TRede r;
     r.SSID = "x";

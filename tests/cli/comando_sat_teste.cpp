@@ -3,6 +3,8 @@
 // o extrato, cancelamento e as linhas registradas, com a saída --json lida por um leitor JSON.
 #include <QJsonArray>
 
+#include <algorithm>
+
 #include "printing/extrato.h"
 #include "printing/modelos_esc.h"
 #include "tests/cli/estacao_cli.h"
@@ -24,6 +26,19 @@ protected:
         return r.Resultado();
     }
 };
+
+// O SAT levado do caixa 1 para o 2 e registrado de novo no 2: a linha do caixa 1 continua
+TEST_F(CaminhoSAT, RegistroNoutroCaixaNaoApagaALinhaDoPrimeiro) {
+    for (const char* caixa : {"1", "2", "2"}) {
+        PdvIni("SAT", "NumeroCaixa", caixa);
+        const TExecucao r = Rodar({"--json", Credencial(), "--respostas", "n,s", "sat", "registrar"});
+        ASSERT_EQ(r.codigo, 0) << caixa << r.saida << r.erros;
+    }
+    std::vector<std::string> caixas;
+    for (const auto& linha : LinhasRegistradas()) caixas.push_back(linha.at("IMP_CODIGO_CAIXA"));
+    std::sort(caixas.begin(), caixas.end());
+    EXPECT_EQ(caixas, (std::vector<std::string>{"0001", "0002"}));
+}
 
 TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
     TEmulador impressora("escpos");

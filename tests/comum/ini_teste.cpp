@@ -172,6 +172,128 @@ TEST(Ini, ArquivoNovoComOGrupoDoPDV) {
     SetInstalacao(InstalacaoPadrao());
 }
 
+// Como o Windows lê: a primeira de duas chaves iguais vale, e uma seção repetida não é lida (o
+// PDV abre o banco da primeira "Caminho Banco de Dados - IBX")
+TEST(Ini, LidoComoOWindowsLe) {
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("PDV.INI",
+                 "[CAMINHOS]\r\n"
+                 "Caminho Banco de Dados - IBX=C:\r\n"
+                 "caminho banco de dados - ibx=servidor:D:\r\n"
+                 "\r\n"
+                 "[caminhos]\r\n"
+                 "Caminho Banco de Dados - IBX=E:\r\n"
+                 "So Na Segunda=1\r\n");
+    TArquivoIni ini(pasta / "PDV.INI");
+    EXPECT_EQ(ini.LerTexto("CAMINHOS", "Caminho Banco de Dados - IBX", "X:"), "C:");
+    EXPECT_EQ(ini.LerTexto("CAMINHOS", "So Na Segunda", "padrão"), "padrão");
+    EXPECT_FALSE(ini.ExisteChave("CAMINHOS", "So Na Segunda"));
+}
+
+// Gravar muda só as linhas das chaves que mudaram: comentários, linhas sem "=", comentário no
+// fim, linhas em branco, chaves e seções repetidas, ordem, espaçamento e fim de linha ficam
+TEST(Ini, GravarMudaSoAsLinhasDasChavesQueMudaram) {
+    teste::TPastaTemporaria pasta;
+    const std::string original =
+        "; PDV.INI editado no Bloco de Notas\r\n"
+        "[CAMINHOS]\r\n"
+        "Caminho Banco de Dados - IBX = C:\r\n"
+        "Caminho Banco de Dados - IBX=D:\r\n"
+        "linha sem igual\r\n"
+        "\r\n"
+        "[SAT]\r\n"
+        "NumeroCaixa   =  1\r\n"
+        "Modelo=2\n"
+        "  ;comentario recuado\r\n"
+        "\r\n"
+        "\r\n"
+        "[CAMINHOS]\r\n"
+        "Outra=1\r\n"
+        "; fim";
+    pasta.Gravar("PDV.INI", original);
+    TArquivoIni ini(pasta / "PDV.INI");
+    ini.GravarTexto("CAMINHOS", "Caminho Banco de Dados - IBX", "C:");  // o mesmo valor: a linha fica
+    ini.GravarTexto("SAT", "numerocaixa", "7");
+    ini.GravarTexto("SAT", "Modelo", "2");
+    ini.GravarTexto("SAT", "ArqLog", "QuirSAT.log");
+    ini.GravarTexto("Rede", "tipoInter", "ETHE");
+    ini.Salvar();
+    EXPECT_EQ(pasta.Ler("PDV.INI"),
+              "; PDV.INI editado no Bloco de Notas\r\n"
+              "[CAMINHOS]\r\n"
+              "Caminho Banco de Dados - IBX = C:\r\n"
+              "Caminho Banco de Dados - IBX=D:\r\n"
+              "linha sem igual\r\n"
+              "\r\n"
+              "[SAT]\r\n"
+              "NumeroCaixa   =  7\r\n"
+              "Modelo=2\n"
+              "ArqLog=QuirSAT.log\r\n"
+              "  ;comentario recuado\r\n"
+              "\r\n"
+              "\r\n"
+              "[CAMINHOS]\r\n"
+              "Outra=1\r\n"
+              "; fim\r\n"
+              "\r\n"
+              "[Rede]\r\n"
+              "tipoInter=ETHE\r\n");
+    // o que foi gravado é lido de volta
+    TArquivoIni relido(pasta / "PDV.INI");
+    EXPECT_EQ(relido.LerTexto("SAT", "NumeroCaixa", ""), "7");
+    EXPECT_EQ(relido.LerTexto("SAT", "ArqLog", ""), "QuirSAT.log");
+    EXPECT_EQ(relido.LerTexto("Rede", "tipoInter", ""), "ETHE");
+    // e nada muda quando nada mudou
+    const std::string gravado = pasta.Ler("PDV.INI");
+    relido.GravarTexto("SAT", "NumeroCaixa", "7");
+    relido.GravarTexto("caminhos", "CAMINHO BANCO DE DADOS - IBX", "C:");
+    relido.Salvar();
+    EXPECT_EQ(pasta.Ler("PDV.INI"), gravado);
+}
+
+// Valor com brancos no começo ou no fim (senhas, chaves da rede) ou cercado de aspas: gravado
+// entre aspas, que o Windows tira ao ler, e lido de volta igual
+TEST(Ini, BrancosEAspasDoValorSobrevivemARegravacao) {
+    teste::TPastaTemporaria pasta;
+    const std::string valores[] = {
+        "  senha com brancos  ", " a", "b ", "\tc\t", "\"entre aspas\"", "'simples'", "\"", "meio \" aspas", "normal"};
+    {
+        TArquivoIni ini(pasta / "PDV.INI");
+        for (std::size_t i = 0; i < std::size(valores); ++i)
+            ini.GravarTexto("Rede", "v" + std::to_string(i), valores[i]);
+        ini.Salvar();
+    }
+    TArquivoIni lido(pasta / "PDV.INI");
+    for (std::size_t i = 0; i < std::size(valores); ++i)
+        EXPECT_EQ(lido.LerTexto("Rede", "v" + std::to_string(i), "?"), valores[i]) << i;
+    EXPECT_NE(pasta.Ler("PDV.INI").find("v0=\"  senha com brancos  \"\r\n"), std::string::npos);
+    EXPECT_NE(pasta.Ler("PDV.INI").find("v8=normal\r\n"), std::string::npos);
+}
+
+// PDV.INI salvo em UTF-8 (com ou sem a marca): as seções e chaves acentuadas são achadas e o que
+// é gravado continua em UTF-8, com a marca se ela estava lá
+TEST(Ini, ArquivoEmUTF8Reconhecido) {
+    for (const std::string marca : {"", "\xEF\xBB\xBF"}) {
+        teste::TPastaTemporaria pasta;
+        pasta.Gravar("PDV.INI", marca +
+                                    "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=D:\r\n"
+                                    "[CONFIGURA\xC3\x87\xC3\x95"
+                                    "ES]\r\nFabricante ECF=DA\r\nLoja=Padaria S\xC3\xA3o Jo\xC3\xA3o\r\n");
+        TArquivoIni ini(pasta / "PDV.INI");
+        EXPECT_EQ(ini.LerTexto("CAMINHOS", "Caminho Banco de Dados - IBX", "C:"), "D:") << marca.size();
+        EXPECT_EQ(ini.LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "BE"), "DA") << marca.size();
+        EXPECT_EQ(ini.LerTexto("CONFIGURAÇÕES"_cp, "Loja", ""), "Padaria São João"_cp) << marca.size();
+        ini.GravarTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "EL");
+        ini.GravarTexto("CONFIGURAÇÕES"_cp, "Versão"_cp, "ç"_cp);
+        ini.Salvar();
+        EXPECT_EQ(pasta.Ler("PDV.INI"), marca +
+                                            "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=D:\r\n"
+                                            "[CONFIGURA\xC3\x87\xC3\x95"
+                                            "ES]\r\nFabricante ECF=EL\r\nLoja=Padaria S\xC3\xA3o Jo\xC3\xA3o\r\n"
+                                            "Vers\xC3\xA3o=\xC3\xA7\r\n");
+    }
+}
+
 TEST(Instalacao, PadroesEArquivo) {
     TInstalacao padrao = InstalacaoPadrao();
     EXPECT_EQ(padrao.chaveCodificacao.size(), 94u);

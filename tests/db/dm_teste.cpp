@@ -319,6 +319,19 @@ TEST_F(TBancoDemonstracao, SubstituicaoDesfazTudoQuandoAInclusaoFalha) {
     EXPECT_EQ(Codigos(dm.RegistrosImpFiscal("1", "01", "0001")), (std::vector<std::string>{"3339", "4000"}));
 }
 
+// A linha trocada é só a do caixa que está sendo registrado: o mesmo código noutro caixa, noutro
+// estabelecimento ou noutra empresa fica
+TEST_F(TBancoDemonstracao, SubstituicaoSoNoCaixaRegistrado) {
+    Conectar();
+    dm.InserirImpFiscal(Registro("3541", 1, "01", "0001"));
+    dm.InserirImpFiscal(Registro("3541", 1, "01", "0002"));
+    dm.InserirImpFiscal(Registro("3541", 1, "02", "0001"));
+    dm.SubstituirImpFiscal(std::string("3541"), Registro("4000", 1, "01", "0001"));
+    EXPECT_EQ(Codigos(dm.RegistrosImpFiscal("1", "01", "0001")), (std::vector<std::string>{"4000"}));
+    EXPECT_EQ(Codigos(dm.RegistrosImpFiscal("1", "01", "0002")), (std::vector<std::string>{"3541"}));
+    EXPECT_EQ(Codigos(dm.RegistrosImpFiscal("1", "02", "0001")), (std::vector<std::string>{"3541"}));
+}
+
 TEST_F(TBancoDemonstracao, ChavesDoPrimeiroRegistroComChavePublica) {
     Conectar();
     EXPECT_FALSE(dm.ChavesGravadas());

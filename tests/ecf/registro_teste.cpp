@@ -1,4 +1,5 @@
 // Registro da impressora fiscal no banco do PDV, pelas bibliotecas emuladas e o Firebird embutido
+#include <algorithm>
 #include <fstream>
 
 #include "comum/datahora.h"
@@ -310,6 +311,44 @@ TEST_F(TesteRegistro, ContadorQueFalhouRecusaORegistroAteUmaLeituraBoa) {
     r = Registrar(LerTela());
     ASSERT_TRUE(r.Registrado) << ::testing::PrintToString(operador.mensagens);
     EXPECT_EQ(Decodificado(Linhas().at(0), "IMP_VLR_GT_PAF"), "1242,45");
+}
+
+// Número do caixa que não pôde ser lido: o código da biblioteca aparece na leitura e o registro é
+// recusado, em vez de gravar uma linha com o caixa vazio que o PDV nunca acha
+TEST_F(TesteRegistro, NumeroDoCaixaVazioRecusaORegistro) {
+    ImpressoraReal();
+    Falhar("Bematech_FI_NumeroCaixa", -3);
+    TResultadoAtualizacao lido = AtualizarDadosECF(ecf, {[] {}, [] {}});
+    EXPECT_THAT(operador.mensagens, ElementsAre("Erro não identificado da impressora fiscal: código -3"_cp));
+    ASSERT_TRUE(lido.Campos);
+    EXPECT_EQ(lido.Campos->NumeroCaixa, "");
+    TResultadoRegistro r = Registrar(LerTela());
+    EXPECT_FALSE(r.Registrado);
+    EXPECT_THAT(operador.mensagens,
+                ElementsAre("Não foi retornado o Número do Caixa da Impressora Fiscal\r\nVerifique se a Impressora "
+                            "Fiscal está ligada e na porta serial correta!"_cp));
+    EXPECT_EQ(r.FocaControle, "btn_Atualizar_Dados_ECF");
+    EXPECT_THAT(operador.perguntas, IsEmpty());
+    EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 0);
+}
+
+// A troca da linha apaga só no caixa que está sendo registrado: a linha de mesmo código noutro
+// caixa (ou noutro estabelecimento) fica
+TEST_F(TesteRegistro, TrocaDaLinhaNaoApagaOMesmoCodigoNoutroCaixa) {
+    ImpressoraReal();
+    ASSERT_TRUE(Registrar(LerTela()).Registrado);
+    TRegistroImpFiscal copia = Linhas().at(0);
+    copia.Definir("IMP_CODIGO_CAIXA", std::string("002"));
+    dm.InserirImpFiscal(copia);
+    copia.Definir("IMP_CODIGO_CAIXA", std::string("001"));
+    copia.Definir("IMP_CODIGO_ESTAB", std::string("02"));
+    dm.InserirImpFiscal(copia);
+    ASSERT_TRUE(Registrar(LerTela()).Registrado);
+    std::vector<std::string> caixas;
+    for (const TRegistroImpFiscal& l : dm.TodosRegistrosImpFiscal())
+        caixas.push_back(l.Texto("IMP_CODIGO_ESTAB") + "/" + l.Texto("IMP_CODIGO_CAIXA"));
+    std::sort(caixas.begin(), caixas.end());
+    EXPECT_THAT(caixas, ElementsAre("01/001", "01/002", "02/001"));
 }
 
 // Outra impressora, de modelo fora da tabela, lida na mesma execução: o código da anterior não

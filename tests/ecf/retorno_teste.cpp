@@ -9,7 +9,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Código em Retorno e a mensagem esperada ("" = nada)
+// Código em Retorno e a mensagem esperada ("" = nada); um código fora da tabela do fabricante
+// aparece com o número
 struct TCasoRetorno {
     const char* fabricante;
     int32_t retorno;
@@ -32,7 +33,7 @@ TEST_P(RetornoPorCodigo, MostraAMensagemDoFabricante) {
 INSTANTIATE_TEST_SUITE_P(
     Codigos, RetornoPorCodigo,
     ::testing::Values(
-        TCasoRetorno{"BE", 1, ""}, TCasoRetorno{"BE", -3, ""},
+        TCasoRetorno{"BE", 1, ""}, TCasoRetorno{"BE", -3, "Erro não identificado da impressora fiscal: código -3"},
         TCasoRetorno{"BE", 0, "Erro de Comunicação com a Impressora Fiscal!"},
         TCasoRetorno{"BE", -1, "Erro de Execução na Função. Verifique!"}, TCasoRetorno{"BE", -2, "Parâmetro Inválido!"},
         TCasoRetorno{"BE", -4,
@@ -40,14 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"C:\\Windows\\System32\".\rFavor verificar !"},
         TCasoRetorno{"BE", -5, "Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!"},
         TCasoRetorno{"BE", -6, "Impressora Fiscal Desligada ou Desconectada!"}, TCasoRetorno{"DA", 1, ""},
-        TCasoRetorno{"DA", 0, ""}, TCasoRetorno{"DA", -7, ""},
+        TCasoRetorno{"DA", 0, "Erro não identificado da impressora fiscal: código 0"},
+        TCasoRetorno{"DA", -7, "Erro não identificado da impressora fiscal: código -7"},
         TCasoRetorno{"DA", -1, "-1: Erro de Comunicação com a Impressora Fiscal."},
         TCasoRetorno{"DA", -8, "-8: Erro ao criar ou gravar no arquivo STATUS.TXT ou RETORNO.TXT."},
         TCasoRetorno{"DA", -11, "-11: Método não pode ser executado, impressora conectada não é uma MFD."},
         TCasoRetorno{"DA", -28,
                      "-28: Time-Out, o Tempo esgotou e o Arquivo não foiu encontrado no Path passado como Parâmetro."},
         TCasoRetorno{"DA", -31, " -31: Forma de pagamento não finalizada."}, TCasoRetorno{"EL", 1, ""},
-        TCasoRetorno{"EL", -9, "Erro não identificado"}, TCasoRetorno{"EL", -2, "Erro Nº -2 - Parâmetro inválido"},
+        TCasoRetorno{"EL", -9, "Erro não identificado da impressora fiscal: código -9"},
+        TCasoRetorno{"EL", -2, "Erro Nº -2 - Parâmetro inválido"},
         TCasoRetorno{"EL", -4, "Erro Nº -4 - Arquivo ini não encontrado ou parâmetro inválido para o nome da porta"},
         TCasoRetorno{"EL", -5, "Erro Nº -5 - Erro ao abrir a porta de comunicação"},
         TCasoRetorno{"EL", -27, "Erro Nº -27 - Status da impressora diferente de 6,0,0,0 (Ack, St1, St2 e St3)"},

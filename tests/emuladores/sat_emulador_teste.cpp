@@ -119,6 +119,34 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
     EXPECT_EQ(Codigo(Funcao<FnCodigo>("AtualizarSoftwareSAT")(32, "outro123")), "14000");
 }
 
+// Status depois de uma venda e de um cancelamento como o de um equipamento real: LISTA_INICIAL e
+// LISTA_FINAL formam um par (os dois zeros, ou as chaves do primeiro e do último documento a
+// transmitir) e ULTIMO_CF_E_SAT é o último documento emitido, o cancelamento inclusive
+TEST_F(EmuladorSAT, StatusComOUltimoDocumentoEAListaConsistentes) {
+    Ativar();
+    auto status = [this](int sessao) {
+        return Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(sessao, "12345678"));
+    };
+    auto listaConsistente = [](const std::vector<std::string>& s) {
+        const std::string zeros(44, '0');
+        const bool chaves = s.at(21).size() == 44 && s.at(21) != zeros && s.at(22).size() == 44 && s.at(22) != zeros;
+        return (s.at(21) == zeros && s.at(22) == zeros) || chaves;
+    };
+    const auto venda = Vender(60);
+    ASSERT_EQ(venda.at(1), "06000");
+    auto depoisDaVenda = status(61);
+    EXPECT_EQ(depoisDaVenda.at(20), venda[8].substr(3));
+    EXPECT_TRUE(listaConsistente(depoisDaVenda)) << depoisDaVenda.at(21) << " / " << depoisDaVenda.at(22);
+
+    auto canc = Campos(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(62, "12345678", venda[8].c_str(),
+                                                                         Cancelamento(venda[8]).c_str()));
+    ASSERT_EQ(canc.at(1), "07000") << canc.at(3);
+    auto depoisDoCancelamento = status(63);
+    EXPECT_EQ(depoisDoCancelamento.at(20), canc.at(8).substr(3));
+    EXPECT_NE(depoisDoCancelamento.at(20), venda[8].substr(3));
+    EXPECT_TRUE(listaConsistente(depoisDoCancelamento));
+}
+
 TEST_F(EmuladorSAT, EstadoSobreviveARecarga) {
     Ativar();
     ASSERT_EQ(Vender(40)[1], "06000");

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <future>
@@ -382,6 +383,45 @@ TEST(DeviceSerial, PortaQueParouDeAceitarFalhaNoPrazo) {
     d.Ativar();
     EXPECT_EQ(MensagemDe([&] { d.EnviaString(std::string(1 << 20, 'x')); }),
               "Erro ao enviar dados para a porta: " + pty.escravo);
+    d.Desativar();
+}
+
+// Impressora serial com muito na linha: enquanto os bytes já aceitos ainda estão saindo ela não
+// aceita mais, e isso não é a porta parada. O leitor lê 256 KB depressa, depois aos poucos (cada
+// avanço do envio é pequeno) e então para 2,5 s, mais que o prazo da porta (1 s); o que já foi
+// aceito leva uns 3 s para sair a 921600 baud, então o envio espera e sai inteiro.
+TEST(DeviceSerial, LinhaComBytesEmTransitoNaoDesiste) {
+    TPseudoTerminal pty;
+    ASSERT_FALSE(pty.escravo.empty());
+    TQuirDevice d;
+    d.SetPorta(pty.escravo);
+    d.SetTimeOut(1);
+    d.SetBaud(921600);
+    d.Ativar();
+    const std::string dados(512 * 1024, 'x');
+    std::atomic<std::size_t> lido{0};
+    std::thread leitor([&] {
+        char buf[4096];
+        const auto ler = [&](std::size_t ate) {
+            pollfd p{pty.mestre, POLLIN, 0};
+            while (lido < ate && poll(&p, 1, 5000) > 0) {
+                const ssize_t n = read(pty.mestre, buf, std::min(sizeof buf, ate - lido));
+                if (n <= 0) return;
+                lido += static_cast<std::size_t>(n);
+            }
+        };
+        ler(256 * 1024);
+        for (int i = 0; i < 20; ++i) {
+            ler(lido + 256);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ler(dados.size());
+    });
+    const std::string erro = MensagemDe([&] { d.EnviaString(dados); });
+    leitor.join();
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(lido, dados.size());
     d.Desativar();
 }
 

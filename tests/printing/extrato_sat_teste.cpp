@@ -79,8 +79,9 @@ TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
     const std::string programa = QUIR_BINARIOS "/printing/imprimir-extrato";
     const QString venda = QString::fromStdString(
         teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml").string());
-    const QString canc = QString::fromStdString(
-        teste::CaminhoDadoReal("cancelarultimavenda/cfecanc-autorizado.xml").string());
+    teste::TPastaTemporaria documentos;
+    documentos.Gravar("canc.xml", teste::CancelamentoDaVendaReal());
+    const QString canc = QString::fromStdString((documentos / "canc.xml").string());
     struct Caso {
         QStringList argumentos;
         const char* referencia;
@@ -93,7 +94,9 @@ TEST(ImprimirExtrato, ProgramaGeraOsBytesConferidos) {
     for (auto& c : casos) {
         teste::TPastaTemporaria pasta;
         QProcess processo;
-        c.argumentos << "--porta" << QString::fromStdString("FILE:" + (pasta / "saida.bin").string());
+        c.argumentos << "--linhas"
+                     << "0"
+                     << "--porta" << QString::fromStdString("FILE:" + (pasta / "saida.bin").string());
         processo.start(QString::fromStdString(programa), c.argumentos);
         ASSERT_TRUE(processo.waitForFinished(10000));
         EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();

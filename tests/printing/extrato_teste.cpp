@@ -11,6 +11,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "printing/extrato.h"
+#include "printing/extrato_pagina_sat.h"
 #include "printing/posprinter.h"
 #include "sat/quirsat.h"
 #include "tests/apoio/arquivo.h"
@@ -19,6 +20,7 @@
 
 using namespace quir;
 using M = TQuirPosPrinterModelo;
+using namespace std::string_literals;
 
 namespace {
 
@@ -46,7 +48,7 @@ struct Extrato : ::testing::Test {
         extrato.PosPrinter = &impressora;
         extrato.Site = "www.quiribel.com.br";
         venda.InterpretarXML(teste::LerDadoReal(kVendaXML));
-        canc.InterpretarXML(teste::LerDadoReal(kCancXML));
+        canc.InterpretarXML(teste::CancelamentoDaVendaReal());
     }
     void Modelo(M modelo) {
         impressora.SetModelo(modelo);
@@ -398,6 +400,91 @@ TEST_F(ExtratoBorda, CancelamentoCortaUmaVezENumeroDoCancelamento) {
     EXPECT_EQ(Linhas().back(), "</pular_linhas>");
 }
 
+// Extrato de cancelamento só com o cancelamento desta venda (chCanc é a chave dela): outro
+// cancelamento, ou nenhum, é recusado antes de ir qualquer coisa à impressora
+TEST_F(ExtratoBorda, CancelamentoDeOutraVendaRecusado) {
+    cfecanc::TCFeCanc outro;
+    outro.InterpretarXML(teste::LerDadoReal(kCancXML));
+    cfecanc::TCFeCanc vazio;
+    for (cfecanc::TCFeCanc* c : {&outro, &vazio}) {
+        try {
+            extrato.ImprimirExtratoCancelamento(venda, *c);
+            ADD_FAILURE() << "imprimiu o cancelamento de outra venda";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("não é o cancelamento desta venda"_cp), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(venda.infCFe.ID), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Bytes(), "");
+    }
+    extrato.ImprimirExtratoCancelamento(venda, canc);
+    EXPECT_TRUE(Contem(canc.infCFe.ID));
+}
+
+// Site do rodapé: o do fabricante do SAT ([SAT] SiteBematech / SiteDaruma da instalação)
+TEST_F(ExtratoBorda, SiteDoFabricanteDoSAT) {
+    TInstalacao inst = InstalacaoPadrao();
+    inst.siteBematech = "sat.bematech.exemplo";
+    inst.siteDaruma = "sat.daruma.exemplo";
+    SetInstalacao(inst);
+    const std::pair<sat::TFabricanteSAT, const char*> casos[] = {
+        {sat::TFabricanteSAT::Bematech, "sat.bematech.exemplo"}, {sat::TFabricanteSAT::Daruma, "sat.daruma.exemplo"}};
+    for (const auto& [fabricante, site] : casos) {
+        sat::TValoresPaginaSAT v;
+        v.impressoraModelo = static_cast<int>(M::ppEscPosEpson);
+        v.impressoraPorta = "FILE:" + arquivo;
+        ConfigurarExtratoSAT(impressora, extrato, v, fabricante);
+        Venda();
+        EXPECT_TRUE(Tem("</ce><c>"s + site)) << site;
+        EXPECT_FALSE(Contem("www.quiribel.com.br")) << site;
+    }
+    SetInstalacao(InstalacaoPadrao());
+}
+
+// Parâmetros seriais do PDV.INI ([PosPrinter] ParamsString) chegam à porta da impressora
+TEST_F(ExtratoBorda, ParametrosSeriaisDoPdvIniNaPorta) {
+    sat::TValoresPaginaSAT v;
+    v.impressoraModelo = static_cast<int>(M::ppEscPosEpson);
+    v.impressoraPorta = "/dev/ttyUSB0";
+    v.impressoraParametros = "BAUD=115200 DATA=7 PARITY=E STOP=2 HANDSHAKE=RTS/CTS";
+    ConfigurarExtratoSAT(impressora, extrato, v, sat::TFabricanteSAT::Bematech);
+    const TQuirDevice& porta = impressora.Device();
+    EXPECT_EQ(porta.Baud(), 115200);
+    EXPECT_EQ(porta.Data(), 7);
+    EXPECT_EQ(porta.Parity(), TQuirSerialParity::pEven);
+    EXPECT_EQ(porta.Stop(), TQuirSerialStop::s2);
+    EXPECT_EQ(porta.HandShake(), TQuirHandShake::hsRTS_CTS);
+    EXPECT_EQ(porta.ParamsString(), v.impressoraParametros + " HARDFLOW");
+}
+
+// Papel estreito (32 ou 42 colunas): a descrição que não cabe na linha do item vai inteira para
+// a linha seguinte, com os valores numa linha própria, em vez de sumir
+TEST_F(ExtratoBorda, PapelEstreitoMantemADescricao) {
+    auto& prod = venda.Det[0].Prod;
+    prod.xProd = "PAO FRANCES";
+    prod.qCom = TMoeda::DeReal(1.5);
+    prod.vUnCom = 1234.567;
+    prod.vProd = TMoeda::DeReal(1851.85);
+    venda.Det[0].Imposto.vItem12741 = TMoeda::DeReal(12.34);
+    for (const int colunas : {32, 42}) {
+        impressora.SetColunasFonteNormal(colunas);
+        for (const bool umaLinha : {true, false}) {
+            extrato.ImprimeEmUmaLinha = umaLinha;
+            Venda();
+            EXPECT_TRUE(Contem("001 7891234567890 PAO FRANCES")) << colunas << umaLinha << Juntar(Linhas());
+            // os valores inteiros, dentro da largura condensada
+            bool valores = false;
+            for (const auto& l : Linhas())
+                if (l.find("(12,34) 1.851,85") != std::string::npos) {
+                    valores = true;
+                    EXPECT_LE(l.size() - std::string("</ae><c>").size(),
+                              static_cast<std::size_t>(impressora.ColunasFonteCondensada()))
+                        << l;
+                }
+            EXPECT_TRUE(valores) << colunas << umaLinha << Juntar(Linhas());
+        }
+    }
+}
+
 TEST_F(ExtratoBorda, ErrosDeLigacao) {
     extrato.PosPrinter = nullptr;
     try {
@@ -415,7 +502,7 @@ TEST_F(ExtratoBorda, ErrosDeLigacao) {
     }
     sat::TQuirSAT sat;
     sat.CFe.InterpretarXML(teste::LerDadoReal(kVendaXML));
-    sat.CFeCanc.InterpretarXML(teste::LerDadoReal(kCancXML));
+    sat.CFeCanc.InterpretarXML(teste::CancelamentoDaVendaReal());
     extrato.SetQuirSAT(&sat);
     extrato.ImprimirExtratoCancelamento(nullptr, nullptr);
     EXPECT_EQ(extrato.TipoExtrato(), teCancelamento);

@@ -107,10 +107,12 @@ TEST(ImprimirExtrato, PortaQueNaoEntregaEErro) {
 TEST(ImprimirExtrato, LinhasAntesDoCorte) {
     const QString venda = Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml"));
     const std::string corte("\x1dV\0\n", 4);  // corte total da Epson e o fim da linha
-    for (int linhas : {0, 4}) {
+    // sem --linhas, as mesmas dez linhas da janela
+    for (int linhas : {0, 4, 10}) {
         teste::TPastaTemporaria pasta;
-        const TExecucao r = Executar(
-            {"--cfe", venda, "--linhas", QString::number(linhas), "--porta", Q(pasta / "saida.txt")});
+        QStringList args{"--cfe", venda, "--porta", Q(pasta / "saida.txt")};
+        if (linhas != 10) args << "--linhas" << QString::number(linhas);
+        const TExecucao r = Executar(args);
         ASSERT_EQ(r.saida, 0) << r.mensagens;
         std::string avanco;
         for (int i = 0; i < linhas; ++i) avanco += " \n";
@@ -125,29 +127,25 @@ TEST(ImprimirExtrato, LinhasAntesDoCorte) {
 }
 
 // Impressora serial que ainda não leu nada: o programa fica preso no envio com a porta aberta e
-// configurada; o teste confere a configuração do terminal e então deixa o extrato sair
-TEST(ImprimirExtrato, VelocidadeParidadeEFluxoDaPortaSerial) {
+// configurada; devolve a configuração do terminal (quando o controle de fluxo, o último aplicado,
+// aparece) e então deixa o extrato sair
+termios TerminalDoExtrato(const QStringList& opcoesSeriais) {
     teste::TPastaTemporaria pasta;
     pasta.Gravar("venda.xml", CFeComItens(400));  // maior que o que o pseudoterminal guarda
+    termios t{};
     const int mestre = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(mestre, 0);
-    ASSERT_EQ(grantpt(mestre) | unlockpt(mestre), 0);
+    if (mestre < 0 || (grantpt(mestre) | unlockpt(mestre)) != 0) {
+        ADD_FAILURE() << "pseudoterminal";
+        return t;
+    }
     const std::string escravo = ptsname(mestre);
     const int fd = open(escravo.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
     QProcess processo;
-    processo.start(kPrograma, {"--cfe", Q(pasta / "venda.xml"), "--porta", QString::fromStdString(escravo), "--baud",
-                               "19200", "--paridade", "O", "--fluxo", "rts"});
-    termios t{};
+    processo.start(kPrograma, QStringList{"--cfe", Q(pasta / "venda.xml"), "--porta", QString::fromStdString(escravo)} +
+                                  opcoesSeriais);
     QDeadlineTimer prazo(5000);
-    // O controle de fluxo é o último aplicado
     while (!prazo.hasExpired() && (tcgetattr(fd, &t) != 0 || !(t.c_cflag & CRTSCTS)))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(t.c_cflag & CRTSCTS);
-    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
-    // O pseudoterminal do Linux recusa a paridade par e o DTR e não guarda o bit "com paridade";
-    // da ímpar fica o bit PARODD
-    EXPECT_TRUE(t.c_cflag & PARODD);
     char buf[4096];
     while (processo.state() != QProcess::NotRunning) {
         pollfd p{mestre, POLLIN, 0};
@@ -159,6 +157,66 @@ TEST(ImprimirExtrato, VelocidadeParidadeEFluxoDaPortaSerial) {
     EXPECT_EQ(processo.readAllStandardError().toStdString(), "");
     close(fd);
     close(mestre);
+    return t;
+}
+
+TEST(ImprimirExtrato, VelocidadeParidadeEFluxoDaPortaSerial) {
+    const termios t = TerminalDoExtrato({"--baud", "19200", "--paridade", "O", "--fluxo", "rts"});
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+    // O pseudoterminal do Linux recusa a paridade par e o DTR e não guarda o bit "com paridade";
+    // da ímpar fica o bit PARODD
+    EXPECT_TRUE(t.c_cflag & PARODD);
+}
+
+// Os parâmetros de [PosPrinter] ParamsString do PDV.INI (velocidade, paridade, bits de parada,
+// controle de fluxo) chegam à porta; --baud vale por cima deles. O pseudoterminal recusa 7 bits
+// de dados: os bits de dados são conferidos na configuração da porta do extrato da janela.
+TEST(ImprimirExtrato, ParametrosDoPdvIniNaPortaSerial) {
+    const QString parametros = "BAUD=115200 PARITY=O STOP=2 HANDSHAKE=RTS/CTS";
+    termios t = TerminalDoExtrato({"--parametros", parametros});
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_cflag & PARODD);
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    t = TerminalDoExtrato({"--parametros", parametros, "--baud", "4800"});
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B4800));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+}
+
+// Extrato de cancelamento só com o cancelamento desta venda: o par real dos dados de teste (a
+// chCanc é de outra venda) é recusado com saída 1 e nada vai para a impressora
+TEST(ImprimirExtrato, CancelamentoDeOutraVendaRecusado) {
+    teste::TPastaTemporaria pasta;
+    pasta.Gravar("da-venda.xml", teste::CancelamentoDaVendaReal());
+    const QString venda = Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml"));
+    const TExecucao outra = Executar({"--cfe", venda, "--canc",
+                                      Q(teste::CaminhoDadoReal("cancelarultimavenda/cfecanc-autorizado.xml")),
+                                      "--porta", Q(pasta / "saida.txt")});
+    EXPECT_EQ(outra.saida, 1) << outra.mensagens;
+    EXPECT_NE(outra.mensagens.find("imprimir-extrato: O CFe-Canc não é o cancelamento desta venda: chCanc "
+                                   "\"CFe35150908723218000186599000040190000360539948\", chave da venda "
+                                   "\"CFe35150708723218000186599000040190000215133408\""),
+              std::string::npos)
+        << outra.mensagens;
+    EXPECT_FALSE(std::filesystem::exists(pasta / "saida.txt"));
+    const TExecucao daVenda = Executar(
+        {"--cfe", venda, "--canc", Q(pasta / "da-venda.xml"), "--porta", Q(pasta / "saida.txt")});
+    EXPECT_EQ(daVenda.saida, 0) << daVenda.mensagens;
+    EXPECT_NE(pasta.Ler("saida.txt").find("CANCELAMENTO"), std::string::npos);
+}
+
+// CF-e real acentuado na forma dos equipamentos (declaração sem codificação, UTF-8): os acentos
+// saem certos na página da impressora
+TEST(ImprimirExtrato, VendaAcentuadaNaFormaDosEquipamentos) {
+    teste::TPastaTemporaria pasta;
+    const TExecucao r = Executar({"--cfe", Q(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado-acentuado.xml")),
+                                  "--pagina", "2", "--porta", Q(pasta / "saida.txt")});
+    ASSERT_EQ(r.saida, 0) << r.mensagens;
+    const std::string saida = pasta.Ler("saida.txt");
+    EXPECT_NE(saida.find("PADARIA S\xC7O JO\xC7O LTDA"), std::string::npos);  // "Ã" na cp850
+    EXPECT_NE(saida.find("P\xC7O FRANC\xD2S"), std::string::npos);
+    EXPECT_EQ(saida.find("\xC3"), std::string::npos);
 }
 
 TEST(ImprimirExtrato, AjudaNomeiaOFabricanteDeCadaModelo) {

@@ -86,6 +86,14 @@ TEST(PosPrinter, PaginaDeCodigo) {
         {TQuirPosPaginaCodigo::pcUTF8, "\xE7", "\xC3\xA7"},
         {TQuirPosPaginaCodigo::pc850, "\xE7", "\x87"},
         {TQuirPosPaginaCodigo::pc1252, "\xE7\x80", "\xE7\x80"},
+        // letra que a página não tem sai sem o acento, nunca "?"
+        {TQuirPosPaginaCodigo::pc437, "São João Ação Õ Ê ñ é"_cp,
+         "Sao Joao A\x87"
+         "ao O E \xA4 \x82"},
+        {TQuirPosPaginaCodigo::pc852, "São João Ação Õ Ê ñ é"_cp,
+         "Sao Joao A\x87"
+         "ao O E n \x82"},
+        {TQuirPosPaginaCodigo::pc860, "São Õ"_cp, "S\x84o \x99"},
     };
     for (const Caso& c : casos) {
         TImpressoraArquivo t;

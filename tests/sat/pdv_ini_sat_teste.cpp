@@ -107,6 +107,19 @@ TEST_F(PdvIniSAT, GravadoVoltaIgual) {
     EXPECT_FALSE(ini.ExisteChave("Fortes", "Imprime 2 vias"));
 }
 
+// Senhas e chave da rede com brancos no começo ou no fim voltam iguais do PDV.INI
+TEST_F(PdvIniSAT, SegredosDaRedeComBrancos) {
+    TValoresPaginaSAT v;
+    v.rede.textos[1] = "  chave do wifi ";  // codigo
+    v.rede.textos[8] = " senha";            // senha
+    v.rede.textos[11] = "proxy  ";          // proxy_senha
+    GravarPdvIniSAT(arquivo, v);
+    const TValoresPaginaSAT lido = Ler();
+    EXPECT_EQ(lido.rede.textos[1], v.rede.textos[1]);
+    EXPECT_EQ(lido.rede.textos[8], v.rede.textos[8]);
+    EXPECT_EQ(lido.rede.textos[11], v.rede.textos[11]);
+}
+
 TEST_F(PdvIniSAT, UTF8E1252) {
     TValoresPaginaSAT v;
     v.paginaDeCodigo = 65001;

@@ -310,8 +310,11 @@ TEST_F(MolduraSAT, PassoUTF8DosDadosDeVenda) {
         {"  <?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe> ",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?><CFe>\xC3\xA7</CFe>"},
         {"<CFe>\xE7</CFe>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>\xC3\xA7</CFe>"},
-        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe/>",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe/>"},
+        // a declaração que ele tinha dá lugar à de UTF-8 (duas declarações não são XML)
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><CFe>\xE7</CFe>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>\xC3\xA7</CFe>"},
+        {"<?xml version='1.0' encoding='UTF-8'?><CFe>\xC3\xA7</CFe>",
+         "<?xml version='1.0' encoding='UTF-8'?><CFe>\xC3\xA7</CFe>"},
     };
     for (const auto& c : casos) {
         sat.EnviarDadosVenda(c.dados);
@@ -331,6 +334,30 @@ TEST_F(MolduraSAT, RespostaDeVendaComESemDeclaracao) {
         sat.EnviarDadosVenda("<CFe/>");
         EXPECT_EQ(sat.CFe.infCFe.ID, "35150708723218000186599000040190000215133408");
         EXPECT_EQ(sat.CFe.Total.vCFe, TMoeda::DeInteiro(2));
+    }
+}
+
+// CF-e e CFe-Canc acentados devolvidos na forma dos equipamentos reais ("<?xml version="1.0"?>",
+// sem codificação, ou sem declaração): UTF-8, lidos com os acentos certos
+TEST_F(MolduraSAT, RespostasAcentuadasNaFormaDosEquipamentos) {
+    const std::string venda = teste::LerDadoReal("enviardadosvenda/cfe-autorizado-acentuado.xml");
+    const std::string canc = TrocarTodos(teste::LerDadoReal("cancelarultimavenda/cfecanc-autorizado.xml"),
+                                         "TANCA INFORMATICA EIRELI", "PADARIA SÃO JOÃO LTDA");
+    auto base64 = [](const std::string& t) { return QByteArray::fromStdString(t).toBase64().toStdString(); };
+    for (const bool comDeclaracao : {true, false}) {
+        const std::string v = comDeclaracao ? venda : venda.substr(venda.find("?>") + 2);
+        const std::string c = comDeclaracao ? canc : canc.substr(canc.find("?>") + 2);
+        sat.OnEnviarDadosVenda = [&](const std::string&, std::string& r) {
+            r = std::to_string(sat.numeroSessao()) + "|06000|0000|Emitido com sucesso|||" + base64(v);
+        };
+        sat.OnCancelarUltimaVenda = [&](const std::string&, std::string& r) {
+            r = std::to_string(sat.numeroSessao()) + "|07000|0000|Cupom cancelado com sucesso|||" + base64(c);
+        };
+        sat.EnviarDadosVenda("<CFe/>");
+        EXPECT_EQ(sat.CFe.Emit.xNome, "PADARIA SÃO JOÃO LTDA"_cp) << comDeclaracao;
+        EXPECT_EQ(sat.CFe.Det[0].Prod.xProd, "PÃO FRANCÊS"_cp) << comDeclaracao;
+        sat.CancelarUltimaVenda("CFe35150908723218000186599000040190000360539948", "<CFeCanc/>");
+        EXPECT_EQ(sat.CFeCanc.Emit.xNome, "PADARIA SÃO JOÃO LTDA"_cp) << comDeclaracao;
     }
 }
 
