@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/aparencia.h"
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
 #include "app/inicio.h"
@@ -58,6 +59,7 @@ quir::TRelancamento Relancamento() {
 
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
+    quir::PrepararAplicacao(aplicacao);
     UsarPastaDaInstalacao();
     quir::TOperadorQt operador;
 

@@ -41,6 +41,8 @@ void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& ex
     impressora.SetColunasFonteNormal(v.colunas);
     impressora.LinhasEntreCupons = v.linhasEntreCupons;
     impressora.SetEspacoEntreLinhas(static_cast<uint8_t>(std::clamp(v.espacoLinhas, 0, kEspacoLinhasMaximo)));
+    // sem papel ou desligada é dito antes do envio, nas impressoras que respondem à consulta de estado
+    impressora.VerificarImpressora = true;
     extrato.ImprimeQRCode = true;
     extrato.ImprimeEmUmaLinha = v.imprimirItemUmaLinha;
     extrato.SetNumCopias(v.imprimir2Vias ? 2 : 1);

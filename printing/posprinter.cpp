@@ -200,15 +200,16 @@ void TQuirPosPrinter::EsvaziarBufferSeCheio() {
     Imprimir("", false, true, true, 1);
 }
 
+// Antes do envio: a impressora que diz estar sem papel, aberta, desligada ou em erro não recebe nada
 void TQuirPosPrinter::VerificarStatus() {
     TQuirPosStatus s = LerStatusImpressora(1);
     static const std::pair<TQuirPosTipoStatus, const char*> falhas[] = {
-        {TQuirPosTipoStatus::stTampaAberta, "com Tampa Aberta"},
-        {TQuirPosTipoStatus::stSemPapel, "Sem Papel"},
-        {TQuirPosTipoStatus::stOffLine, "Desligada"},
-        {TQuirPosTipoStatus::stErro, "em Erro"}};
+        {TQuirPosTipoStatus::stTampaAberta, "com Tampa Aberta: feche a tampa e imprima de novo"},
+        {TQuirPosTipoStatus::stSemPapel, "Sem Papel: coloque papel e imprima de novo"},
+        {TQuirPosTipoStatus::stOffLine, "Desligada (fora de linha): ligue-a e imprima de novo"},
+        {TQuirPosTipoStatus::stErro, "em Erro: confira a impressora e imprima de novo"}};
     for (const auto& [status, texto] : falhas)
-        if (s.Tem(status)) Erro(std::string("Impressora ") + texto);
+        if (s.Tem(status)) Erro(Utf8ParaCp1252(std::string("Impressora de cupom ") + texto + "; nada foi enviado."));
 }
 
 void TQuirPosPrinter::Imprimir(const std::string& texto, bool pulaLinha, bool decodificarTags, bool codificarPagina,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "comum/erros.h"
 #include "comum/paginacodigo.h"
 
 namespace quir::sat {
@@ -174,6 +175,38 @@ std::string CodigoSATComZeros(int codigo) {
     char texto[16];
     std::snprintf(texto, sizeof texto, "%05d", codigo);
     return texto;
+}
+
+namespace {
+
+// Trecho da linha do log e a explicação (UTF-8 no fonte)
+struct TExplicacaoLog {
+    const char* trecho;
+    const char* explicacao;
+};
+
+constexpr TExplicacaoLog kExplicacoesLog[] = {
+    {"QuirSAT.Inicializado",
+     "O SAT foi inicializado: a biblioteca do fabricante foi carregada e os comandos já podem ser enviados."},
+    {"QuirSAT.DesInicializado", "O SAT foi desinicializado: clique em Inicializar antes do próximo comando."},
+    {"QuirSAT não foi inicializado corretamente",
+     "O SAT não está inicializado. Clique em Inicializar antes de enviar a venda ou qualquer outro comando."},
+    {"Modelo de SAT não definido",
+     "Escolha o Modelo do SAT (satDinamico_stdcall) na página \"Dados do SAT CFe\" e clique em Inicializar."},
+    {"Arquivo não encontrado",
+     "A biblioteca do SAT não foi encontrada: confira o fabricante marcado e o \"Nome da DLL\" na página "
+     "\"Dados do SAT CFe\"."},
+    {"SAT ocupado", "O SAT ainda não respondeu ao comando anterior: espere a resposta e repita."},
+    {"Nenhum CFe carregado", "Envie a venda (ou escolha o XML de um CF-e) antes de imprimir o extrato."},
+    {"Nenhum CFeCanc ou CFe carregado", "Envie o cancelamento antes de imprimir o extrato do cancelamento."},
+};
+
+}  // namespace
+
+std::optional<std::string> ExplicacaoLogSAT(std::string_view linha) {
+    for (const TExplicacaoLog& e : kExplicacoesLog)
+        if (linha.find(Utf8ParaCp1252(e.trecho)) != std::string_view::npos) return Utf8ParaCp1252(e.explicacao);
+    return ExplicacaoTextoSistema(linha);
 }
 
 }  // namespace quir::sat

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -8,6 +13,7 @@
 
 #include "app/operador_qt.h"
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 #include "tests/app/aplicacao_qt.h"
 
 using namespace quir;
@@ -92,4 +98,102 @@ TEST(OperadorQt, MensagemMostraOTextoDoSistema) {
     });
     operador.Mensagem("Credencial Inválida!"_cp);
     EXPECT_EQ(texto, QStringLiteral("Credencial Inválida!"));
+}
+
+// Um Enter (ou Esc) numa pergunta responde "Não": nada que apaga ou sobrescreve é confirmado por
+// uma tecla perdida
+TEST(OperadorQt, NaoEARespostaPadrao) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    QString padrao;
+    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
+        padrao = caixa.defaultButton() ? caixa.defaultButton()->text() : QString();
+        QTest::keyClick(&caixa, Qt::Key_Return);
+    });
+    EXPECT_FALSE(operador.Pergunta("Confirma a Exclusão de TODAS AS IMPRESSORAS CADASTRADAS ? "_cp, "Confirmação"_cp));
+    EXPECT_EQ(padrao, QStringLiteral("&Não"));
+    AoAparecer<QMessageBox>([](QMessageBox& caixa) { QTest::keyClick(&caixa, Qt::Key_Escape); });
+    EXPECT_FALSE(operador.Pergunta("x", "y"));
+}
+
+// XML ou Base64 longos: a caixa mostra o começo e o texto inteiro na área de detalhe (que rola);
+// ela cabe na tela com o OK visível
+TEST(OperadorQt, MensagemLongaCabeNaTela) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    std::string xml = "<CFe><infCFe>";
+    for (int i = 0; i < 400; ++i) xml += "<det nItem=\"" + std::to_string(i) + "\"><prod>ITEM</prod></det>\r\n";
+    xml += std::string(3000, 'A') + "</infCFe></CFe>";
+    QString texto, detalhe;
+    QRect caixaNaTela, tela;
+    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
+        texto = caixa.text();
+        detalhe = caixa.detailedText();
+        caixaNaTela = caixa.frameGeometry();
+        tela = caixa.screen()->availableGeometry();
+        caixa.accept();
+    });
+    operador.Mensagem(xml);
+    EXPECT_LE(texto.count(QLatin1Char('\n')), 20);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("<CFe><infCFe><det nItem=\"0\">")));  // texto simples, não HTML
+    EXPECT_EQ(detalhe, QString::fromStdString(QuebrasLF(xml)));
+    EXPECT_LE(caixaNaTela.width(), tela.width());
+    EXPECT_LE(caixaNaTela.height(), tela.height());
+}
+
+// A mensagem detalhada: o que houve e o que fazer no texto, o original como detalhe
+TEST(OperadorQt, MensagemDetalhadaGuardaOOriginalNoDetalhe) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    QString texto, detalhe;
+    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
+        texto = caixa.text();
+        detalhe = caixa.detailedText();
+        caixa.accept();
+    });
+    operador.MensagemDetalhada("A conexão foi recusada."_cp, "Connection refused");
+    EXPECT_EQ(texto, QStringLiteral("A conexão foi recusada."));
+    EXPECT_EQ(detalhe, QStringLiteral("Connection refused"));
+}
+
+// O código de ativação não aparece na caixa
+TEST(OperadorQt, EntradaSecretaNaoMostraOTexto) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    QLineEdit::EchoMode eco = QLineEdit::Normal;
+    AoAparecer<QInputDialog>([&](QInputDialog& d) {
+        eco = d.textEchoMode();
+        d.accept();
+    });
+    EXPECT_EQ(operador.EntradaSecreta("Trocar Código de Ativação"_cp, "Código:"_cp, "bema1234"), "bema1234");
+    EXPECT_EQ(eco, QLineEdit::Password);
+}
+
+// Quebras de linha de CR sozinho (Bematech -4, a mensagem da Z da Epson) viram linhas
+TEST(OperadorQt, CRSozinhoQuebraALinha) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    QString texto;
+    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
+        texto = caixa.text();
+        caixa.accept();
+    });
+    operador.Mensagem(
+        "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r\n"
+        "Favor verificar !"_cp);
+    EXPECT_EQ(texto, QStringLiteral("O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\n"
+                                    "\"C:\\Windows\\System\",\nFavor verificar !"));
+}
+
+// Os diálogos do próprio Qt falam português
+TEST(OperadorQt, DialogosDoQtEmPortugues) {
+    teste::AplicacaoQt();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Abrir"));
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList rotulos;
+    for (QLabel* rotulo : dialogo.findChildren<QLabel*>()) rotulos << rotulo->text();
+    EXPECT_TRUE(rotulos.join(QLatin1Char('|')).contains(QStringLiteral("Nome do arquivo")))
+        << rotulos.join('|').toStdString();
 }

@@ -173,9 +173,10 @@ TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
         std::string ultimaMensagem;
     } casos[] = {
         {"btn_CadastrarAliquota", {true, true}, "18", "Aliquotas", "T1800", "Alíquota Cadastrada com Sucesso"_cp},
-        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", ""},
-        {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", ""},
-        {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", ""},
+        // cada operação termina dizendo o que foi feito
+        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", "Horário de verão programado na impressora."_cp},
+        {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", "Leitura \"X\" emitida."},
+        {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", "Redução \"Z\" emitida."_cp},
         {"btn_ZPendente", {}, std::nullopt, "ZPendente", "1", "Redução \"Z\" Pendente."_cp},
     };
     for (auto& c : casos) {

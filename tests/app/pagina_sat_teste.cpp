@@ -49,6 +49,8 @@ TEST_F(PaginaSAT, ErroNoTopoVaiParaOLog) {
     EXPECT_TRUE(MostrouTrecho("EQuirSATErro - "));
 }
 
+// O CNPJ e a UF vêm do estabelecimento escolhido, tenha a página dele sido aberta ou não: a UF que
+// estava no campo (do PDV.INI ou digitada) não vai ao SAT
 TEST_F(PaginaSAT, AtivarValidaEAtiva) {
     Inicializar();
     Sat().edt_EmitCNPJ->setText(" ");
@@ -56,15 +58,15 @@ TEST_F(PaginaSAT, AtivarValidaEAtiva) {
     EXPECT_TRUE(Mostrou("O CNPJ do Estabelecimento deve ser informado ( Corvex )"));
     EXPECT_EQ(Sat().pc_SAT->currentWidget(), Sat().tsDadosEmit);
     Sat().edt_EmitCNPJ->setText("08723218000186");
-    Sat().edt_EmitCodigoUF->setText("");
+    Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(-1);
     Clicar(Sat().btn_Ativar);
     EXPECT_TRUE(Mostrou("O Código da UF do Estabelecimento deve ser informado ( Corvex )."_cp));
-    Sat().edt_EmitCodigoUF->setText("SP");
-    Clicar(Sat().btn_Ativar);
-    EXPECT_TRUE(Mostrou("'SP' não é um valor inteiro válido"_cp));
-    Sat().edt_EmitCodigoUF->setText("35");
+    Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(0);
+    Sat().pc_SAT->setCurrentWidget(Sat().tsDadosSAT);
+    Sat().edt_EmitCodigoUF->setText("11");
     Ativar();
-    EXPECT_TRUE(Sat().mLog->toPlainText().contains("AtivarSAT( 1, 08723218000186, 35 )"));
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("AtivarSAT( 1, 08723218000186, 31 )"));
+    EXPECT_EQ(Sat().edt_EmitCodigoUF->text(), "31");
     EXPECT_EQ(Sat().pnl_CodigoRetorno->text(), "4000");
 }
 
@@ -155,9 +157,20 @@ TEST_F(PaginaSAT, ConsultaDeSessaoRecusaZeroELetras) {
 TEST_F(PaginaSAT, TrocaDeCodigoSoGravaCom18000) {
     Inicializar();
     Ativar();
+    // só com a confirmação ("Não" é o padrão): nada é pedido nem enviado
+    const std::size_t entradas = operador.entradas.size();
+    operador.respostasPergunta = {false};
+    Clicar(Sat().btn_TrocarCodigoAtivacao);
+    EXPECT_EQ(operador.entradas.size(), entradas);
+    EXPECT_EQ(Retorno(), 4000);
+    operador.respostasPergunta = {true, true, true};
     operador.respostasEntrada = {std::string("errado"), std::string("1"), std::string("novo1234")};
     Clicar(Sat().btn_TrocarCodigoAtivacao);
     EXPECT_NE(Retorno(), 18000);
+    // os códigos, o atual e o novo, não aparecem nas caixas
+    EXPECT_EQ(operador.entradasSecretas,
+              (std::vector<std::string>{"Entre com o Código de Ativação ou de Emergência:"_cp,
+                                        "Entre com o Número do Novo Código de Ativação:"_cp}));
     EXPECT_EQ(Sat().edt_CodigoAtivacao->text(), "12345678");
     EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
 
@@ -174,17 +187,29 @@ TEST_F(PaginaSAT, TrocaDeCodigoSoGravaCom18000) {
     EXPECT_EQ(operador.entradas.back(), "Entre com o Número do Novo Código de Ativação:"_cp);
 }
 
-TEST_F(PaginaSAT, ExtrairLogsSubstituiOArquivo) {
+// O log do equipamento vai para um arquivo ao lado do log da sessão, que fica como estava; os
+// acentos do equipamento (UTF-8) chegam no texto do log (CP1252), como as respostas
+TEST_F(PaginaSAT, ExtrairLogsNaoSubstituiOLogDaSessao) {
     Inicializar();
     Ativar();
-    const auto arquivo = pasta / "QuirSAT.log";
-    ASSERT_TRUE(LerArquivo(arquivo).find("AtivarSAT") != std::string::npos);
+    const auto sessao = pasta / "QuirSAT.log";
+    const std::string antes = LerArquivo(sessao);
+    ASSERT_TRUE(antes.find("AtivarSAT") != std::string::npos);
+    {
+        std::ofstream log(pasta / "equipamento" / "log.txt", std::ios::app | std::ios::binary);
+        log << "20261213120000|SAT|info|Opera\xC3\xA7\xC3\xA3o conclu\xC3\xAD"
+               "da\n";
+    }
     Clicar(Sat().btn_ExcluirLogs);
-    const std::string conteudo = LerArquivo(arquivo);
+    const auto equipamento = pasta / "QuirSAT-equipamento.log";
+    const std::string conteudo = LerArquivo(equipamento);
     EXPECT_EQ(conteudo.find("AtivarSAT( 1"), std::string::npos);
-    EXPECT_FALSE(conteudo.empty());
+    EXPECT_NE(conteudo.find("Opera\xE7\xE3o conclu\xED"
+                            "da"),
+              std::string::npos);
+    EXPECT_EQ(LerArquivo(sessao).substr(0, antes.size()), antes);
     ASSERT_EQ(abertos.size(), 1u);
-    EXPECT_EQ(abertos[0], arquivo);
+    EXPECT_EQ(abertos[0], equipamento);
 }
 
 // Extração recusada pelo equipamento: o log do componente fica como estava, nada é aberto e o
@@ -235,7 +260,9 @@ TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
         {Sat().btn_Desbloquear, 17000}, {Sat().btn_Desbloquear, 17005}, {Sat().btn_AtualizarSoftwareSAT, 14000},
     };
     for (const auto& c : casos) {
+        operador.respostasPergunta = {true};  // o bloqueio só com a confirmação
         Clicar(c.botao);
+        operador.respostasPergunta.clear();
         EXPECT_EQ(Retorno(), c.codigo) << c.botao->objectName().toStdString();
         EXPECT_EQ(Sat().pnl_CodigoRetorno->text().toInt(), c.codigo);
     }

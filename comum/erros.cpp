@@ -1,0 +1,51 @@
+#include "comum/erros.h"
+
+#include "comum/paginacodigo.h"
+#include "comum/texto.h"
+
+namespace quir {
+namespace {
+
+// Trecho do texto em inglês e o que ele quer dizer para o técnico (UTF-8 no fonte)
+struct TExplicacao {
+    const char* trecho;
+    const char* explicacao;
+};
+
+constexpr TExplicacao kExplicacoes[] = {
+    {"connection refused",
+     "A conexão foi recusada: nada aceita conexões no endereço e na porta informados. Confira o endereço, a "
+     "porta e se o equipamento (ou o servidor) está ligado."},
+    {"connection timed out",
+     "O endereço informado não respondeu a tempo. Confira o endereço, o cabo de rede e se o equipamento está "
+     "ligado."},
+    {"host not found",
+     "O nome do computador informado não foi encontrado na rede. Confira o nome ou use o endereço IP."},
+    {"network is unreachable", "A rede do endereço informado não é alcançável daqui. Confira o cabo e a rede."},
+    {"no route to host", "O endereço informado não é alcançável daqui. Confira o endereço, o cabo e a rede."},
+    {"permission denied",
+     "O sistema negou o acesso. Confira as permissões do arquivo ou da porta (o usuário no grupo dialout ou lp, "
+     "por exemplo)."},
+    {"no such file or directory", "O arquivo ou a porta informada não existe. Confira o nome e o caminho."},
+    {"device or resource busy", "A porta está em uso por outro programa. Feche o outro programa e repita."},
+    {"no space left on device", "O disco está cheio. Libere espaço e repita."},
+    {"read-only file system", "O disco está só para leitura. Confira a pasta de gravação."},
+};
+
+}  // namespace
+
+std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto) {
+    const std::string minusculas = Minusculas(texto);
+    for (const TExplicacao& e : kExplicacoes)
+        if (minusculas.find(e.trecho) != std::string::npos) return Utf8ParaCp1252(e.explicacao);
+    return std::nullopt;
+}
+
+TMensagemErro MensagemDoErro(const std::exception& erro) {
+    if (const auto* explicado = dynamic_cast<const TErroComExplicacao*>(&erro))
+        return {explicado->Explicacao(), explicado->Detalhe()};
+    if (auto explicacao = ExplicacaoTextoSistema(erro.what())) return {*explicacao, erro.what()};
+    return {erro.what(), {}};
+}
+
+}  // namespace quir
