@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "app/texto_qt.h"
-#include "comum/erros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 
@@ -139,8 +138,7 @@ bool ExecutaMostrandoErro(TOperador& operador, const std::function<void()>& acao
         acao();
         return true;
     } catch (const std::exception& erro) {
-        const TMensagemErro mensagem = MensagemDoErro(erro);
-        operador.MensagemDetalhada(mensagem.texto, mensagem.detalhe);
+        operador.MostrarErro(erro);
         return false;
     }
 }

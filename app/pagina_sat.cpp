@@ -252,8 +252,8 @@ void TPaginaSATJanela::LigarEventos() {
 }
 
 void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
+    if (!principal_.rb_SAT->isChecked()) return operador_.MostrarErro(erro);
     const TMensagemErro mensagem = MensagemDoErro(erro);
-    if (!principal_.rb_SAT->isChecked()) return operador_.MensagemDetalhada(mensagem.texto, mensagem.detalhe);
     if (!mensagem.detalhe.empty()) explicacaoErro_ = mensagem.texto;
     sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(erro.what()));
 }

@@ -32,6 +32,13 @@ constexpr TExplicacao kExplicacoes[] = {
     {"read-only file system", "O disco está só para leitura. Confira a pasta de gravação."},
 };
 
+// O que o sistema diz antes do texto de fora ("Erro ao abrir a porta COM1: Permission denied"):
+// o começo até o primeiro ": "; vazio quando o texto é todo de fora
+std::string_view OQueFalhou(std::string_view texto) {
+    const std::size_t fim = texto.find(": ");
+    return fim == std::string_view::npos ? std::string_view() : texto.substr(0, fim);
+}
+
 }  // namespace
 
 std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto) {
@@ -44,7 +51,11 @@ std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto) {
 TMensagemErro MensagemDoErro(const std::exception& erro) {
     if (const auto* explicado = dynamic_cast<const TErroComExplicacao*>(&erro))
         return {explicado->Explicacao(), explicado->Detalhe()};
-    if (auto explicacao = ExplicacaoTextoSistema(erro.what())) return {*explicacao, erro.what()};
+    if (auto explicacao = ExplicacaoTextoSistema(erro.what())) {
+        const std::string_view oQueFalhou = OQueFalhou(erro.what());
+        if (!oQueFalhou.empty()) explicacao = std::string(oQueFalhou) + ".\r\n" + *explicacao;
+        return {*explicacao, erro.what()};
+    }
     return {erro.what(), {}};
 }
 

@@ -24,7 +24,8 @@ public:
 };
 
 // Texto de um erro para o operador: a explicação em português e o texto original como detalhe
-// (vazio quando o próprio texto já é a mensagem)
+// (vazio quando o próprio texto já é a mensagem). Num texto do sistema em inglês, a explicação
+// começa pelo que o nosso texto diz que falhou, antes do ": " ("Erro ao abrir a porta COM1.").
 struct TMensagemErro {
     std::string texto;
     std::string detalhe;

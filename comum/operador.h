@@ -1,9 +1,12 @@
 #pragma once
 // Tudo o que pergunta ou avisa o operador passa por aqui: a janela implementa com os
 // diálogos do Qt, os testes com um roteiro de respostas. Textos em CP1252.
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "comum/erros.h"
 
 namespace quir {
 
@@ -17,6 +20,12 @@ public:
     // detalhe é uma mensagem comum. Quem não separa as duas partes mostra o detalhe depois.
     virtual void MensagemDetalhada(std::string_view texto, std::string_view detalhe) {
         Mensagem(detalhe.empty() ? std::string(texto) : std::string(texto) + "\r\n\r\n" + std::string(detalhe));
+    }
+    // Um erro: a explicação em português, com o texto original como detalhe, quando ele tem uma
+    // (um texto do sistema em inglês); senão o próprio texto
+    void MostrarErro(const std::exception& erro) {
+        const TMensagemErro mensagem = MensagemDoErro(erro);
+        MensagemDetalhada(mensagem.texto, mensagem.detalhe);
     }
     // Pergunta Sim/Não; verdadeiro para Sim. "Não" é a resposta padrão (Enter, Esc).
     virtual bool Pergunta(std::string_view texto, std::string_view titulo) = 0;

@@ -49,7 +49,7 @@ TResultadoAtualizacao AtualizarDadosECF(TImpressoraFiscal& ecf, const TPassosAtu
         resultado.Campos = campos;
         if (passos.ConsultarAliquotas) passos.ConsultarAliquotas();
     } catch (const std::exception& erro) {
-        ecf.Operador().Mensagem(erro.what());
+        ecf.Operador().MostrarErro(erro);
     }
     resultado.EncerrarPrograma = ecf.EncerrarPrograma();
     return resultado;

@@ -48,8 +48,9 @@ std::string TextoMoeda(const TMoeda& valor);
 // do botão e do registro; os campos quando a leitura foi aceita. Os dados deixam de ser velhos.
 std::optional<TCamposDadosECF> LeDadosECF(TImpressoraFiscal& ecf);
 
-// Erros lançados durante a leitura são mostrados ao operador com seu próprio texto; o
-// cursor de espera volta em qualquer caso
+// Erros lançados durante a leitura são mostrados ao operador com seu próprio texto (um texto do
+// sistema em inglês, explicado em português, fica como detalhe); o cursor de espera volta em
+// qualquer caso
 TResultadoAtualizacao AtualizarDadosECF(TImpressoraFiscal& ecf, const TPassosAtualizacao& passos);
 
 }  // namespace quir
