@@ -9,7 +9,9 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
+#include "app/texto_qt.h"
 #include "comum/paginacodigo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/app/pagina_sat_apoio.h"
@@ -47,6 +49,40 @@ TEST_F(PaginaSAT, ErroNoTopoVaiParaOLog) {
     EXPECT_EQ(Sat().btn_Inicializar->text(), "&Inicializar");
     EXPECT_TRUE(Sat().mLog->toPlainText().startsWith("EQuirSATErro - "));
     EXPECT_TRUE(MostrouTrecho("EQuirSATErro - "));
+}
+
+// A caixa de uma linha do log mostra a linha como ela está no log e, abaixo dela, o que houve e o
+// que fazer
+TEST_F(PaginaSAT, CaixaDaLinhaDoLogDizOQueFazer) {
+    const std::string semBiblioteca = (pasta / "nao-existe" / "bemasat.dll").string();
+    struct {
+        const char* nome;
+        std::function<void()> acao;
+        std::string linha;  // como no log
+        std::string explicacao;
+    } casos[] = {
+        {"SemInicializar", [this] { Clicar(Sat().btn_ConsultarSAT); },
+         "EQuirSATErro - QuirSAT não foi inicializado corretamente"_cp,
+         "O SAT não está inicializado. Clique em Inicializar antes de enviar a venda ou qualquer outro comando."_cp},
+        {"SemBiblioteca",
+         [&] {
+             Sat().edt_NomeDLL->setText(QString::fromStdString(semBiblioteca));
+             Clicar(Sat().btn_Inicializar);
+             Sat().edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
+         },
+         "EQuirSATErro - Arquivo não encontrado: "_cp + semBiblioteca,
+         "A biblioteca do SAT não foi encontrada: confira o fabricante marcado e o \"Nome da DLL\" na página "
+         "\"Dados do SAT CFe\"."_cp},
+        {"Inicializado", [this] { Clicar(Sat().btn_Inicializar); }, "QuirSAT.Inicializado",
+         "O SAT foi inicializado: a biblioteca do fabricante foi carregada e os comandos já podem ser enviados."_cp},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.acao();
+        EXPECT_TRUE(Sat().mLog->toPlainText().endsWith(ParaQString(c.linha)))
+            << Sat().mLog->toPlainText().toStdString();
+        EXPECT_TRUE(Mostrou(c.linha + "\r\n\r\n" + c.explicacao)) << ::testing::PrintToString(operador.mensagens);
+    }
 }
 
 // O CNPJ e a UF vêm do estabelecimento escolhido, tenha a página dele sido aberta ou não: a UF que

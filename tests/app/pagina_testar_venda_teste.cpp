@@ -156,6 +156,24 @@ TEST_F(TestarVenda, SemPapelAvisaAntesDeEnviar) {
     EXPECT_EQ(impressora.Recebido(consulta.size() + 1, 300).size(), consulta.size());
 }
 
+// "Gerar Cancelamento" abre o diálogo na pasta em que as vendas do emitente são gravadas (CNPJ e
+// mês), ou na parte dela que já existe antes da primeira venda
+TEST_F(TestarVenda, CancelamentoAbreNaPastaDasVendas) {
+    operador.respostasArquivo = {std::nullopt};
+    Clicar(Sat().btn_GerarCancelamento);
+    ASSERT_EQ(operador.pastasAbertura.size(), 1u);
+    EXPECT_EQ(operador.pastasAbertura.back(), pasta.Caminho().string());
+
+    Preparar();
+    EnviarVenda();
+    operador.respostasArquivo = {std::nullopt};
+    Clicar(Sat().btn_GerarCancelamento);
+    ASSERT_EQ(operador.pastasAbertura.size(), 2u);
+    EXPECT_EQ(operador.pastasAbertura.back(),
+              std::filesystem::path(Componente().CFe.NomeArquivoAtual).parent_path().string());
+    EXPECT_TRUE(Sat().mCancelamentoEnviar->toPlainText().isEmpty());
+}
+
 // Caminho completo na impressora emulada: venda, extrato, cancelamento e extrato dele
 TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
     TEmulador impressora("escpos");
