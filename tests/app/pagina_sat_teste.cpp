@@ -313,6 +313,23 @@ TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
     EXPECT_EQ(Sat().mLog->toPlainText(), log);
 }
 
+// "Bloquear" só com a confirmação: o "Não" (o padrão) não manda nada ao equipamento
+TEST_F(PaginaSAT, BloquearPerguntaAntes) {
+    Inicializar();
+    Ativar();
+    const QString log = Sat().mLog->toPlainText();
+    operador.respostasPergunta = {false};
+    Clicar(Sat().btn_Bloquear);
+    ASSERT_EQ(operador.perguntas.size(), 1u);
+    EXPECT_EQ(operador.perguntas[0],
+              "Confirma o Bloqueio do SAT ? Bloqueado, o SAT não emite CF-e até ser desbloqueado."_cp);
+    EXPECT_EQ(Sat().mLog->toPlainText(), log);
+    EXPECT_EQ(Retorno(), 4000);
+    operador.respostasPergunta = {true};
+    Clicar(Sat().btn_Bloquear);
+    EXPECT_EQ(Retorno(), 16000);
+}
+
 TEST_F(PaginaSAT, TesteFimAFimMostraOCFeRecebido) {
     Inicializar();
     Ativar();

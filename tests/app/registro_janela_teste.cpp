@@ -236,11 +236,11 @@ TEST_F(RegistroJanela, RegistroDepoisDaReducaoZLeAImpressoraDeNovo) {
         ASSERT_EQ(Texto("edt_CRZ_IF"), "42");
         operador.respostasPergunta = {true};
         Clicar("btn_LeituraZ");
-        EXPECT_EQ(operador.mensagens.back(), Utf8ParaCp1252("Redução \"Z\" emitida."));
+        EXPECT_THAT(operador.mensagens, ElementsAre(Utf8ParaCp1252("Redução \"Z\" emitida.")));
         EXPECT_EQ(Texto("edt_CRZ_IF"), "");
         EXPECT_EQ(Controle<QLineEdit>("edt_CRZ_IF")->placeholderText(), QStringLiteral("desatualizado"));
         Registrar();
-        ASSERT_EQ(operador.mensagens.back(), kSucesso);
+        ASSERT_THAT(operador.mensagens, ::testing::Contains(kSucesso));
         EXPECT_EQ(LinhaDecodificada("IMP_VLR_GT_PAF, IMP_VLR_VENDA_BRUTA, IMP_CRZ"),
                   (std::vector<std::string>{"1242,45", "0", "43"}));
     }
