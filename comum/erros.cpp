@@ -6,12 +6,7 @@
 namespace quir {
 namespace {
 
-// Trecho do texto em inglês e o que ele quer dizer para o técnico (UTF-8 no fonte)
-struct TExplicacao {
-    const char* trecho;
-    const char* explicacao;
-};
-
+// Textos em inglês do sistema e das bibliotecas
 constexpr TExplicacao kExplicacoes[] = {
     {"connection refused",
      "A conexão foi recusada: nada aceita conexões no endereço e na porta informados. Confira o endereço, a "
@@ -41,11 +36,16 @@ std::string_view OQueFalhou(std::string_view texto) {
 
 }  // namespace
 
-std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto) {
+std::optional<std::string> ExplicacaoDoTrecho(std::span<const TExplicacao> tabela, std::string_view texto) {
     const std::string minusculas = Minusculas(texto);
-    for (const TExplicacao& e : kExplicacoes)
-        if (minusculas.find(e.trecho) != std::string::npos) return Utf8ParaCp1252(e.explicacao);
+    for (const TExplicacao& e : tabela)
+        if (minusculas.find(Minusculas(Utf8ParaCp1252(e.trecho))) != std::string::npos)
+            return Utf8ParaCp1252(e.explicacao);
     return std::nullopt;
+}
+
+std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto) {
+    return ExplicacaoDoTrecho(kExplicacoes, texto);
 }
 
 TMensagemErro MensagemDoErro(const std::exception& erro) {

@@ -2,6 +2,7 @@
 // Erros comuns do sistema. O texto de what() está em CP1252, como todo texto do sistema.
 #include <exception>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,15 @@ struct TMensagemErro {
     std::string detalhe;
 };
 TMensagemErro MensagemDoErro(const std::exception& erro);
+
+// Trecho de um texto e o que ele quer dizer para o técnico (os dois em UTF-8 no fonte)
+struct TExplicacao {
+    const char* trecho;
+    const char* explicacao;
+};
+// A explicação (CP1252) do primeiro trecho da tabela que o texto contém, sem diferença de
+// maiúsculas; nullopt quando nenhum
+std::optional<std::string> ExplicacaoDoTrecho(std::span<const TExplicacao> tabela, std::string_view texto);
 
 // Explicação em português de um texto em inglês do sistema ou de uma biblioteca ("Connection
 // refused"); nullopt quando o texto não tem uma

@@ -179,13 +179,8 @@ std::string CodigoSATComZeros(int codigo) {
 
 namespace {
 
-// Trecho da linha do log e a explicação (UTF-8 no fonte)
-struct TExplicacaoLog {
-    const char* trecho;
-    const char* explicacao;
-};
-
-constexpr TExplicacaoLog kExplicacoesLog[] = {
+// Linhas do log do componente
+constexpr TExplicacao kExplicacoesLog[] = {
     {"QuirSAT.Inicializado",
      "O SAT foi inicializado: a biblioteca do fabricante foi carregada e os comandos já podem ser enviados."},
     {"QuirSAT.DesInicializado", "O SAT foi desinicializado: clique em Inicializar antes do próximo comando."},
@@ -204,8 +199,7 @@ constexpr TExplicacaoLog kExplicacoesLog[] = {
 }  // namespace
 
 std::optional<std::string> ExplicacaoLogSAT(std::string_view linha) {
-    for (const TExplicacaoLog& e : kExplicacoesLog)
-        if (linha.find(Utf8ParaCp1252(e.trecho)) != std::string_view::npos) return Utf8ParaCp1252(e.explicacao);
+    if (auto explicacao = ExplicacaoDoTrecho(kExplicacoesLog, linha)) return explicacao;
     return ExplicacaoTextoSistema(linha);
 }
 

@@ -2,14 +2,15 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QInputDialog>
-#include <QLabel>
-#include <QMessageBox>
 #include <QTimer>
+#include <functional>
 
 #include "app/operador_qt.h"
 #include "comum/paginacodigo.h"
@@ -28,6 +29,24 @@ void AoAparecer(std::function<void(TDialogo&)> agir) {
         ASSERT_NE(dialogo, nullptr);
         agir(*dialogo);
     });
+}
+
+// O que a caixa de mensagem mostrou; ela é fechada com OK
+struct TCaixaMostrada {
+    QString texto, detalhe;
+    QRect moldura, tela;
+};
+
+TCaixaMostrada CaixaDe(const std::function<void(TOperadorQt&)>& mostrar) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    TCaixaMostrada vista;
+    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
+        vista = {caixa.text(), caixa.detailedText(), caixa.frameGeometry(), caixa.screen()->availableGeometry()};
+        caixa.accept();
+    });
+    mostrar(operador);
+    return vista;
 }
 
 void Clicar(QMessageBox& caixa, const QString& texto) {
@@ -89,15 +108,8 @@ TEST(OperadorQt, EntradaLargaParaOTitulo) {
 }
 
 TEST(OperadorQt, MensagemMostraOTextoDoSistema) {
-    teste::AplicacaoQt();
-    TOperadorQt operador;
-    QString texto;
-    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
-        texto = caixa.text();
-        caixa.accept();
-    });
-    operador.Mensagem("Credencial Inválida!"_cp);
-    EXPECT_EQ(texto, QStringLiteral("Credencial Inválida!"));
+    const TCaixaMostrada caixa = CaixaDe([](TOperadorQt& o) { o.Mensagem("Credencial Inválida!"_cp); });
+    EXPECT_EQ(caixa.texto, QStringLiteral("Credencial Inválida!"));
 }
 
 // Um Enter (ou Esc) numa pergunta responde "Não": nada que apaga ou sobrescreve é confirmado por
@@ -119,41 +131,23 @@ TEST(OperadorQt, NaoEARespostaPadrao) {
 // XML ou Base64 longos: a caixa mostra o começo e o texto inteiro na área de detalhe (que rola);
 // ela cabe na tela com o OK visível
 TEST(OperadorQt, MensagemLongaCabeNaTela) {
-    teste::AplicacaoQt();
-    TOperadorQt operador;
     std::string xml = "<CFe><infCFe>";
     for (int i = 0; i < 400; ++i) xml += "<det nItem=\"" + std::to_string(i) + "\"><prod>ITEM</prod></det>\r\n";
     xml += std::string(3000, 'A') + "</infCFe></CFe>";
-    QString texto, detalhe;
-    QRect caixaNaTela, tela;
-    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
-        texto = caixa.text();
-        detalhe = caixa.detailedText();
-        caixaNaTela = caixa.frameGeometry();
-        tela = caixa.screen()->availableGeometry();
-        caixa.accept();
-    });
-    operador.Mensagem(xml);
-    EXPECT_LE(texto.count(QLatin1Char('\n')), 20);
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("<CFe><infCFe><det nItem=\"0\">")));  // texto simples, não HTML
-    EXPECT_EQ(detalhe, QString::fromStdString(QuebrasLF(xml)));
-    EXPECT_LE(caixaNaTela.width(), tela.width());
-    EXPECT_LE(caixaNaTela.height(), tela.height());
+    const TCaixaMostrada caixa = CaixaDe([&](TOperadorQt& o) { o.Mensagem(xml); });
+    EXPECT_LE(caixa.texto.count(QLatin1Char('\n')), 20);
+    EXPECT_TRUE(caixa.texto.startsWith(QStringLiteral("<CFe><infCFe><det nItem=\"0\">")));  // texto simples, não HTML
+    EXPECT_EQ(caixa.detalhe, QString::fromStdString(QuebrasLF(xml)));
+    EXPECT_LE(caixa.moldura.width(), caixa.tela.width());
+    EXPECT_LE(caixa.moldura.height(), caixa.tela.height());
 }
 
 // A mensagem detalhada: o que houve e o que fazer no texto, o original como detalhe
 TEST(OperadorQt, MensagemDetalhadaGuardaOOriginalNoDetalhe) {
-    teste::AplicacaoQt();
-    TOperadorQt operador;
-    QString texto, detalhe;
-    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
-        texto = caixa.text();
-        detalhe = caixa.detailedText();
-        caixa.accept();
-    });
-    operador.MensagemDetalhada("A conexão foi recusada."_cp, "Connection refused");
-    EXPECT_EQ(texto, QStringLiteral("A conexão foi recusada."));
-    EXPECT_EQ(detalhe, QStringLiteral("Connection refused"));
+    const TCaixaMostrada caixa = CaixaDe(
+        [](TOperadorQt& o) { o.MensagemDetalhada("A conexão foi recusada."_cp, "Connection refused"); });
+    EXPECT_EQ(caixa.texto, QStringLiteral("A conexão foi recusada."));
+    EXPECT_EQ(caixa.detalhe, QStringLiteral("Connection refused"));
 }
 
 // O código de ativação não aparece na caixa
@@ -171,18 +165,13 @@ TEST(OperadorQt, EntradaSecretaNaoMostraOTexto) {
 
 // Quebras de linha de CR sozinho (Bematech -4, a mensagem da Z da Epson) viram linhas
 TEST(OperadorQt, CRSozinhoQuebraALinha) {
-    teste::AplicacaoQt();
-    TOperadorQt operador;
-    QString texto;
-    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
-        texto = caixa.text();
-        caixa.accept();
+    const TCaixaMostrada caixa = CaixaDe([](TOperadorQt& o) {
+        o.Mensagem(
+            "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r\n"
+            "Favor verificar !"_cp);
     });
-    operador.Mensagem(
-        "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r\n"
-        "Favor verificar !"_cp);
-    EXPECT_EQ(texto, QStringLiteral("O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\n"
-                                    "\"C:\\Windows\\System\",\nFavor verificar !"));
+    EXPECT_EQ(caixa.texto, QStringLiteral("O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\n"
+                                          "\"C:\\Windows\\System\",\nFavor verificar !"));
 }
 
 // Os diálogos do próprio Qt falam português
