@@ -204,12 +204,12 @@ void TQuirPosPrinter::EsvaziarBufferSeCheio() {
 void TQuirPosPrinter::VerificarStatus() {
     TQuirPosStatus s = LerStatusImpressora(1);
     static const std::pair<TQuirPosTipoStatus, const char*> falhas[] = {
-        {TQuirPosTipoStatus::stTampaAberta, "com Tampa Aberta: feche a tampa e imprima de novo"},
-        {TQuirPosTipoStatus::stSemPapel, "Sem Papel: coloque papel e imprima de novo"},
-        {TQuirPosTipoStatus::stOffLine, "Desligada (fora de linha): ligue-a e imprima de novo"},
-        {TQuirPosTipoStatus::stErro, "em Erro: confira a impressora e imprima de novo"}};
+        {TQuirPosTipoStatus::stTampaAberta, "com Tampa Aberta"},
+        {TQuirPosTipoStatus::stSemPapel, "Sem Papel"},
+        {TQuirPosTipoStatus::stOffLine, "Desligada"},
+        {TQuirPosTipoStatus::stErro, "em Erro"}};
     for (const auto& [status, texto] : falhas)
-        if (s.Tem(status)) Erro(Utf8ParaCp1252(std::string("Impressora de cupom ") + texto + "; nada foi enviado."));
+        if (s.Tem(status)) Erro(std::string("Impressora ") + texto);
 }
 
 void TQuirPosPrinter::Imprimir(const std::string& texto, bool pulaLinha, bool decodificarTags, bool codificarPagina,

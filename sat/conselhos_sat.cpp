@@ -194,6 +194,17 @@ constexpr TExplicacao kExplicacoesLog[] = {
     {"SAT ocupado", "O SAT ainda não respondeu ao comando anterior: espere a resposta e repita."},
     {"Nenhum CFe carregado", "Envie a venda (ou escolha o XML de um CF-e) antes de imprimir o extrato."},
     {"Nenhum CFeCanc ou CFe carregado", "Envie o cancelamento antes de imprimir o extrato do cancelamento."},
+    // a impressora de cupom respondeu à consulta de estado antes do envio: nada do extrato foi enviado
+    {"Impressora com Tampa Aberta",
+     "A impressora de cupom está com a tampa aberta: feche a tampa e imprima de novo. Nada do extrato foi enviado."},
+    {"Impressora Sem Papel",
+     "A impressora de cupom está sem papel: coloque papel e imprima de novo. Nada do extrato foi enviado."},
+    {"Impressora Desligada",
+     "A impressora de cupom está desligada ou fora de linha: ligue-a e imprima de novo. Nada do extrato foi "
+     "enviado."},
+    {"Impressora em Erro",
+     "A impressora de cupom está em erro: confira papel, tampa e luzes dela e imprima de novo. Nada do extrato foi "
+     "enviado."},
 };
 
 }  // namespace

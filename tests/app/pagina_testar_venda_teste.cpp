@@ -149,7 +149,11 @@ TEST_F(TestarVenda, SemPapelAvisaAntesDeEnviar) {
     Preparar();
     EnviarVenda();
     Clicar(Sat().btn_ImprimirExtratoVenda);
-    EXPECT_TRUE(MostrouTrecho("Impressora de cupom Sem Papel: coloque papel"));
+    // a linha do log e, abaixo dela, o que fazer
+    EXPECT_TRUE(
+        Mostrou("EPosPrinterException - Impressora Sem Papel\r\n\r\nA impressora de cupom está sem papel: "
+                "coloque papel e imprima de novo. Nada do extrato foi enviado."_cp))
+        << ::testing::PrintToString(operador.mensagens);
     EXPECT_FALSE(MostrouTrecho("Extrato impresso"));
     const std::string consulta = "\x10\x04\x01\x10\x04\x02\x10\x04\x04";
     EXPECT_EQ(impressora.Recebido(consulta.size()), consulta);

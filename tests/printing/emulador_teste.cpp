@@ -7,7 +7,6 @@
 
 #include <thread>
 
-#include "comum/paginacodigo.h"
 #include "emuladores/impressora/estado_impressora.h"
 #include "emuladores/impressora/ritmo_leitura.h"
 #include "printing/modelos_esc.h"
@@ -90,9 +89,7 @@ TEST(Emulador, VerificarImpressoraRecusaSemPapel) {
         t.impressora.Imprimir("x");
         FAIL() << "esperava erro";
     } catch (const EPosPrinterException& e) {
-        EXPECT_EQ(
-            std::string(e.what()),
-            Utf8ParaCp1252("Impressora de cupom com Tampa Aberta: feche a tampa e imprima de novo; nada foi enviado."));
+        EXPECT_EQ(std::string(e.what()), "Impressora com Tampa Aberta");
     }
 }
 
