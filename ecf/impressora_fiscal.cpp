@@ -301,12 +301,9 @@ private:
 
 std::string TImpressoraFiscal::TextoDoRetorno(std::string_view nome) {
     TAvisosGuardados avisos(*operador_);
-    TOperador* original = operador_;
-    operador_ = &avisos;
-    {
-        const auto volta = AoFalhar([&] { operador_ = original; });
-        TrataRetornoECF(nome);
-    }
+    TOperador* const original = std::exchange(operador_, &avisos);
+    const auto volta = AoFalhar([&] { operador_ = original; });
+    TrataRetornoECF(nome);
     operador_ = original;
     return avisos.Texto();
 }

@@ -191,8 +191,22 @@ protected:
     fs::path ArquivoTela() const { return pasta / "tela.txt"; }
     TQuadro Quadro() const { return LerQuadro(ArquivoTela()); }
 
-    // Abre o programa e passa pela pergunta do modo e pela credencial, pelo teclado
+    // Abre o programa e passa pela pergunta do modo e pela credencial, pelo teclado; a janela
+    // pronta: listas preenchidas, e no modo ECF a impressora lida
     ::testing::AssertionResult Abrir(const char* modo) {
+        if (!Iniciar()) return ::testing::AssertionFailure() << "o programa não iniciou";
+        auto r = Entrar(modo);
+        if (!r) return r;
+        const bool ecf = std::string(modo) == "1";
+        return Esperar(
+            [ecf](const TQuadro& q) {
+                return !q.Caixa() && !q.Texto("dbl_Empresa").empty() && q.foco == "dbl_Empresa" &&
+                       (!ecf || (q.Habilitado("btn_Atualizar_Dados_ECF") && !q.Texto("edt_Modelo").empty()));
+            },
+            "a janela pronta");
+    }
+    // O programa instalado, na tela X, com a sonda que descreve a tela
+    bool Iniciar() {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("DISPLAY", tela_->Tela());
         ambiente.insert("QT_QPA_PLATFORM", "xcb");
@@ -207,27 +221,22 @@ protected:
         programa.setStandardOutputFile(QProcess::nullDevice());
         programa.setStandardErrorFile(QString::fromStdString((pasta / "erros.txt").string()));
         programa.start();
-        if (!programa.waitForStarted(10000)) return ::testing::AssertionFailure() << "o programa não iniciou";
+        return programa.waitForStarted(10000);
+    }
+    // O modo digitado na pergunta e a credencial do dia, com Enter até "Validar"
+    ::testing::AssertionResult Entrar(const char* modo) {
         auto r = Esperar([](const TQuadro& q) { return q.Controle("Cancelar") && q.foco == "QLineEdit"; },
                          "a pergunta do modo");
         if (!r) return r;
         Xdotool({"type", modo});
-        Xdotool({"key", "Return"});
+        Tecla("Return");
         r = Esperar([](const TQuadro& q) { return q.foco == "edt_Senha"; }, "a credencial");
         if (!r) return r;
         Xdotool({"type", QString::fromStdString(CredencialDeHoje("QRB"))});
-        Xdotool({"key", "Return"});
+        Tecla("Return");
         r = Esperar([](const TQuadro& q) { return q.foco == "btn_Validar"; }, "o foco em Validar");
-        if (!r) return r;
-        Xdotool({"key", "Return"});
-        // a janela pronta: listas preenchidas, e no modo ECF a impressora lida
-        const bool ecf = std::string(modo) == "1";
-        return Esperar(
-            [ecf](const TQuadro& q) {
-                return !q.Caixa() && !q.Texto("dbl_Empresa").empty() && q.foco == "dbl_Empresa" &&
-                       (!ecf || (q.Habilitado("btn_Atualizar_Dados_ECF") && !q.Texto("edt_Modelo").empty()));
-            },
-            "a janela pronta");
+        if (r) Tecla("Return");
+        return r;
     }
 
     void Xdotool(const QStringList& argumentos) {
