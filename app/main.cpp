@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/aparencia.h"
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
 #include "app/inicio.h"
 #include "app/operador_qt.h"
+#include "app/traducao_qt.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"

@@ -3,7 +3,7 @@
 // do processo: destruí-la entre os destrutores estáticos derruba o Qt na saída.
 #include <QApplication>
 
-#include "app/aparencia.h"
+#include "app/traducao_qt.h"
 
 namespace quir::teste {
 
@@ -13,7 +13,7 @@ inline QApplication& AplicacaoQt() {
     static char* argv[] = {nome, nullptr};
     static QApplication* aplicacao = [] {
         auto* a = new QApplication(argc, argv);
-        PrepararAplicacao(*a);  // como o programa: diálogos do Qt em português, foco marcado
+        PrepararAplicacao(*a);  // como o programa: os diálogos do Qt em português
         return a;
     }();
     return *aplicacao;

@@ -22,10 +22,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/aparencia.h"
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
 #include "app/operador_qt.h"
+#include "app/traducao_qt.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "db/demonstracao.h"

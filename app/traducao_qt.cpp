@@ -1,4 +1,4 @@
-#include "app/aparencia.h"
+#include "app/traducao_qt.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
