@@ -512,6 +512,13 @@ TEST_F(TesteRegistro, ExcluirTodasSoComSimEZerarVersaoBD) {
     const std::array<TValor, 2> cfg = {std::string("VERSAO"), std::string("5.0.4")};
     dm.Banco().Executar("INSERT INTO PDV_CONFIGURACAO (CFG_CHAVE, CFG_VALOR) VALUES (?, ?)", cfg);
     dm.Banco().ConfirmarMantendo();
+    // a configuração do PDV só é apagada com o "Sim"
+    operador.perguntas.clear();
+    operador.respostasPergunta = {false};
+    ZerarVersaoBD(dm, operador);
+    EXPECT_EQ(ContarLinhas("PDV_CONFIGURACAO"), 1);
+    EXPECT_EQ(operador.perguntas.size(), 1u);
+    EXPECT_THAT(operador.mensagens, IsEmpty());
     operador.respostasPergunta = {true, true};
     ZerarVersaoBD(dm, operador);
     EXPECT_EQ(ContarLinhas("PDV_CONFIGURACAO"), 0);
