@@ -213,7 +213,7 @@ TEST_F(Processo, FecharPeloSistemaDeJanelasTerminaOPrograma) {
 // Perdida a tela (a sessão gráfica acabou), o programa grava o que pode, fecha o banco e termina
 TEST_F(Processo, TelaPerdidaTerminaFechandoOBanco) {
     TTelaVirtual tela;
-    if (!tela.Pronta()) GTEST_SKIP() << "sem Xvfb nesta máquina";
+    if (!tela.Pronta()) GTEST_SKIP() << "sem Xvfb nesta máquina, ou sem tela X livre";
     QProcessEnvironment x11;
     x11.insert("QT_QPA_PLATFORM", "xcb");
     x11.insert("DISPLAY", tela.Tela());

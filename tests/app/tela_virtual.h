@@ -7,7 +7,9 @@
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "comum/datahora.h"
 
@@ -18,16 +20,16 @@ inline std::string CredencialDeHoje(const std::string& prefixo) {
     return prefixo + std::to_string(hoje.dia + hoje.mes + hoje.ano);
 }
 
-// Tela virtual própria (Xvfb) num número de tela livre, parada no fim. QUIR_TELA_X fixa o número
-// (uma tela reservada para quem roda os testes); sem ela, o primeiro livre a partir de um número
-// tirado do processo.
+// Tela virtual própria (Xvfb) num número de tela livre, parada no fim. QUIR_TELA_X dá os números
+// que se pode usar ("31 131": as telas reservadas para quem roda os testes); sem ela, o primeiro
+// livre a partir de um número tirado do processo.
 class TTelaVirtual {
 public:
     explicit TTelaVirtual(bool comGerenciador = false) {
-        const char* fixa = std::getenv("QUIR_TELA_X");
-        const int primeira = fixa && *fixa ? std::atoi(fixa) : 90 + static_cast<int>(::getpid() % 50);
-        const int depois = fixa && *fixa ? primeira + 1 : 250;
-        for (int numero = primeira; numero < depois && !Pronta(); ++numero) IniciarXvfb(numero);
+        for (int numero : Numeros()) {
+            if (Pronta()) break;
+            IniciarXvfb(numero);
+        }
         if (Pronta() && comGerenciador) IniciarGerenciador();
     }
     ~TTelaVirtual() { Parar(); }
@@ -49,6 +51,14 @@ public:
     }
 
 private:
+    static std::vector<int> Numeros() {
+        std::vector<int> numeros;
+        std::istringstream reservadas(std::getenv("QUIR_TELA_X") ? std::getenv("QUIR_TELA_X") : "");
+        for (int n; reservadas >> n;) numeros.push_back(n);
+        if (!numeros.empty()) return numeros;
+        for (int n = 90 + static_cast<int>(::getpid() % 50); n < 250; ++n) numeros.push_back(n);
+        return numeros;
+    }
     static bool Ocupada(const std::string& n) {
         return std::filesystem::exists("/tmp/.X11-unix/X" + n) || std::filesystem::exists("/tmp/.X" + n + "-lock");
     }
