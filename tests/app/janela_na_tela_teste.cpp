@@ -12,7 +12,6 @@
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
