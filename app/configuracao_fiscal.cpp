@@ -97,6 +97,7 @@ Tfrm_ConfiguracaoImpressoraFiscal::Tfrm_ConfiguracaoImpressoraFiscal(TOperador& 
 
     new TPreVisualizaTeclas(
         *this, [this](QKeyEvent& t) { return FormKeyPress(t); }, [this](QKeyEvent& t) { return FormKeyUp(t); });
+    new TFocoNosBotoes(*this);
     ecf_->edt_CodigoNacional->setFocus(Qt::OtherFocusReason);
 }
 
@@ -313,8 +314,12 @@ bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyPress(QKeyEvent& tecla) {
     return AcionaBotaoPorEnter(*this, tecla) || MoveFocoPorTecla(*this, tecla);
 }
 
+// O GT mostrado passa a ser o que o registro gravaria
 bool Tfrm_ConfiguracaoImpressoraFiscal::FormKeyUp(QKeyEvent& tecla) {
-    dm_.DadosECF.AcrescimoGT = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();
+    const TMoeda acrescimo = tecla.key() == Qt::Key_F1 ? TMoeda::DeInteiro(10) : TMoeda();
+    if (acrescimo == dm_.DadosECF.AcrescimoGT) return false;
+    dm_.DadosECF.AcrescimoGT = acrescimo;
+    paginaECF_->MostraGT();
     return false;
 }
 

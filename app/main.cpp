@@ -9,6 +9,7 @@
 #include "app/credencial.h"
 #include "app/inicio.h"
 #include "app/operador_qt.h"
+#include "app/traducao_qt.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
@@ -58,6 +59,7 @@ quir::TRelancamento Relancamento() {
 
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
+    quir::PrepararAplicacao(aplicacao);
     UsarPastaDaInstalacao();
     quir::TOperadorQt operador;
 

@@ -7,12 +7,17 @@
 
 namespace quir {
 
+// Caixas que cabem na tela: um texto longo (XML, Base64) aparece resumido e inteiro na área de
+// detalhe, que rola; o detalhe de uma mensagem detalhada (o texto original de um erro) também.
 class TOperadorQt : public TOperador {
 public:
     void Mensagem(std::string_view texto) override;
+    void MensagemDetalhada(std::string_view texto, std::string_view detalhe) override;
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
     std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
                                        std::string_view padrao) override;
+    std::optional<std::string> EntradaSecreta(std::string_view titulo, std::string_view rotulo,
+                                              std::string_view padrao) override;
     std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro,
                                             std::string_view pastaInicial) override;
     std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
@@ -40,7 +45,8 @@ public:
     void ProcessarMensagens() override {}
 };
 
-// Roda a ação mostrando ao operador o texto de um erro que ela lance; falso se lançou
+// Roda a ação mostrando ao operador um erro que ela lance (a explicação em português, com o texto
+// original como detalhe, quando há uma); falso se lançou
 bool ExecutaMostrandoErro(TOperador& operador, const std::function<void()>& acao);
 
 }  // namespace quir

@@ -12,12 +12,16 @@
 #include "app/operador_qt.h"
 #include "app/texto_qt.h"
 #include "comum/guarda_escopo.h"
+#include "comum/paginacodigo.h"
 #include "ecf/operacoes_ecf.h"
 #include "ui_configuracao_fiscal.h"
 #include "ui_pagina_ecf.h"
 
 namespace quir {
 namespace {
+
+constexpr int kPosicoesSerie = 20;
+constexpr int kMargemCampo = 16;  // moldura e margens do campo
 
 void MostraGrade(QTableWidget& tabela, const TGradeAliquotas& grade) {
     // A linha 0 da grade é o cabeçalho, que a tabela mostra no próprio cabeçalho
@@ -51,6 +55,10 @@ TPaginaECFJanela::TPaginaECFJanela(Ui::TPaginaECF& pagina, Ui::Tfrm_Configuracao
     LigaFabricantes();
     LigaChaves();
     MostraCamposPAF(CamposPAFIniciais());
+    // a série inteira cabe no campo (os fabricantes usam até 20 posições)
+    QLineEdit& serie = *ui_.edt_Numero_Serie;
+    serie.setMinimumWidth(serie.fontMetrics().horizontalAdvance(QString(kPosicoesSerie, QLatin1Char('0'))) +
+                          kMargemCampo);
 }
 
 void TPaginaECFJanela::LigaBotoes() {
@@ -123,7 +131,43 @@ void TPaginaECFJanela::HabilitaBotoesLeitura(bool habilitar) {
         b->setEnabled(habilitar);
 }
 
+// Campos dos contadores nos dois grupos (GT, venda bruta, CRO e CRZ)
+std::vector<QLineEdit*> TPaginaECFJanela::CamposContadores() const {
+    return {ui_.edt_VlrGT_IF,
+            ui_.edt_VlrGT_PAF,
+            ui_.edt_Vlr_Venda_Bruta_IF,
+            ui_.edt_Vlr_Venda_Bruta_Paf,
+            ui_.edt_CRO_IF,
+            ui_.edt_CRO_PAF,
+            ui_.edt_CRZ_IF,
+            ui_.edt_CRZ_PAF};
+}
+
+// Uma operação mudou a impressora depois da leitura: os contadores mostrados não valem mais (o
+// registro lê a impressora de novo)
+void TPaginaECFJanela::MarcaDadosVelhos() {
+    if (!dm_.DadosECF.DadosVelhos) return;
+    for (QLineEdit* campo : CamposContadores()) {
+        campo->clear();
+        campo->setPlaceholderText(QStringLiteral("desatualizado"));
+        campo->setToolTip(
+            QStringLiteral("A impressora mudou depois da leitura: clique em \" Atualizar Dados\" "
+                           "(o registro lê a impressora de novo)"));
+    }
+}
+
+// O GT mostrado é o que o registro grava: com o acréscimo da tecla F1 assim que ele vale
+void TPaginaECFJanela::MostraGT() {
+    if (ui_.edt_VlrGT_IF->text().isEmpty() || dm_.DadosECF.DadosVelhos) return;
+    const QString gt = ParaQString(CamposDadosECF(dm_.DadosECF).GrandeTotal);
+    for (QLineEdit* campo : {ui_.edt_VlrGT_IF, ui_.edt_VlrGT_PAF}) campo->setText(gt);
+}
+
 void TPaginaECFJanela::MostraDadosECF(const TCamposDadosECF& campos) {
+    for (QLineEdit* campo : CamposContadores()) {
+        campo->setPlaceholderText({});
+        campo->setToolTip({});
+    }
     const std::pair<QLineEdit*, const std::string*> textos[] = {
         {ui_.edt_Modelo, &campos.Modelo},
         {ui_.edt_Numero_Serie, &campos.NumeroSerie},
@@ -139,7 +183,10 @@ void TPaginaECFJanela::MostraDadosECF(const TCamposDadosECF& campos) {
         {ui_.edt_CRZ_PAF, &campos.CRZ},
         {ui_.edt_MFD, &campos.MFD},
     };
-    for (const auto& [campo, texto] : textos) campo->setText(ParaQString(*texto));
+    for (const auto& [campo, texto] : textos) {
+        campo->setText(ParaQString(*texto));
+        campo->setCursorPosition(0);  // o começo aparece (a série), não o fim
+    }
 }
 
 // " Atualizar Dados": lê a impressora conectada e mostra o que foi lido
@@ -170,29 +217,34 @@ void TPaginaECFJanela::MostraAliquotas() {
     MostraGrade(*ui_.stg_AliquotasSIF, aliquotas_.SIF);
 }
 
+// Operação que muda a impressora: os dados mostrados ficam velhos; uma concluída é dita ao fim
+void TPaginaECFJanela::Opera(void (*operacao)(TImpressoraFiscal&), const char* concluida) {
+    impressora_.SetResultado(TImpressoraFiscal::TResultado::Cancelada);
+    ExecutaMostrandoErro(operador_, [&] { operacao(impressora_); });
+    MarcaDadosVelhos();
+    if (concluida && impressora_.UltimoResultado() == TImpressoraFiscal::TResultado::Concluida)
+        operador_.Mensagem(Utf8ParaCp1252(concluida));
+}
+
 void TPaginaECFJanela::btn_CadastraFormaPagtoClick() {
     ExecutaMostrandoErro(operador_, [this] { CadastraFormasPagamento(impressora_, consultas_); });
+    MarcaDadosVelhos();
 }
 
 void TPaginaECFJanela::btn_CadastrarAliquotaClick() {
     ExecutaMostrandoErro(operador_, [this] { CadastraAliquota(impressora_); });
+    MarcaDadosVelhos();
 }
 
 void TPaginaECFJanela::btn_ConsultarAliquotaClick() {
     ExecutaMostrandoErro(operador_, [this] { ConsultaAliquotasECF(); });
 }
 
-void TPaginaECFJanela::btn_HrVeraoClick() {
-    ExecutaMostrandoErro(operador_, [this] { ProgramaHorarioVerao(impressora_); });
-}
+void TPaginaECFJanela::btn_HrVeraoClick() { Opera(ProgramaHorarioVerao, "Horário de verão programado na impressora."); }
 
-void TPaginaECFJanela::btn_LeituraXClick() {
-    ExecutaMostrandoErro(operador_, [this] { EmiteLeituraX(impressora_); });
-}
+void TPaginaECFJanela::btn_LeituraXClick() { Opera(EmiteLeituraX, "Leitura \"X\" emitida."); }
 
-void TPaginaECFJanela::btn_LeituraZClick() {
-    ExecutaMostrandoErro(operador_, [this] { EmiteReducaoZ(impressora_); });
-}
+void TPaginaECFJanela::btn_LeituraZClick() { Opera(EmiteReducaoZ, "Redução \"Z\" emitida."); }
 
 void TPaginaECFJanela::btn_ZPendenteClick() {
     ExecutaMostrandoErro(operador_, [this] { VerificaZPendente(impressora_); });
@@ -224,6 +276,7 @@ TTelaRegistroECF TPaginaECFJanela::TelaRegistro() {
 }
 
 void TPaginaECFJanela::AplicaRegistro(const TResultadoRegistro& resultado) {
+    if (resultado.Campos) MostraDadosECF(*resultado.Campos);
     if (resultado.CodigoNacional) ui_.edt_CodigoNacional->setText(ParaQString(*resultado.CodigoNacional));
     if (resultado.Aliquotas) {
         aliquotas_ = *resultado.Aliquotas;

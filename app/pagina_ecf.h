@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comum/operador.h"
 #include "db/dm.h"
@@ -17,6 +18,7 @@
 #include "ecf/impressora_fiscal.h"
 #include "ecf/registro_ecf.h"
 
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 
@@ -56,6 +58,8 @@ public:
     void btn_ExcluirIFClick();
     void btn_ZeraBDClick();
     void btn_ChaveClick();
+    // O GT mostrado com o acréscimo da tecla F1 de agora
+    void MostraGT();
 
 private:
     void LigaBotoes();
@@ -73,6 +77,9 @@ private:
     void MostraChaves(const TChavesAssinatura& chaves);
     void HabilitaBotoesLeitura(bool habilitar);
     void MostraDadosECF(const TCamposDadosECF& campos);
+    std::vector<QLineEdit*> CamposContadores() const;
+    void MarcaDadosVelhos();
+    void Opera(void (*operacao)(TImpressoraFiscal&), const char* concluida);
     void ConsultaAliquotasECF();
     void MostraAliquotas();
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "app/texto_qt.h"
 #include "cfe/conferencia.h"
@@ -150,12 +151,12 @@ void TPaginaSATJanela::LigarBotoes() {
         {ui_.btn_Ler, &P::btn_LerClick},
         {ui_.btn_Salvar, &P::btn_SalvarClick},
         {ui_.btn_RegistrarSAT, &P::btn_RegistrarSATClick},
+        {ui_.btn_Bloquear, &P::btn_BloquearClick},
         {ui_.btn_ExcluirSAT, &P::btn_ExcluirSATClick},
     };
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QPushButton::clicked, this, [this, a = acao] { Executar([this, a] { (this->*a)(); }); });
     const std::pair<QPushButton*, std::string (sat::TQuirSAT::*)()> comandos[] = {
-        {ui_.btn_Bloquear, &sat::TQuirSAT::BloquearSAT},
         {ui_.btn_Desbloquear, &sat::TQuirSAT::DesbloquearSAT},
         {ui_.btn_AtualizarSoftwareSAT, &sat::TQuirSAT::AtualizarSoftwareSAT},
         {ui_.btn_ConsultarSAT, &sat::TQuirSAT::ConsultarSAT},
@@ -238,20 +239,23 @@ void TPaginaSATJanela::LigarEventos() {
     sat::LigarChavesSAT(
         sat_, operador_, [this] { return Texto(ui_.edt_CodigoAtivacao); },
         [this] { return Texto(ui_.edt_SwHAssinatura); }, CodigoAtivacao, AssinaturaSwH);
+    // A caixa mostra a linha do log e, abaixo dela, o que houve e o que fazer
     sat_.OnGravarLog = [this](const std::string& linha, bool&) {
         ui_.mLog->appendPlainText(ParaQString(linha));
         AtualizarBarra();
-        if (!Aparar(linha).empty()) operador_.Mensagem(linha);
+        std::optional<std::string> explicacao = std::exchange(explicacaoErro_, std::nullopt);
+        if (!explicacao) explicacao = sat::ExplicacaoLogSAT(linha);
+        if (!Aparar(linha).empty()) operador_.Mensagem(explicacao ? linha + "\r\n\r\n" + *explicacao : linha);
     };
     sat_.OnConsultarSAT = [](std::string&) {};
     sat_.OnConsultaStatusOperacional = [](std::string&) {};
 }
 
 void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
-    if (principal_.rb_SAT->isChecked())
-        sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(erro.what()));
-    else
-        operador_.Mensagem(erro.what());
+    if (!principal_.rb_SAT->isChecked()) return operador_.MostrarErro(erro);
+    const TMensagemErro mensagem = MensagemDoErro(erro);
+    if (!mensagem.detalhe.empty()) explicacaoErro_ = mensagem.texto;
+    sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(erro.what()));
 }
 
 // O componente registra a resposta antes de analisá-la: a barra e o conselho de uma resposta
@@ -413,9 +417,15 @@ void TPaginaSATJanela::btn_InicializarClick() {
     ui_.btn_Inicializar->setText(sat_.Inicializado() ? "DesInicializar" : "Inicializar");
 }
 
-void TPaginaSATJanela::btn_AtivarClick() { sat::AtivarPainelSAT(sat_, operador_, Coletar(), TelaSAT()); }
+// O CNPJ, a UF e a assinatura vêm do estabelecimento escolhido, tenha a página dele sido aberta ou
+// não: os mesmos valores que a linha de comando envia
+void TPaginaSATJanela::btn_AtivarClick() {
+    if (!PreencherEmitente()) return;
+    sat::AtivarPainelSAT(sat_, operador_, Coletar(), TelaSAT());
+}
 
 void TPaginaSATJanela::btn_AssociarAssinaturaClick() {
+    if (!PreencherEmitente()) return;
     sat::AssociarAssinaturaPainelSAT(sat_, operador_, Coletar(),
                                      !principal_.dbl_Estabelecimento->currentText().isEmpty(), TelaSAT());
 }
@@ -437,9 +447,19 @@ void TPaginaSATJanela::btn_ConsutlarStatusClick() {
     if (PreencherRede) PreencherRede();
 }
 
+// O SAT bloqueado não emite CF-e até ser desbloqueado: só com a confirmação
+void TPaginaSATJanela::btn_BloquearClick() {
+    if (operador_.Pergunta("Confirma o Bloqueio do SAT ? Bloqueado, o SAT não emite CF-e até ser desbloqueado."_cp,
+                           "Confirmação"_cp))
+        sat_.BloquearSAT();
+}
+
 void TPaginaSATJanela::btn_ConsultarNumeroSessaoClick() { sat::ConsultarNumeroSessaoSAT(operador_, sat_); }
 
 void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
+    if (!operador_.Pergunta("Confirma a troca do Código de Ativação do SAT ? O código atual deixa de valer."_cp,
+                            "Confirmação"_cp))
+        return;
     const auto novo = sat::TrocarCodigoAtivacaoSAT(operador_, sat_, Texto(ui_.edt_CodigoAtivacao));
     if (!novo) return;
     ui_.edt_CodigoAtivacao->setText(ParaQString(*novo));
@@ -449,7 +469,7 @@ void TPaginaSATJanela::btn_TrocarCodigoAtivacaoClick() {
 }
 
 void TPaginaSATJanela::btn_ExcluirLogsClick() {
-    const std::filesystem::path arquivo = PastaPrograma() / Texto(ui_.edt_Log);
+    const std::filesystem::path arquivo = sat::ArquivoLogEquipamento(PastaPrograma() / Texto(ui_.edt_Log));
     if (!sat::ExtrairLogsSAT(sat_, arquivo))
         throw sat::EQuirSATErro("O SAT não entregou o log (resposta "_cp +
                                 std::to_string(sat_.Resposta.codigoDeRetorno) + "): o arquivo "_cp + arquivo.string() +

@@ -62,6 +62,7 @@ public:
     void btn_ConsutlarStatusClick();
     void btn_ConsultarNumeroSessaoClick();
     void btn_TrocarCodigoAtivacaoClick();
+    void btn_BloquearClick();
     void btn_ExcluirLogsClick();  // extrai os logs do SAT para o arquivo de log e o abre
     void BitBtn5Click();          // teste fim a fim com a venda de teste
     void Button1Click();          // limpa o log, as vendas e cancelamentos a enviar e o XML recebido
@@ -101,7 +102,8 @@ private:
     void Mostrar(const sat::TValoresPaginaSAT& valores);
     std::filesystem::path ArquivoPdvIni() const;
     // Registro e dados do emitente (registro_sat_janela.cpp)
-    void PreencherEmitente();
+    // Verdadeiro quando o emitente ficou completo (a produção pede o estabelecimento)
+    bool PreencherEmitente();
     void MostrarEmitente(const sat::TValoresPaginaSAT& v);
     sat::TOrigemEmitente OrigemEmitente(const TListasJanela& listas) const;
     sat::TTelaSAT TelaSAT();
@@ -116,6 +118,7 @@ private:
     // Valores da impressora e da rede como lidos por último (os da impressora são os padrões da leitura)
     sat::TValoresPaginaSAT guardados_;
     bool pdvIniLido_ = false;
+    std::optional<std::string> explicacaoErro_;  // do erro a mostrar, para a caixa da linha do log
 };
 
 }  // namespace quir

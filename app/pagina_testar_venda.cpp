@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "app/pagina_sat.h"
 #include "app/texto_qt.h"
@@ -15,8 +16,10 @@
 #include "cfe/conferencia.h"
 #include "cfe/venda_teste.h"
 #include "cfe/xml_util.h"
+#include "comum/datahora.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "printing/extrato_pagina_sat.h"
 #include "sat/paginas_sat.h"
 #include "ui_pagina_sat.h"
@@ -29,6 +32,15 @@ std::string TextoXML(const QPlainTextEdit& memo) {
     const QString texto = memo.toPlainText();
     if (DeclaraUTF8(texto.left(200).toUtf8().toStdString())) return texto.toUtf8().toStdString();
     return DeQString(texto);
+}
+
+// A pasta mais funda que existe no caminho: o diálogo de arquivo abre nela
+std::string PastaExistente(std::filesystem::path pasta) {
+    std::error_code erro;
+    if (!pasta.has_filename()) pasta = pasta.parent_path();
+    while (!pasta.empty() && !std::filesystem::is_directory(pasta, erro) && pasta.has_relative_path())
+        pasta = pasta.parent_path();
+    return pasta.string();
 }
 
 }  // namespace
@@ -101,6 +113,13 @@ void TPaginaTestarVenda::Imprimir(void (sat::TQuirSAT::*impressao)()) {
     (sat_.*impressao)();
     ultimoExtrato_ = TExtratoImpresso{enviados_, ConfigDaImpressora(posPrinter_)};
     for (QPushButton* botao : {ui_.btn_VisualizarExtrato, ui_.btn_VisualizarExtratoImpressao}) botao->setEnabled(true);
+    operador_.Mensagem("Extrato impresso em "_cp + posPrinter_.Porta() + ".");
+}
+
+// A pasta em que as vendas deste emitente são gravadas (CNPJ e mês), ou a parte dela que já existe
+std::string TPaginaTestarVenda::PastaVendas() {
+    const sat::TValoresPaginaSAT v = paginaSAT_.Valores();
+    return PastaExistente(sat_.CalcPath(sat_.ConfigArquivos.PastaCFeVenda(), SomenteNumeros(v.emitCNPJ), Hoje()));
 }
 
 void TPaginaTestarVenda::btn_ImprimirExtratoVendaClick() { Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda); }
@@ -114,7 +133,7 @@ void TPaginaTestarVenda::btn_ImprimirExtratoCancelamentoClick() {
 }
 
 void TPaginaTestarVenda::btn_GerarCancelamentoClick() {
-    const auto arquivo = operador_.AbrirArquivo("Abrir", "Arquivo XML (*.xml)");
+    const auto arquivo = operador_.AbrirArquivo("Abrir", "Arquivo XML (*.xml)", PastaVendas());
     if (!arquivo) return;
     ui_.mCancelamentoEnviar->setPlainText(ParaQString(sat::GerarCancelamentoSAT(sat_, *arquivo)));
     ui_.edChaveCancelamento->setText(ParaQString(sat_.CFeCanc.infCFe.chCanc));
@@ -140,8 +159,7 @@ void TPaginaTestarVenda::btn_EnviarCancelamentoClick() {
 }
 
 void TPaginaTestarVenda::Button2Click() {
-    const auto arquivo = operador_.AbrirArquivo("Selecione o CF-e", "Arquivo XML (*.xml)",
-                                                sat_.ConfigArquivos.PastaCFeVenda().parent_path().string());
+    const auto arquivo = operador_.AbrirArquivo("Selecione o CF-e", "Arquivo XML (*.xml)", PastaVendas());
     if (!arquivo || Aparar(*arquivo).empty()) return;
     // Só um CF-e autorizado inteiro vira extrato; outro documento é recusado antes de ser lido
     const std::string texto = cfe::LerDocumentoCompleto(*arquivo, cfe::TTipoDocumento::CFe);

@@ -57,6 +57,8 @@ private:
     void LigarBotoes();
     void PrepararExtrato();
     void Imprimir(void (sat::TQuirSAT::*impressao)());
+    // Pasta inicial dos diálogos de venda e cancelamento: onde as vendas são gravadas
+    std::string PastaVendas();
 
     Ui::TPaginaSAT& ui_;
     TPaginaSATJanela& paginaSAT_;

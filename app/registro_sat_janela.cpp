@@ -71,12 +71,14 @@ sat::TTelaSAT TPaginaSATJanela::TelaSAT() {
 }
 
 // Os campos do emitente são só do cadastro: o operador não os edita
-void TPaginaSATJanela::PreencherEmitente() {
+bool TPaginaSATJanela::PreencherEmitente() {
     for (QLineEdit* campo : {ui_.edt_SwHCNPJ, ui_.edt_EmitCNPJ, ui_.edt_EmitIE, ui_.edt_EmitIM})
         campo->setReadOnly(true);
     sat::TValoresPaginaSAT v = Coletar();
-    sat::PreencherDadosEmitente(v, OrigemEmitente(Listas ? Listas() : TListasJanela{}), operador_, TelaSAT());
+    const bool completo = sat::PreencherDadosEmitente(v, OrigemEmitente(Listas ? Listas() : TListasJanela{}), operador_,
+                                                      TelaSAT());
     MostrarEmitente(v);
+    return completo;
 }
 
 sat::TTelaRegistroSAT TPaginaSATJanela::TelaRegistro() {

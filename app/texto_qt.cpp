@@ -1,6 +1,7 @@
 #include "app/texto_qt.h"
 
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 
 namespace quir {
 
@@ -14,8 +15,6 @@ std::string DeQString(const QString& texto) {
     return Utf8ParaCp1252({utf8.constData(), static_cast<size_t>(utf8.size())});
 }
 
-QString TextoTela(std::string_view cp1252) {
-    return ParaQString(cp1252).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
+QString TextoTela(std::string_view cp1252) { return ParaQString(QuebrasLF(cp1252)); }
 
 }  // namespace quir

@@ -8,7 +8,8 @@ namespace quir {
 
 QString ParaQString(std::string_view cp1252);
 std::string DeQString(const QString& texto);
-// Para mostrar ao operador: a quebra de linha CR LF vira a quebra do Qt
+// Para mostrar ao operador: toda quebra de linha (CR LF, e o CR sozinho de algumas bibliotecas)
+// vira a quebra do Qt
 QString TextoTela(std::string_view cp1252);
 
 }  // namespace quir

@@ -35,6 +35,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Carregados em tempo de execução (fora do alcance do dpkg-shlibdeps): driver QIBASE do Qt,
 # motor embutido do Firebird e plugins de plataforma do Qt (o iconv vem na libc6, que o dpkg-shlibdeps já acha)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, firebird3.0-server-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, firebird3.0-server-core, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

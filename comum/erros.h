@@ -1,7 +1,11 @@
 #pragma once
 // Erros comuns do sistema. O texto de what() está em CP1252, como todo texto do sistema.
+#include <exception>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quir {
 
@@ -10,5 +14,36 @@ class EErroConversao : public std::runtime_error {
 public:
     explicit EErroConversao(const std::string& mensagem) : std::runtime_error(mensagem) {}
 };
+
+// Um erro que já traz a explicação em português (o que houve e o que fazer) e guarda o texto
+// original (de uma biblioteca, do banco, do sistema) como detalhe
+class TErroComExplicacao {
+public:
+    virtual ~TErroComExplicacao() = default;
+    virtual std::string Explicacao() const = 0;
+    virtual std::string Detalhe() const = 0;
+};
+
+// Texto de um erro para o operador: a explicação em português e o texto original como detalhe
+// (vazio quando o próprio texto já é a mensagem). Num texto do sistema em inglês, a explicação
+// começa pelo que o nosso texto diz que falhou, antes do ": " ("Erro ao abrir a porta COM1.").
+struct TMensagemErro {
+    std::string texto;
+    std::string detalhe;
+};
+TMensagemErro MensagemDoErro(const std::exception& erro);
+
+// Trecho de um texto e o que ele quer dizer para o técnico (os dois em UTF-8 no fonte)
+struct TExplicacao {
+    const char* trecho;
+    const char* explicacao;
+};
+// A explicação (CP1252) do primeiro trecho da tabela que o texto contém, sem diferença de
+// maiúsculas; nullopt quando nenhum
+std::optional<std::string> ExplicacaoDoTrecho(std::span<const TExplicacao> tabela, std::string_view texto);
+
+// Explicação em português de um texto em inglês do sistema ou de uma biblioteca ("Connection
+// refused"); nullopt quando o texto não tem uma
+std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto);
 
 }  // namespace quir

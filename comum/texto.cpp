@@ -86,6 +86,18 @@ std::string JuntarLinhas(const std::vector<std::string>& linhas) {
     return texto;
 }
 
+std::string QuebrasLF(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r')
+            r += s[i];
+        else if (i + 1 >= s.size() || s[i + 1] != '\n')
+            r += '\n';
+    }
+    return r;
+}
+
 bool ComecaCom(std::string_view s, std::string_view prefixo) { return s.substr(0, prefixo.size()) == prefixo; }
 
 bool TerminaCom(std::string_view s, std::string_view sufixo) {

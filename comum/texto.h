@@ -28,6 +28,8 @@ std::string TrocarTodos(std::string_view s, std::string_view de, std::string_vie
 std::vector<std::string> Dividir(std::string_view s, char separador);
 // As linhas num texto só, cada uma terminada em CR LF
 std::string JuntarLinhas(const std::vector<std::string>& linhas);
+// Toda quebra de linha (CR LF, CR sozinho, LF) vira LF
+std::string QuebrasLF(std::string_view s);
 
 bool ComecaCom(std::string_view s, std::string_view prefixo);
 bool TerminaCom(std::string_view s, std::string_view sufixo);

@@ -25,6 +25,9 @@ struct TDadosECF {
     TMoeda VendaBruta;
     TMoeda AcrescimoGT;            // 0 ou 10,00 (tecla F1)
     bool ContadoresLidos = false;  // GT, venda bruta, CRO e CRZ da última leitura, sem falha
+    // O que foi lido pode não ser mais o da impressora: nada lido ainda, ou depois da leitura uma
+    // operação que muda contadores ou identidade (X, Z, alíquota, formas, horário de verão)
+    bool DadosVelhos = true;
     std::string CNPJ;
     std::string InscricaoEstadual;
     std::string UF;

@@ -143,6 +143,7 @@ void CadastraAliquota(TImpressoraFiscal& ecf) {
         operador.Mensagem("Inclusão Cancelada"_cp);
         return;
     }
+    ecf.Dados().DadosVelhos = true;
     if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->ProgramaAliquota(ecf, texto, !icms);
 }
 

@@ -19,8 +19,9 @@ TCamposDadosECF CamposDadosECF(const TDadosECF& dados) {
         .NumeroSerie = Aparar(dados.NumeroSerie),
         .NumeroCaixa = Aparar(dados.NumeroCaixa),
         .CodigoNacional = Aparar(dados.CodigoNacional),
-        // contadores que não foram lidos ficam vazios, nunca um valor de outra leitura
-        .GrandeTotal = dados.ContadoresLidos ? TextoMoeda(dados.GrandeTotal) : "",
+        // contadores que não foram lidos ficam vazios, nunca um valor de outra leitura; o GT é o que
+        // o registro grava (com o acréscimo da tecla F1)
+        .GrandeTotal = dados.ContadoresLidos ? TextoMoeda(dados.GrandeTotal + dados.AcrescimoGT) : "",
         .VendaBruta = dados.ContadoresLidos ? TextoMoeda(dados.VendaBruta) : "",
         .CRO = dados.ContadoresLidos ? Aparar(dados.CRO) : "",
         .CRZ = dados.ContadoresLidos ? Aparar(dados.CRZ) : "",
@@ -28,20 +29,27 @@ TCamposDadosECF CamposDadosECF(const TDadosECF& dados) {
     };
 }
 
+std::optional<TCamposDadosECF> LeDadosECF(TImpressoraFiscal& ecf) {
+    ecf.PreparaFabricante();
+    ecf.LeModeloECF();
+    ecf.LeNumeroSerieECF();
+    ecf.LeNumeroCaixaECF();
+    ecf.Dados().DadosVelhos = false;
+    if (!LeituraAceita(ecf.Dados())) return std::nullopt;
+    return CamposDadosECF(ecf.Dados());
+}
+
 TResultadoAtualizacao AtualizarDadosECF(TImpressoraFiscal& ecf, const TPassosAtualizacao& passos) {
     TCursorEspera cursor(ecf.Operador());
     TResultadoAtualizacao resultado;
     resultado.Fabricante = ecf.Dados().Fabricante;
     try {
-        ecf.PreparaFabricante();
-        ecf.LeModeloECF();
-        ecf.LeNumeroSerieECF();
-        ecf.LeNumeroCaixaECF();
+        const std::optional<TCamposDadosECF> campos = LeDadosECF(ecf);
         if (passos.MostrarChaves) passos.MostrarChaves();
-        if (LeituraAceita(ecf.Dados())) resultado.Campos = CamposDadosECF(ecf.Dados());
+        resultado.Campos = campos;
         if (passos.ConsultarAliquotas) passos.ConsultarAliquotas();
     } catch (const std::exception& erro) {
-        ecf.Operador().Mensagem(erro.what());
+        ecf.Operador().MostrarErro(erro);
     }
     resultado.EncerrarPrograma = ecf.EncerrarPrograma();
     return resultado;

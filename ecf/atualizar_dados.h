@@ -19,7 +19,7 @@ struct TCamposDadosECF {
     std::string NumeroSerie;     // edt_Numero_Serie
     std::string NumeroCaixa;     // edt_Numero_Caixa
     std::string CodigoNacional;  // edt_CodigoNacional
-    std::string GrandeTotal;     // edt_VlrGT_IF e edt_VlrGT_PAF
+    std::string GrandeTotal;     // edt_VlrGT_IF e edt_VlrGT_PAF: o GT que o registro grava (com o F1)
     std::string VendaBruta;      // edt_Vlr_Venda_Bruta_IF e edt_Vlr_Venda_Bruta_Paf
     std::string CRO;             // edt_CRO_IF e edt_CRO_PAF
     std::string CRZ;             // edt_CRZ_IF e edt_CRZ_PAF
@@ -44,8 +44,13 @@ TCamposDadosECF CamposDadosECF(const TDadosECF& dados);
 // Valor com o separador decimal do sistema, sem milhar, só as casas necessárias
 std::string TextoMoeda(const TMoeda& valor);
 
-// Erros lançados durante a leitura são mostrados ao operador com seu próprio texto; o
-// cursor de espera volta em qualquer caso
+// A leitura da impressora (preparação, modelo, série, código nacional, contadores e caixa), a mesma
+// do botão e do registro; os campos quando a leitura foi aceita. Os dados deixam de ser velhos.
+std::optional<TCamposDadosECF> LeDadosECF(TImpressoraFiscal& ecf);
+
+// Erros lançados durante a leitura são mostrados ao operador com seu próprio texto (um texto do
+// sistema em inglês, explicado em português, fica como detalhe); o cursor de espera volta em
+// qualquer caso
 TResultadoAtualizacao AtualizarDadosECF(TImpressoraFiscal& ecf, const TPassosAtualizacao& passos);
 
 }  // namespace quir

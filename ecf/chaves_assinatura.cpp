@@ -43,7 +43,7 @@ std::optional<TChavesAssinatura> AcaoChaves(TDM& dm, TBibliotecasECF& biblioteca
         dm.GravarChavesEmTodas(chaves);
         return chaves;
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.MostrarErro(erro);
         return std::nullopt;
     }
 }

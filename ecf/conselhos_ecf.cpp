@@ -1,6 +1,9 @@
 #include "ecf/conselhos_ecf.h"
 
+#include <iterator>
+
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 #include "ecf/mensagens_ecf.h"
 
 namespace quir {
@@ -18,6 +21,36 @@ constexpr const char* kParametro =
 constexpr const char* kRecusa =
     "A impressora recusou o comando: confira papel, tampa, cupom aberto e redução Z pendente (ecf z-pendente), "
     "e repita.";
+
+constexpr const char* kZJaEmitida = "A Redução Z de hoje já foi emitida: a impressora só aceita outra no próximo dia.";
+constexpr const char* kZRecusada =
+    "Se a Redução Z de hoje já foi emitida, a impressora só aceita outra no próximo dia; senão confira papel, "
+    "tampa e cupom aberto, e repita.";
+
+// A biblioteca disse que a redução do dia já foi feita (estado da Sweda e da Epson)
+bool DizZJaEmitida(std::string_view textoFabricante) {
+    const std::string texto = MaiusculasAnsi(textoFabricante);
+    for (const char* marca : {"BLOQUEIO POR RZ", "JA EMITIDA", "JÁ EMITIDA"})
+        if (texto.find(Utf8ParaCp1252(marca)) != std::string::npos) return true;
+    return false;
+}
+
+// Operação, o que não foi feito e o que conferir quando nem a biblioteca nem o código dizem a causa
+struct TRecusaOperacao {
+    TOperacaoECF operacao;
+    const char* naoFeito;
+    const char* conferir;
+};
+
+constexpr TRecusaOperacao kRecusasOperacao[] = {
+    {TOperacaoECF::LeituraX, "Leitura \"X\" não emitida.",
+     "A impressora recusou: confira papel, tampa, cupom aberto e Redução Z pendente, e repita."},
+    {TOperacaoECF::ReducaoZ, "Redução \"Z\" não emitida.", kZRecusada},
+    {TOperacaoECF::HorarioVerao, "Horário de verão não programado.",
+     "A impressora recusou: o horário de verão só é programado logo depois da Redução Z, sem movimento depois "
+     "dela."},
+    {TOperacaoECF::Outra, "A impressora fiscal não concluiu o comando.", kRecusa},
+};
 
 struct TConselho {
     const char* fabricante;
@@ -62,13 +95,30 @@ std::optional<std::string> Significado(std::string_view fabricante, int32_t codi
 
 }  // namespace
 
-std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t codigo) {
+std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t codigo, TOperacaoECF operacao) {
     const auto significado = Significado(fabricante, codigo);
     if (!significado) return std::nullopt;
     TConselhoECF r{*significado, {}};
-    for (const TConselho& c : kConselhos)
-        if (c.fabricante == fabricante && c.codigo == codigo) r.conferir = Utf8ParaCp1252(c.conferir);
+    for (const TConselho& c : kConselhos) {
+        if (c.fabricante != fabricante || c.codigo != codigo) continue;
+        // a recusa de uma redução Z tem uma causa própria, que o conselho geral não nomeia
+        const bool recusaDaZ = operacao == TOperacaoECF::ReducaoZ && c.conferir == kRecusa;
+        r.conferir = Utf8ParaCp1252(recusaDaZ ? kZRecusada : c.conferir);
+    }
     return r;
+}
+
+std::string ExplicaRecusaECF(TOperacaoECF operacao, std::string_view fabricante, int32_t codigo,
+                             std::string_view textoFabricante) {
+    const TRecusaOperacao* recusa = &kRecusasOperacao[std::size(kRecusasOperacao) - 1];
+    for (const TRecusaOperacao& r : kRecusasOperacao)
+        if (r.operacao == operacao) recusa = &r;
+    std::string conferir = Utf8ParaCp1252(recusa->conferir);
+    if (operacao == TOperacaoECF::ReducaoZ && DizZJaEmitida(textoFabricante))
+        conferir = Utf8ParaCp1252(kZJaEmitida);
+    else if (const auto conselho = ConselhoECF(fabricante, codigo, operacao); conselho && !conselho->conferir.empty())
+        conferir = conselho->conferir;
+    return Utf8ParaCp1252(recusa->naoFeito) + "\r\n" + conferir;
 }
 
 }  // namespace quir

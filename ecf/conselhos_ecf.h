@@ -13,8 +13,18 @@ struct TConselhoECF {
     std::string conferir;     // vazio quando não há conselho para o código
 };
 
+// Operação recusada, para o conselho e a explicação nomearem a causa dela
+enum class TOperacaoECF { Outra, LeituraX, ReducaoZ, HorarioVerao };
+
 // Pelo código do fabricante ("BE", "DA", "EL", "SW", "EP"). Na Sweda o código é o ST3 do estado
 // da impressora. nullopt quando o fabricante não tem texto para o código.
-std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t codigo);
+std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t codigo,
+                                        TOperacaoECF operacao = TOperacaoECF::Outra);
+
+// A operação recusada em português: o que não foi feito e o que fazer, pelo código do fabricante.
+// `textoFabricante` é o que a biblioteca disse (vai como detalhe); quando ele diz a causa (a Sweda
+// e a Epson dizem que a redução do dia já foi feita), a explicação a nomeia.
+std::string ExplicaRecusaECF(TOperacaoECF operacao, std::string_view fabricante, int32_t codigo,
+                             std::string_view textoFabricante);
 
 }  // namespace quir

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "comum/guarda_escopo.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "comum/utilitarios.h"
@@ -80,7 +81,7 @@ const std::string& TituloConfirmacao() {
 bool BematechSemMFD(std::string_view modelo) { return modelo == "MP20FI" || modelo == "MP40FI"; }
 
 TImpressoraFiscal::TImpressoraFiscal(TDadosECF& dados, TOperador& operador, TBibliotecasECF& bibliotecas)
-    : dados_(dados), operador_(operador), bibliotecas_(bibliotecas) {}
+    : dados_(dados), operador_(&operador), bibliotecas_(bibliotecas) {}
 
 TBibliotecaDinamica& TImpressoraFiscal::Biblioteca() { return bibliotecas_.DoFabricante(dados_.Fabricante); }
 
@@ -112,7 +113,6 @@ void TImpressoraFiscal::PreparaFabricante() {
 
 void TImpressoraFiscal::LeModeloECF() {
     if (const TOperacoesFabricante* operacoes = Operacoes()) operacoes->LeModelo(*this);
-    BuscaCodigoNacional(dados_.Fabricante, dados_.Modelo);
 }
 
 std::string TImpressoraFiscal::BuscaCodigoNacional(std::string_view fabricante, std::string_view modelo) {
@@ -153,12 +153,15 @@ void FiltraNumeroSerie(TImpressoraFiscal& ecf) {
     ecf.TrataRetornoECF();
 }
 
+// O código nacional é procurado com o firmware desta leitura (não com o da anterior)
 void TImpressoraFiscal::LeNumeroSerieECF() {
     dados_.NumeroSerie.clear();
     dados_.CodigoECF.clear();
     dados_.ContadoresLidos = false;
     const TOperacoesFabricante* operacoes = Operacoes();
-    if (!operacoes || operacoes->LeNumeroSerie(*this)) LeContadoresECF();
+    const bool continua = !operacoes || operacoes->LeNumeroSerie(*this);
+    BuscaCodigoNacional(dados_.Fabricante, dados_.Modelo);
+    if (continua) LeContadoresECF();
 }
 
 // ---- Caixa ----
@@ -264,6 +267,45 @@ bool TImpressoraFiscal::LeCNPJIEECF() {
 
 void TImpressoraFiscal::TrataRetornoECF(std::string_view nome) {
     if (const TOperacoesFabricante* operacoes = Operacoes()) operacoes->TrataRetorno(*this, nome);
+}
+
+namespace {
+
+// Guarda as mensagens; o resto vai ao operador de verdade
+class TAvisosGuardados : public TOperador {
+public:
+    explicit TAvisosGuardados(TOperador& operador) : operador_(operador) {}
+    void Mensagem(std::string_view texto) override { texto_ += (texto_.empty() ? "" : "\r\n") + std::string(texto); }
+    bool Pergunta(std::string_view texto, std::string_view titulo) override {
+        return operador_.Pergunta(texto, titulo);
+    }
+    std::optional<std::string> Entrada(std::string_view t, std::string_view r, std::string_view p) override {
+        return operador_.Entrada(t, r, p);
+    }
+    std::optional<std::string> AbrirArquivo(std::string_view t, std::string_view f, std::string_view p) override {
+        return operador_.AbrirArquivo(t, f, p);
+    }
+    std::optional<std::string> SalvarArquivo(std::string_view t, std::string_view f, std::string_view n) override {
+        return operador_.SalvarArquivo(t, f, n);
+    }
+    void CursorEspera(bool ligado) override { operador_.CursorEspera(ligado); }
+    void ProcessarMensagens() override { operador_.ProcessarMensagens(); }
+    const std::string& Texto() const { return texto_; }
+
+private:
+    TOperador& operador_;
+    std::string texto_;
+};
+
+}  // namespace
+
+std::string TImpressoraFiscal::TextoDoRetorno(std::string_view nome) {
+    TAvisosGuardados avisos(*operador_);
+    TOperador* const original = std::exchange(operador_, &avisos);
+    const auto volta = AoFalhar([&] { operador_ = original; });
+    TrataRetornoECF(nome);
+    operador_ = original;
+    return avisos.Texto();
 }
 
 }  // namespace quir

@@ -41,6 +41,7 @@ public:
     void PreparaFabricante();
 
     void LeModeloECF();
+    // Série e firmware, o código nacional pela tabela (com o firmware lido) e os contadores
     void LeNumeroSerieECF();
     void LeNumeroCaixaECF();
     // GT, venda bruta, CRO e CRZ. Uma chamada que falhou ou um valor que não é número é
@@ -54,6 +55,13 @@ public:
     // Avisa o operador do resultado da última chamada, nos termos do fabricante; `nome` é a
     // função chamada (só a Epson o usa)
     void TrataRetornoECF(std::string_view nome = {});
+    // O mesmo tratamento, com os avisos do fabricante devolvidos (uma linha cada) em vez de mostrados
+    std::string TextoDoRetorno(std::string_view nome = {});
+
+    // Resultado da última operação da página (leitura X, redução Z, horário de verão)
+    enum class TResultado { Cancelada, Concluida, Recusada };
+    TResultado UltimoResultado() const { return resultado_; }
+    void SetResultado(TResultado resultado) { resultado_ = resultado; }
 
     // A Bematech devolveu o número de série curto da MFD: o programa deve terminar ao fim
     // da ação em curso, sem a sequência de fechamento
@@ -61,7 +69,7 @@ public:
     void PedirEncerramento() { encerrarPrograma_ = true; }
 
     TDadosECF& Dados() { return dados_; }
-    TOperador& Operador() { return operador_; }
+    TOperador& Operador() { return *operador_; }
     TBibliotecaDinamica& Biblioteca();
     TBibliotecasECF& Bibliotecas() { return bibliotecas_; }
     TFabricante Fabricante() const { return FabricantePorCodigo(dados_.Fabricante); }
@@ -78,9 +86,10 @@ public:
 
 private:
     TDadosECF& dados_;
-    TOperador& operador_;
+    TOperador* operador_;  // o do operador, ou o que guarda os avisos (TextoDoRetorno)
     TBibliotecasECF& bibliotecas_;
     bool encerrarPrograma_ = false;
+    TResultado resultado_ = TResultado::Cancelada;
 };
 
 // Título das perguntas das operações da impressora fiscal

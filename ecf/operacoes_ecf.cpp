@@ -7,6 +7,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "ecf/conselhos_ecf.h"
 #include "ecf/fabricantes/fabricante.h"
 
 namespace quir {
@@ -41,6 +42,27 @@ void OfereceAdministradoras(TImpressoraFiscal& ecf, TConsultasPDV& pdv) {
     }
 }
 
+// A impressora vai mudar contadores ou identidade: o que a página mostra fica velho
+void MarcaDadosVelhos(TImpressoraFiscal& ecf) { ecf.Dados().DadosVelhos = true; }
+
+// Fim de uma operação da página pelo código da chamada (guardado antes do aviso, que na Sweda troca
+// Retorno): concluída, ou recusada com a explicação em português e o aviso do fabricante como detalhe
+void ConcluiOperacao(TImpressoraFiscal& ecf, TOperacaoECF operacao, std::string_view nome) {
+    const int32_t codigo = ecf.Dados().Retorno;
+    // aceita, nada a avisar: o estado da Sweda ainda seria o de uma recusa anterior
+    if (codigo == ecf.CodigoSucesso()) {
+        ecf.SetResultado(TImpressoraFiscal::TResultado::Concluida);
+        return;
+    }
+    const std::string aviso = ecf.TextoDoRetorno(nome);
+    const TFabricanteECF* fabricante = FabricanteECF(ecf.Dados().Fabricante);
+    const std::string detalhe = (aviso.empty() ? std::string() : aviso + "\r\n") + "(" +
+                                std::string(fabricante ? fabricante->Nome : std::string_view(ecf.Dados().Fabricante)) +
+                                ", código "_cp + std::to_string(codigo) + ")";
+    ecf.SetResultado(TImpressoraFiscal::TResultado::Recusada);
+    ecf.Operador().MensagemDetalhada(ExplicaRecusaECF(operacao, ecf.Dados().Fabricante, codigo, aviso), detalhe);
+}
+
 }  // namespace
 
 int32_t LerInteiroOuErro(std::string_view texto) {
@@ -71,6 +93,7 @@ void CadastraFormasPagamento(TImpressoraFiscal& ecf, TConsultasPDV& pdv) {
     std::string lista;
     for (const char* forma : kFormasFixas) lista += NomeForma(forma) + "\r\n";
     if (!operador.Pergunta("Confirma o Registro das Formas de Pagto na IF: \r\n" + lista, TituloConfirmacao())) return;
+    MarcaDadosVelhos(ecf);
     for (const char* forma : kFormasFixas)
         if (!ProgramaFormaPagamento(ecf, NomeForma(forma))) return;
     if (operador.Pergunta("Atenção !!! Confirma o Registro da Forma de Pagto: \r\n"_cp + "Vale Frete" +
@@ -85,33 +108,38 @@ void CadastraFormasPagamento(TImpressoraFiscal& ecf, TConsultasPDV& pdv) {
 
 void ProgramaHorarioVerao(TImpressoraFiscal& ecf) {
     TOperador& operador = ecf.Operador();
+    ecf.SetResultado(TImpressoraFiscal::TResultado::Cancelada);
     if (!operador.Pergunta("A programação do horário de verão deve ser realizado após a emissão da Redução Z.  Para "
                            "desprogramar, somente 1 (uma) hora após a Redução Z e não pode ter havido movimento na "
                            "impressora nesse período."_cp,
                            TituloConfirmacao()))
         return;
+    MarcaDadosVelhos(ecf);
     {
         TCursorEspera cursor(operador);
         if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->ProgramaHorarioVerao(ecf);
     }
-    ecf.TrataRetornoECF("EPSON_Config_Horario_Verao");
+    ConcluiOperacao(ecf, TOperacaoECF::HorarioVerao, "EPSON_Config_Horario_Verao");
 }
 
 void EmiteLeituraX(TImpressoraFiscal& ecf) {
+    MarcaDadosVelhos(ecf);
     if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->EmiteLeituraX(ecf);
-    ecf.TrataRetornoECF("EPSON_RelatorioFiscal_LeituraX");
+    ConcluiOperacao(ecf, TOperacaoECF::LeituraX, "EPSON_RelatorioFiscal_LeituraX");
 }
 
 void EmiteReducaoZ(TImpressoraFiscal& ecf) {
     TOperador& operador = ecf.Operador();
+    ecf.SetResultado(TImpressoraFiscal::TResultado::Cancelada);
     if (!operador.Pergunta(
             "Após a execução da Redução \"Z\" a Impressora Fiscal só poderá ser utilizada no próximo dia. "
             "Deseja Continuar ? "_cp,
             TituloConfirmacao()))
         return;
+    MarcaDadosVelhos(ecf);
     TCursorEspera cursor(operador);
     if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->EmiteReducaoZ(ecf);
-    ecf.TrataRetornoECF("EPSON_RelatorioFiscal_RZEX");
+    ConcluiOperacao(ecf, TOperacaoECF::ReducaoZ, "EPSON_RelatorioFiscal_RZEX");
 }
 
 bool VerificaZPendente(TImpressoraFiscal& ecf) {

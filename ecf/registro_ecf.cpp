@@ -61,6 +61,20 @@ std::optional<TFalha> VerificaMD5(const std::string& md5) {
     return std::nullopt;
 }
 
+// Os dados mostrados ficaram velhos (uma redução Z, uma leitura X...): a impressora é lida de novo,
+// pela mesma leitura do " Atualizar Dados", e a tela passa a ter o que foi lido. O código nacional
+// digitado (a Sweda não informa) fica quando a leitura não achou um.
+void LeDeNovoSeVelhos(TContexto& c) {
+    if (!c.dm.DadosECF.DadosVelhos) return;
+    TCursorEspera cursor(c.operador);
+    const std::optional<TCamposDadosECF> campos = LeDadosECF(c.ecf);
+    c.resultado.Campos = campos.value_or(TCamposDadosECF{});
+    c.tela.NumeroSerie = campos ? campos->NumeroSerie : "";
+    c.tela.Modelo = campos ? campos->Modelo : "";
+    if (campos && !campos->CodigoNacional.empty()) c.tela.CodigoNacional = campos->CodigoNacional;
+    c.resultado.Campos->CodigoNacional = c.tela.CodigoNacional;
+}
+
 // Passos 1 a 8
 std::optional<TFalha> Verifica(TContexto& c) {
     if (c.dm.CodigoEmpresa.empty()) return TFalha{"dbl_Empresa", "A Empresa deve ser informada"};
@@ -83,7 +97,7 @@ std::optional<TFalha> Verifica(TContexto& c) {
                       "\" Atualizar Dados\" e registre depois de uma leitura sem falhas."_cp};
     if (Aparar(c.tela.CodigoNacional).size() < kTamanhoCodigoNacional)
         return TFalha{"edt_CodigoNacional",
-                      "O Código Nacional de Identificação deve ser informado com cinco posições."_cp};
+                      "O Código Nacional de Identificação deve ser informado com seis posições."_cp};
     if (!c.dm.DadosECF.CodigoNacional.empty()) {
         c.tela.CodigoNacional = c.dm.DadosECF.CodigoNacional;
         c.resultado.CodigoNacional = c.tela.CodigoNacional;
@@ -98,6 +112,11 @@ bool ConfirmaRegistro(const TContexto& c, std::string_view nomeFabricante) {
                         " para a Empresa " + dm.CodigoEmpresa + " - " + c.tela.TextoEmpresa + " , Estabelecimento " +
                         dm.CodigoEstabelecimento + " - " + c.tela.TextoEstabelecimento + " , Fabricante " +
                         std::string(nomeFabricante) + " e MD5 " + c.tela.NumeroMD5 + " ? ";
+    // o GT gravado com o acréscimo da tecla F1 é dito, como a tela o mostra
+    const TDadosECF& d = dm.DadosECF;
+    if (d.AcrescimoGT != TMoeda())
+        texto += "\r\nGT gravado: "_cp + TextoMoeda(d.GrandeTotal + d.AcrescimoGT) + " (GT da impressora " +
+                 TextoMoeda(d.GrandeTotal) + " + " + TextoMoeda(d.AcrescimoGT) + " da tecla F1).";
     return c.operador.Pergunta(texto, TituloConfirmacao());
 }
 
@@ -142,6 +161,8 @@ TRegistroImpFiscal NovoRegistro(TContexto& c) {
 }
 
 void Registra(TContexto& c) {
+    LeDeNovoSeVelhos(c);
+    if (c.ecf.EncerrarPrograma()) return;
     if (auto falha = Verifica(c)) {
         c.resultado.FocaControle = falha->controle;
         if (!falha->controle.empty() && c.tela.FocaControle) c.tela.FocaControle(falha->controle);
@@ -266,7 +287,12 @@ void ExcluirTodasIF(TDM& dm, TOperador& operador) {
     }
 }
 
+// Apaga a configuração do PDV: só com a confirmação
 void ZerarVersaoBD(TDM& dm, TOperador& operador) {
+    if (!operador.Pergunta("Confirma a exclusão da configuração do PDV (PDV_CONFIGURACAO) ? O PDV refaz a "
+                           "configuração do banco na próxima abertura."_cp,
+                           TituloConfirmacao()))
+        return;
     try {
         dm.EsvaziarConfiguracao();
     } catch (const std::exception& erro) {

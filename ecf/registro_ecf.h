@@ -11,6 +11,7 @@
 #include "comum/operador.h"
 #include "db/dm.h"
 #include "ecf/aliquotas_ecf.h"
+#include "ecf/atualizar_dados.h"
 #include "ecf/impressora_fiscal.h"
 
 namespace quir {
@@ -61,6 +62,7 @@ struct TTelaAposRegistro {
 
 struct TResultadoRegistro {
     bool Registrado = false;                    // a janela fecha (sequência de fechamento)
+    std::optional<TCamposDadosECF> Campos;      // a impressora foi lida de novo (dados velhos): o que mostrar
     std::string FocaControle;                   // controle focado por uma verificação
     std::optional<std::string> CodigoNacional;  // novo texto de edt_CodigoNacional
     std::optional<TGradesAliquotas> Aliquotas;  // grades da consulta de alíquotas
@@ -68,7 +70,9 @@ struct TResultadoRegistro {
     std::optional<TTelaAposRegistro> Tela;      // campos a redefinir
 };
 
-// btn_Registrar_ECFClick. `ecf` trabalha sobre dm.DadosECF. Verificação reprovada, resposta
+// btn_Registrar_ECFClick. `ecf` trabalha sobre dm.DadosECF. Com os dados velhos (nada lido, ou uma
+// operação mudou a impressora depois da leitura) a impressora é lida de novo antes de tudo, e a
+// tela (série, modelo, código nacional) passa a ser a dessa leitura. Verificação reprovada, resposta
 // "Não" ou erro (mostrado com o seu texto) param sem gravar nada; a troca da linha é uma
 // transação só.
 TResultadoRegistro RegistrarECF(TDM& dm, TImpressoraFiscal& ecf, TOperador& operador, const TTelaRegistroECF& tela);

@@ -43,6 +43,8 @@ void ConfigurarExtratoSAT(TQuirPosPrinter& impressora, TQuirSATExtratoESCPOS& ex
     impressora.SetEspacoEntreLinhas(static_cast<uint8_t>(std::clamp(v.espacoLinhas, 0, kEspacoLinhasMaximo)));
     impressora.Device().SetParamsString(v.impressoraParametros);
     if (fabricante != sat::TFabricanteSAT::Nenhum) extrato.Site = sat::SiteFabricanteSAT(fabricante);
+    // sem papel ou desligada é dito antes do envio, nas impressoras que respondem à consulta de estado
+    impressora.VerificarImpressora = true;
     extrato.ImprimeQRCode = true;
     extrato.ImprimeEmUmaLinha = v.imprimirItemUmaLinha;
     extrato.SetNumCopias(v.imprimir2Vias ? 2 : 1);

@@ -225,6 +225,7 @@ void TQuirPosPrinter::EsvaziarBufferSeCheio() {
     Imprimir("", false, true, true, 1);
 }
 
+// Antes do envio: a impressora que diz estar sem papel, aberta, desligada ou em erro não recebe nada
 void TQuirPosPrinter::VerificarStatus() {
     TQuirPosStatus s = LerStatusImpressora(1);
     static const std::pair<TQuirPosTipoStatus, const char*> falhas[] = {

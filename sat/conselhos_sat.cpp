@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "comum/erros.h"
 #include "comum/paginacodigo.h"
 
 namespace quir::sat {
@@ -174,6 +175,43 @@ std::string CodigoSATComZeros(int codigo) {
     char texto[16];
     std::snprintf(texto, sizeof texto, "%05d", codigo);
     return texto;
+}
+
+namespace {
+
+// Linhas do log do componente
+constexpr TExplicacao kExplicacoesLog[] = {
+    {"QuirSAT.Inicializado",
+     "O SAT foi inicializado: a biblioteca do fabricante foi carregada e os comandos já podem ser enviados."},
+    {"QuirSAT.DesInicializado", "O SAT foi desinicializado: clique em Inicializar antes do próximo comando."},
+    {"QuirSAT não foi inicializado corretamente",
+     "O SAT não está inicializado. Clique em Inicializar antes de enviar a venda ou qualquer outro comando."},
+    {"Modelo de SAT não definido",
+     "Escolha o Modelo do SAT (satDinamico_stdcall) na página \"Dados do SAT CFe\" e clique em Inicializar."},
+    {"Arquivo não encontrado",
+     "A biblioteca do SAT não foi encontrada: confira o fabricante marcado e o \"Nome da DLL\" na página "
+     "\"Dados do SAT CFe\"."},
+    {"SAT ocupado", "O SAT ainda não respondeu ao comando anterior: espere a resposta e repita."},
+    {"Nenhum CFe carregado", "Envie a venda (ou escolha o XML de um CF-e) antes de imprimir o extrato."},
+    {"Nenhum CFeCanc ou CFe carregado", "Envie o cancelamento antes de imprimir o extrato do cancelamento."},
+    // a impressora de cupom respondeu à consulta de estado antes do envio: nada do extrato foi enviado
+    {"Impressora com Tampa Aberta",
+     "A impressora de cupom está com a tampa aberta: feche a tampa e imprima de novo. Nada do extrato foi enviado."},
+    {"Impressora Sem Papel",
+     "A impressora de cupom está sem papel: coloque papel e imprima de novo. Nada do extrato foi enviado."},
+    {"Impressora Desligada",
+     "A impressora de cupom está desligada ou fora de linha: ligue-a e imprima de novo. Nada do extrato foi "
+     "enviado."},
+    {"Impressora em Erro",
+     "A impressora de cupom está em erro: confira papel, tampa e luzes dela e imprima de novo. Nada do extrato foi "
+     "enviado."},
+};
+
+}  // namespace
+
+std::optional<std::string> ExplicacaoLogSAT(std::string_view linha) {
+    if (auto explicacao = ExplicacaoDoTrecho(kExplicacoesLog, linha)) return explicacao;
+    return ExplicacaoTextoSistema(linha);
 }
 
 }  // namespace quir::sat

@@ -4,6 +4,7 @@
 // Textos CP1252.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quir::sat {
 
@@ -19,6 +20,11 @@ std::optional<TConselhoSAT> ConselhoSAT(int codigo);
 
 // Linha do log para uma resposta que falhou; nullopt no sucesso e nos códigos desconhecidos
 std::optional<std::string> LinhaConselhoSAT(int codigo);
+
+// O que uma linha do log do componente quer dizer e o que fazer, em português, para a caixa que a
+// mostra ("QuirSAT.Inicializado", um erro do componente ou um texto do sistema em inglês); nullopt
+// quando a linha fala por si
+std::optional<std::string> ExplicacaoLogSAT(std::string_view linha);
 
 // Código em cinco algarismos, como o equipamento responde ("06004")
 std::string CodigoSATComZeros(int codigo);

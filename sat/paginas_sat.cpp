@@ -90,14 +90,16 @@ bool ConsultarNumeroSessaoSAT(TOperador& operador, TQuirSAT& sat) {
 
 std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT& sat, const std::string& codigoAtual) {
     const std::string titulo = "Trocar Código de Ativação"_cp;
-    const auto codigo = operador.Entrada(titulo, "Entre com o Código de Ativação ou de Emergência:"_cp, codigoAtual);
+    // os códigos são segredos: nenhuma caixa os mostra
+    const auto codigo = operador.EntradaSecreta(titulo, "Entre com o Código de Ativação ou de Emergência:"_cp,
+                                                codigoAtual);
     if (!codigo) return std::nullopt;
     const auto tipo = operador.Entrada(titulo,
                                        "Qual o Tipo do Código Informado anteriormente ?\r\n"
                                        "1 – Código de Ativação\r\n2 – Código de Ativação de Emergência\r\n"_cp,
                                        "1");
     if (!tipo) return std::nullopt;
-    const auto novo = operador.Entrada(titulo, "Entre com o Número do Novo Código de Ativação:"_cp, "");
+    const auto novo = operador.EntradaSecreta(titulo, "Entre com o Número do Novo Código de Ativação:"_cp, "");
     if (!novo) return std::nullopt;
     const auto opcao = LerInteiro(*tipo);
     if (!opcao || *opcao < INT32_MIN || *opcao > INT32_MAX)
@@ -105,6 +107,12 @@ std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT
     sat.TrocarCodigoDeAtivacao(*codigo, static_cast<int>(*opcao), *novo);
     if (sat.Resposta.codigoDeRetorno != RetornoCodigoTrocado) return std::nullopt;
     return *novo;
+}
+
+std::filesystem::path ArquivoLogEquipamento(const std::filesystem::path& logSessao) {
+    std::filesystem::path arquivo = logSessao;
+    arquivo.replace_filename(logSessao.stem().string() + "-equipamento" + logSessao.extension().string());
+    return arquivo;
 }
 
 bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo) {

@@ -58,8 +58,12 @@ bool ConsultarNumeroSessaoSAT(TOperador& operador, TQuirSAT& sat);
 std::optional<std::string> TrocarCodigoAtivacaoSAT(TOperador& operador, TQuirSAT& sat, const std::string& codigoAtual);
 inline constexpr int RetornoCodigoTrocado = 18000;
 
-// Grava no arquivo, no lugar do que havia, o log do equipamento; falso quando o equipamento não
-// o entregou (o arquivo fica como estava)
+// Arquivo do log do equipamento, ao lado do log da sessão ("QuirSAT.log" → "QuirSAT-equipamento.log"):
+// extrair o log do equipamento nunca substitui o log do programa
+std::filesystem::path ArquivoLogEquipamento(const std::filesystem::path& logSessao);
+
+// Grava no arquivo, no lugar do que havia, o log do equipamento (convertido para o texto do
+// sistema, como as respostas); falso quando o equipamento não o entregou (o arquivo fica como estava)
 inline constexpr int RetornoLogsExtraidos = 15000;
 bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo);
 

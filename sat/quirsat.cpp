@@ -333,7 +333,9 @@ std::string TQuirSAT::TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao
 void TQuirSAT::ExtrairLogs(std::string& conteudo) {
     Comando("ExtrairLogs", [&] { return ChamarComGancho(OnExtrairLogs, [&] { return binding_->ExtrairLogs(); }); });
     conteudo.clear();
-    if (Resposta.RetornoLst.size() > 5 && Resposta.codigoDeRetorno == 15000) conteudo = DecodificarCampo(5);
+    // o texto do equipamento entra convertido, como as respostas: o arquivo de log tem uma codificação só
+    if (Resposta.RetornoLst.size() > 5 && Resposta.codigoDeRetorno == 15000)
+        conteudo = DecodificarResposta(DecodificarCampo(5));
 }
 
 void TQuirSAT::ExtrairLogs(std::vector<std::string>& linhas) {

@@ -15,12 +15,13 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j2 --target capturar_janela
 mkdir -p docs
 
-# Tela livre, com o gerenciador de janelas; só os processos iniciados aqui são parados
+# Tela livre (ou a de QUIR_TELA_X, reservada para quem roda), com o gerenciador de janelas; só os
+# processos iniciados aqui são parados
 TELA=""
-for n in $(seq 90 140); do
+for n in ${QUIR_TELA_X:-$(seq 90 140)}; do
   [ -e "/tmp/.X$n-lock" ] || { TELA=":$n"; break; }
 done
-[ -n "$TELA" ] || { echo "Nenhuma tela X livre entre :90 e :140" >&2; exit 1; }
+[ -n "$TELA" ] || { echo "Nenhuma tela X livre (${QUIR_TELA_X:-entre :90 e :140})" >&2; exit 1; }
 Xvfb "$TELA" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 WM=""

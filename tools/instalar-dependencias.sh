@@ -10,7 +10,7 @@ PACOTES=(
   libcups2-dev libsimpleini-dev libpugixml-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev libqrencode-dev libzbar-dev zbar-tools
-  xvfb xauth fonts-dejavu-core openbox x11-utils xmlsec1
+  xvfb xauth fonts-dejavu-core openbox x11-utils xmlsec1 xdotool imagemagick qt6-translations-l10n
 )
 
 faltando=()

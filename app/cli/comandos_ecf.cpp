@@ -57,6 +57,7 @@ struct TSessaoECF {
     TGradesAliquotas grades;
     TChavesAssinatura chaves;
     TResultadoAtualizacao leitura;
+    TOperacaoECF tipoOperacao = TOperacaoECF::Outra;  // o conselho de uma recusa nomeia a causa dela
 };
 
 TSessaoECF::TSessaoECF(TContexto& contexto)
@@ -72,7 +73,8 @@ TSessaoECF::TSessaoECF(TContexto& contexto)
 void TSessaoECF::Recusar(const std::string& texto, TCodigoSaida codigo) {
     const TDadosECF& d = dm.DadosECF;
     std::string mensagem = texto + " (fabricante " + d.Fabricante + ", código "_cp + std::to_string(d.Retorno) + ")";
-    if (const auto conselho = ConselhoECF(d.Fabricante, d.Retorno); conselho && !conselho->conferir.empty()) {
+    if (const auto conselho = ConselhoECF(d.Fabricante, d.Retorno, tipoOperacao);
+        conselho && !conselho->conferir.empty()) {
         c.saida.Resultado().insert("conferir", Json(conselho->conferir));
         mensagem += "\nConferir: " + conselho->conferir;
     }
@@ -155,6 +157,7 @@ void ReducaoZ(TContexto& c) {
     TSessaoECF s(c);
     s.Ler();
     c.operador.RotuloEspera = "Redução Z em andamento"_cp;
+    s.tipoOperacao = TOperacaoECF::ReducaoZ;
     s.Operar(EmiteReducaoZ, true);
 }
 

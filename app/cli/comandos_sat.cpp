@@ -273,7 +273,7 @@ void Sessao(TContexto& c) {
 void Logs(TContexto& c) {
     TSessaoSAT s(c);
     s.Inicializar();
-    const fs::path arquivo = PastaPrograma() / s.v.arqLog;
+    const fs::path arquivo = sat::ArquivoLogEquipamento(PastaPrograma() / s.v.arqLog);
     sat::ExtrairLogsSAT(s.sat, arquivo);
     s.Responder(sat::RetornoLogsExtraidos);
     c.saida.Resultado().insert("arquivo", QString::fromStdString(arquivo.string()));

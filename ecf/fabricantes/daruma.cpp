@@ -76,6 +76,8 @@ public:
         std::string valorDaruma = "'" + std::string(iss ? "S" : "") + valor + "'";
         ecf.Dados().Retorno = ecf.Biblioteca().Chamar("confCadastrar_ECF_Daruma", "'ALIQUOTA'", valorDaruma.c_str(),
                                                       "|");
+        // o resultado é dito como nos outros fabricantes
+        AvisaAliquotaProgramada(ecf.Operador(), ecf.Dados().Retorno == 1);
     }
 
     bool ProgramaFormaPagamento(TImpressoraFiscal& ecf, const std::string& nome) const override {

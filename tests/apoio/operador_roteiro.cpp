@@ -17,6 +17,11 @@ T Proxima(std::deque<T>& fila, const char* oque) {
 
 void TOperadorRoteiro::Mensagem(std::string_view texto) { mensagens.emplace_back(texto); }
 
+void TOperadorRoteiro::MensagemDetalhada(std::string_view texto, std::string_view detalhe) {
+    mensagens.emplace_back(texto);
+    detalhes.emplace_back(detalhe);
+}
+
 bool TOperadorRoteiro::Pergunta(std::string_view texto, std::string_view titulo) {
     perguntas.emplace_back(texto);
     titulosPergunta.emplace_back(titulo);
@@ -26,6 +31,12 @@ bool TOperadorRoteiro::Pergunta(std::string_view texto, std::string_view titulo)
 std::optional<std::string> TOperadorRoteiro::Entrada(std::string_view, std::string_view rotulo, std::string_view) {
     entradas.emplace_back(rotulo);
     return Proxima(respostasEntrada, "entrada");
+}
+
+std::optional<std::string> TOperadorRoteiro::EntradaSecreta(std::string_view titulo, std::string_view rotulo,
+                                                            std::string_view padrao) {
+    entradasSecretas.emplace_back(rotulo);
+    return Entrada(titulo, rotulo, padrao);
 }
 
 std::optional<std::string> TOperadorRoteiro::AbrirArquivo(std::string_view, std::string_view,

@@ -20,15 +20,20 @@ public:
     std::vector<std::string> mensagens;
     std::vector<std::string> perguntas;
     std::vector<std::string> titulosPergunta;
-    std::vector<std::string> entradas;        // rótulos dos diálogos de uma linha
-    std::vector<std::string> pastasAbertura;  // pasta inicial de cada diálogo de abrir arquivo
-    int cursorEspera = 0;                     // ligado menos desligado; 0 ao fim de cada operação
+    std::vector<std::string> entradas;          // rótulos dos diálogos de uma linha
+    std::vector<std::string> entradasSecretas;  // rótulos dos que não mostram o que se digita
+    std::vector<std::string> detalhes;          // o detalhe de cada mensagem detalhada, em ordem
+    std::vector<std::string> pastasAbertura;    // pasta inicial de cada diálogo de abrir arquivo
+    int cursorEspera = 0;                       // ligado menos desligado; 0 ao fim de cada operação
     int mensagensProcessadas = 0;
 
     void Mensagem(std::string_view texto) override;
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
     std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
                                        std::string_view padrao) override;
+    std::optional<std::string> EntradaSecreta(std::string_view titulo, std::string_view rotulo,
+                                              std::string_view padrao) override;
+    void MensagemDetalhada(std::string_view texto, std::string_view detalhe) override;
     std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro,
                                             std::string_view pastaInicial) override;
     std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,

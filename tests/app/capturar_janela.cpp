@@ -25,6 +25,7 @@
 #include "app/configuracao_fiscal.h"
 #include "app/credencial.h"
 #include "app/operador_qt.h"
+#include "app/traducao_qt.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "db/demonstracao.h"
@@ -191,6 +192,7 @@ int CapturarExtrato(const QString& extrato, const QString& dialogo) {
 
 int main(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
+    PrepararAplicacao(aplicacao);
     if (argc < 3) {
         std::cerr << "uso: capturar_janela <1|2> <arquivo.png> [página]\n"
                      "     capturar_janela <modo|credencial> <arquivo.png>\n"

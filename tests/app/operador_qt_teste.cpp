@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/operador_qt.h"
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 #include "tests/app/aplicacao_qt.h"
 
 using namespace quir;
@@ -22,6 +29,24 @@ void AoAparecer(std::function<void(TDialogo&)> agir) {
         ASSERT_NE(dialogo, nullptr);
         agir(*dialogo);
     });
+}
+
+// O que a caixa de mensagem mostrou; ela é fechada com OK
+struct TCaixaMostrada {
+    QString texto, detalhe;
+    QRect moldura, tela;
+};
+
+TCaixaMostrada CaixaDe(const std::function<void(TOperadorQt&)>& mostrar) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    TCaixaMostrada vista;
+    AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
+        vista = {caixa.text(), caixa.detailedText(), caixa.frameGeometry(), caixa.screen()->availableGeometry()};
+        caixa.accept();
+    });
+    mostrar(operador);
+    return vista;
 }
 
 void Clicar(QMessageBox& caixa, const QString& texto) {
@@ -83,13 +108,81 @@ TEST(OperadorQt, EntradaLargaParaOTitulo) {
 }
 
 TEST(OperadorQt, MensagemMostraOTextoDoSistema) {
+    const TCaixaMostrada caixa = CaixaDe([](TOperadorQt& o) { o.Mensagem("Credencial Inválida!"_cp); });
+    EXPECT_EQ(caixa.texto, QStringLiteral("Credencial Inválida!"));
+}
+
+// Um Enter (ou Esc) numa pergunta responde "Não": nada que apaga ou sobrescreve é confirmado por
+// uma tecla perdida
+TEST(OperadorQt, NaoEARespostaPadrao) {
     teste::AplicacaoQt();
     TOperadorQt operador;
-    QString texto;
+    QString padrao;
     AoAparecer<QMessageBox>([&](QMessageBox& caixa) {
-        texto = caixa.text();
-        caixa.accept();
+        padrao = caixa.defaultButton() ? caixa.defaultButton()->text() : QString();
+        QTest::keyClick(&caixa, Qt::Key_Return);
     });
-    operador.Mensagem("Credencial Inválida!"_cp);
-    EXPECT_EQ(texto, QStringLiteral("Credencial Inválida!"));
+    EXPECT_FALSE(operador.Pergunta("Confirma a Exclusão de TODAS AS IMPRESSORAS CADASTRADAS ? "_cp, "Confirmação"_cp));
+    EXPECT_EQ(padrao, QStringLiteral("&Não"));
+    AoAparecer<QMessageBox>([](QMessageBox& caixa) { QTest::keyClick(&caixa, Qt::Key_Escape); });
+    EXPECT_FALSE(operador.Pergunta("x", "y"));
+}
+
+// XML ou Base64 longos: a caixa mostra o começo e o texto inteiro na área de detalhe (que rola);
+// ela cabe na tela com o OK visível
+TEST(OperadorQt, MensagemLongaCabeNaTela) {
+    std::string xml = "<CFe><infCFe>";
+    for (int i = 0; i < 400; ++i) xml += "<det nItem=\"" + std::to_string(i) + "\"><prod>ITEM</prod></det>\r\n";
+    xml += std::string(3000, 'A') + "</infCFe></CFe>";
+    const TCaixaMostrada caixa = CaixaDe([&](TOperadorQt& o) { o.Mensagem(xml); });
+    EXPECT_LE(caixa.texto.count(QLatin1Char('\n')), 20);
+    EXPECT_TRUE(caixa.texto.startsWith(QStringLiteral("<CFe><infCFe><det nItem=\"0\">")));  // texto simples, não HTML
+    EXPECT_EQ(caixa.detalhe, QString::fromStdString(QuebrasLF(xml)));
+    EXPECT_LE(caixa.moldura.width(), caixa.tela.width());
+    EXPECT_LE(caixa.moldura.height(), caixa.tela.height());
+}
+
+// A mensagem detalhada: o que houve e o que fazer no texto, o original como detalhe
+TEST(OperadorQt, MensagemDetalhadaGuardaOOriginalNoDetalhe) {
+    const TCaixaMostrada caixa = CaixaDe(
+        [](TOperadorQt& o) { o.MensagemDetalhada("A conexão foi recusada."_cp, "Connection refused"); });
+    EXPECT_EQ(caixa.texto, QStringLiteral("A conexão foi recusada."));
+    EXPECT_EQ(caixa.detalhe, QStringLiteral("Connection refused"));
+}
+
+// O código de ativação não aparece na caixa
+TEST(OperadorQt, EntradaSecretaNaoMostraOTexto) {
+    teste::AplicacaoQt();
+    TOperadorQt operador;
+    QLineEdit::EchoMode eco = QLineEdit::Normal;
+    AoAparecer<QInputDialog>([&](QInputDialog& d) {
+        eco = d.textEchoMode();
+        d.accept();
+    });
+    EXPECT_EQ(operador.EntradaSecreta("Trocar Código de Ativação"_cp, "Código:"_cp, "bema1234"), "bema1234");
+    EXPECT_EQ(eco, QLineEdit::Password);
+}
+
+// Quebras de linha de CR sozinho (Bematech -4, a mensagem da Z da Epson) viram linhas
+TEST(OperadorQt, CRSozinhoQuebraALinha) {
+    const TCaixaMostrada caixa = CaixaDe([](TOperadorQt& o) {
+        o.Mensagem(
+            "O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\r\"C:\\Windows\\System\",\r\n"
+            "Favor verificar !"_cp);
+    });
+    EXPECT_EQ(caixa.texto, QStringLiteral("O Arquivo \"BemaFI32.INI\" não foi encontrado nos diretórios:\n"
+                                          "\"C:\\Windows\\System\",\nFavor verificar !"));
+}
+
+// Os diálogos do próprio Qt falam português
+TEST(OperadorQt, DialogosDoQtEmPortugues) {
+    teste::AplicacaoQt();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("Abrir"));
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList rotulos;
+    for (QLabel* rotulo : dialogo.findChildren<QLabel*>()) rotulos << rotulo->text();
+    EXPECT_TRUE(rotulos.join(QLatin1Char('|')).contains(QStringLiteral("Nome do arquivo")))
+        << rotulos.join('|').toStdString();
 }

@@ -1,5 +1,6 @@
 // Página da impressora fiscal na janela: leitura no início e no botão, fabricante e operações,
 // pelas bibliotecas emuladas e pelo banco de demonstração
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -101,17 +102,28 @@ TEST_F(PaginaECF, SerieCurtaDaMFDEncerraSemGravarNada) {
     EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
 }
 
+// A biblioteca que falta: o texto do sistema em inglês ("No such file or directory") vem explicado
+// em português depois do que falhou, e o texto original fica como detalhe, na leitura do início e
+// numa operação
 TEST_F(PaginaECF, BibliotecaAusenteAvisaEOsBotoesVoltam) {
     TInstalacao inst = Instalacao();
     inst.bibliotecaBematech = (pasta / "NAOEXISTE.DLL").string();
     SetInstalacao(inst);
     Iniciar({"1"});
+    const std::string explicada = "Não foi possível carregar a biblioteca \"BEMAFI32.DLL\" ("_cp +
+                                  (pasta / "NAOEXISTE.DLL").string() +
+                                  ").\r\nO arquivo ou a porta informada não existe. Confira o nome e o caminho."_cp;
     ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_NE(operador.mensagens[0].find("BEMAFI32.DLL"), std::string::npos) << operador.mensagens[0];
+    EXPECT_EQ(operador.mensagens[0], explicada);
+    ASSERT_EQ(operador.detalhes.size(), 1u);
+    EXPECT_THAT(operador.detalhes[0],
+                ::testing::StartsWith("Não foi possível carregar a biblioteca \"BEMAFI32.DLL\""_cp));
+    EXPECT_THAT(operador.detalhes[0], ::testing::HasSubstr("No such file or directory"));
     EXPECT_TRUE(BotoesLeituraHabilitados());
     EXPECT_FALSE(janela->Encerrado());
     Clicar("btn_LeituraX");
-    EXPECT_EQ(operador.mensagens.size(), 2u);
+    EXPECT_EQ(operador.mensagens, (std::vector<std::string>{explicada, explicada}));
+    EXPECT_EQ(operador.detalhes.size(), 2u);
     EXPECT_EQ(operador.cursorEspera, 0);
 }
 
@@ -173,9 +185,10 @@ TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
         std::string ultimaMensagem;
     } casos[] = {
         {"btn_CadastrarAliquota", {true, true}, "18", "Aliquotas", "T1800", "Alíquota Cadastrada com Sucesso"_cp},
-        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", ""},
-        {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", ""},
-        {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", ""},
+        // cada operação termina dizendo o que foi feito
+        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", "Horário de verão programado na impressora."_cp},
+        {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", "Leitura \"X\" emitida."},
+        {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", "Redução \"Z\" emitida."_cp},
         {"btn_ZPendente", {}, std::nullopt, "ZPendente", "1", "Redução \"Z\" Pendente."_cp},
     };
     for (auto& c : casos) {

@@ -9,7 +9,9 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
+#include "app/texto_qt.h"
 #include "comum/paginacodigo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/app/pagina_sat_apoio.h"
@@ -49,6 +51,42 @@ TEST_F(PaginaSAT, ErroNoTopoVaiParaOLog) {
     EXPECT_TRUE(MostrouTrecho("EQuirSATErro - "));
 }
 
+// A caixa de uma linha do log mostra a linha como ela está no log e, abaixo dela, o que houve e o
+// que fazer
+TEST_F(PaginaSAT, CaixaDaLinhaDoLogDizOQueFazer) {
+    const std::string semBiblioteca = (pasta / "nao-existe" / "bemasat.dll").string();
+    struct {
+        const char* nome;
+        std::function<void()> acao;
+        std::string linha;  // como no log
+        std::string explicacao;
+    } casos[] = {
+        {"SemInicializar", [this] { Clicar(Sat().btn_ConsultarSAT); },
+         "EQuirSATErro - QuirSAT não foi inicializado corretamente"_cp,
+         "O SAT não está inicializado. Clique em Inicializar antes de enviar a venda ou qualquer outro comando."_cp},
+        {"SemBiblioteca",
+         [&] {
+             Sat().edt_NomeDLL->setText(QString::fromStdString(semBiblioteca));
+             Clicar(Sat().btn_Inicializar);
+             Sat().edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
+         },
+         "EQuirSATErro - Arquivo não encontrado: "_cp + semBiblioteca,
+         "A biblioteca do SAT não foi encontrada: confira o fabricante marcado e o \"Nome da DLL\" na página "
+         "\"Dados do SAT CFe\"."_cp},
+        {"Inicializado", [this] { Clicar(Sat().btn_Inicializar); }, "QuirSAT.Inicializado",
+         "O SAT foi inicializado: a biblioteca do fabricante foi carregada e os comandos já podem ser enviados."_cp},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.acao();
+        EXPECT_TRUE(Sat().mLog->toPlainText().endsWith(ParaQString(c.linha)))
+            << Sat().mLog->toPlainText().toStdString();
+        EXPECT_TRUE(Mostrou(c.linha + "\r\n\r\n" + c.explicacao)) << ::testing::PrintToString(operador.mensagens);
+    }
+}
+
+// O CNPJ e a UF vêm do estabelecimento escolhido, tenha a página dele sido aberta ou não: a UF que
+// estava no campo (do PDV.INI ou digitada) não vai ao SAT
 TEST_F(PaginaSAT, AtivarValidaEAtiva) {
     Inicializar();
     Sat().edt_EmitCNPJ->setText(" ");
@@ -56,15 +94,15 @@ TEST_F(PaginaSAT, AtivarValidaEAtiva) {
     EXPECT_TRUE(Mostrou("O CNPJ do Estabelecimento deve ser informado ( Corvex )"));
     EXPECT_EQ(Sat().pc_SAT->currentWidget(), Sat().tsDadosEmit);
     Sat().edt_EmitCNPJ->setText("08723218000186");
-    Sat().edt_EmitCodigoUF->setText("");
+    Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(-1);
     Clicar(Sat().btn_Ativar);
     EXPECT_TRUE(Mostrou("O Código da UF do Estabelecimento deve ser informado ( Corvex )."_cp));
-    Sat().edt_EmitCodigoUF->setText("SP");
-    Clicar(Sat().btn_Ativar);
-    EXPECT_TRUE(Mostrou("'SP' não é um valor inteiro válido"_cp));
-    Sat().edt_EmitCodigoUF->setText("35");
+    Controle<QComboBox>("dbl_Estabelecimento")->setCurrentIndex(0);
+    Sat().pc_SAT->setCurrentWidget(Sat().tsDadosSAT);
+    Sat().edt_EmitCodigoUF->setText("11");
     Ativar();
-    EXPECT_TRUE(Sat().mLog->toPlainText().contains("AtivarSAT( 1, 08723218000186, 35 )"));
+    EXPECT_TRUE(Sat().mLog->toPlainText().contains("AtivarSAT( 1, 08723218000186, 31 )"));
+    EXPECT_EQ(Sat().edt_EmitCodigoUF->text(), "31");
     EXPECT_EQ(Sat().pnl_CodigoRetorno->text(), "4000");
 }
 
@@ -155,9 +193,20 @@ TEST_F(PaginaSAT, ConsultaDeSessaoRecusaZeroELetras) {
 TEST_F(PaginaSAT, TrocaDeCodigoSoGravaCom18000) {
     Inicializar();
     Ativar();
+    // só com a confirmação ("Não" é o padrão): nada é pedido nem enviado
+    const std::size_t entradas = operador.entradas.size();
+    operador.respostasPergunta = {false};
+    Clicar(Sat().btn_TrocarCodigoAtivacao);
+    EXPECT_EQ(operador.entradas.size(), entradas);
+    EXPECT_EQ(Retorno(), 4000);
+    operador.respostasPergunta = {true, true, true};
     operador.respostasEntrada = {std::string("errado"), std::string("1"), std::string("novo1234")};
     Clicar(Sat().btn_TrocarCodigoAtivacao);
     EXPECT_NE(Retorno(), 18000);
+    // os códigos, o atual e o novo, não aparecem nas caixas
+    EXPECT_EQ(operador.entradasSecretas,
+              (std::vector<std::string>{"Entre com o Código de Ativação ou de Emergência:"_cp,
+                                        "Entre com o Número do Novo Código de Ativação:"_cp}));
     EXPECT_EQ(Sat().edt_CodigoAtivacao->text(), "12345678");
     EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
 
@@ -174,17 +223,29 @@ TEST_F(PaginaSAT, TrocaDeCodigoSoGravaCom18000) {
     EXPECT_EQ(operador.entradas.back(), "Entre com o Número do Novo Código de Ativação:"_cp);
 }
 
-TEST_F(PaginaSAT, ExtrairLogsSubstituiOArquivo) {
+// O log do equipamento vai para um arquivo ao lado do log da sessão, que fica como estava; os
+// acentos do equipamento (UTF-8) chegam no texto do log (CP1252), como as respostas
+TEST_F(PaginaSAT, ExtrairLogsNaoSubstituiOLogDaSessao) {
     Inicializar();
     Ativar();
-    const auto arquivo = pasta / "QuirSAT.log";
-    ASSERT_TRUE(LerArquivo(arquivo).find("AtivarSAT") != std::string::npos);
+    const auto sessao = pasta / "QuirSAT.log";
+    const std::string antes = LerArquivo(sessao);
+    ASSERT_TRUE(antes.find("AtivarSAT") != std::string::npos);
+    {
+        std::ofstream log(pasta / "equipamento" / "log.txt", std::ios::app | std::ios::binary);
+        log << "20261213120000|SAT|info|Opera\xC3\xA7\xC3\xA3o conclu\xC3\xAD"
+               "da\n";
+    }
     Clicar(Sat().btn_ExcluirLogs);
-    const std::string conteudo = LerArquivo(arquivo);
+    const auto equipamento = pasta / "QuirSAT-equipamento.log";
+    const std::string conteudo = LerArquivo(equipamento);
     EXPECT_EQ(conteudo.find("AtivarSAT( 1"), std::string::npos);
-    EXPECT_FALSE(conteudo.empty());
+    EXPECT_NE(conteudo.find("Opera\xE7\xE3o conclu\xED"
+                            "da"),
+              std::string::npos);
+    EXPECT_EQ(LerArquivo(sessao).substr(0, antes.size()), antes);
     ASSERT_EQ(abertos.size(), 1u);
-    EXPECT_EQ(abertos[0], arquivo);
+    EXPECT_EQ(abertos[0], equipamento);
 }
 
 // Extração recusada pelo equipamento: o log do componente fica como estava, nada é aberto e o
@@ -235,7 +296,9 @@ TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
         {Sat().btn_Desbloquear, 17000}, {Sat().btn_Desbloquear, 17005}, {Sat().btn_AtualizarSoftwareSAT, 14000},
     };
     for (const auto& c : casos) {
+        operador.respostasPergunta = {true};  // o bloqueio só com a confirmação
         Clicar(c.botao);
+        operador.respostasPergunta.clear();
         EXPECT_EQ(Retorno(), c.codigo) << c.botao->objectName().toStdString();
         EXPECT_EQ(Sat().pnl_CodigoRetorno->text().toInt(), c.codigo);
     }
@@ -248,6 +311,23 @@ TEST_F(PaginaSAT, ComandosSimplesDoEquipamento) {
     operador.respostasArquivo.push_back(std::nullopt);
     Clicar(Sat().btn_ComunicarCertificado);
     EXPECT_EQ(Sat().mLog->toPlainText(), log);
+}
+
+// "Bloquear" só com a confirmação: o "Não" (o padrão) não manda nada ao equipamento
+TEST_F(PaginaSAT, BloquearPerguntaAntes) {
+    Inicializar();
+    Ativar();
+    const QString log = Sat().mLog->toPlainText();
+    operador.respostasPergunta = {false};
+    Clicar(Sat().btn_Bloquear);
+    ASSERT_EQ(operador.perguntas.size(), 1u);
+    EXPECT_EQ(operador.perguntas[0],
+              "Confirma o Bloqueio do SAT ? Bloqueado, o SAT não emite CF-e até ser desbloqueado."_cp);
+    EXPECT_EQ(Sat().mLog->toPlainText(), log);
+    EXPECT_EQ(Retorno(), 4000);
+    operador.respostasPergunta = {true};
+    Clicar(Sat().btn_Bloquear);
+    EXPECT_EQ(Retorno(), 16000);
 }
 
 TEST_F(PaginaSAT, TesteFimAFimMostraOCFeRecebido) {

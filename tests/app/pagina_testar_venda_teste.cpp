@@ -1,5 +1,7 @@
 // Venda de teste, cancelamento, extratos e visualização na página do SAT, contra o SAT
 // emulado, a impressora emulada e a porta de arquivo
+#include <gmock/gmock.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -115,7 +117,7 @@ TEST_F(TestarVenda, DuasViasComImprimir2Vias) {
     for (const auto& [duasVias, vias] : {std::pair{true, 2}, std::pair{false, 1}}) {
         Sat().cb_Imprimir2Vias->setChecked(duasVias);
         Clicar(Sat().btn_ImprimirExtratoVenda);
-        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+        EXPECT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
         EXPECT_EQ(Ocorrencias(Impresso(), "Nome: CLIENTE TESTE"), vias) << duasVias;
     }
 }
@@ -139,6 +141,44 @@ TEST_F(TestarVenda, EnviarCancelamentoSemCFeCarregado) {
         << Sat().mCancelamentoEnviar->toPlainText().toStdString();
 }
 
+// Impressora de cupom sem papel: avisada antes do envio (consulta de estado), e nada do extrato vai
+TEST_F(TestarVenda, SemPapelAvisaAntesDeEnviar) {
+    TEmulador impressora("escpos");
+    ASSERT_FALSE(impressora.Porta().empty());
+    impressora.Estado("SemPapel=1\r\n");
+    Sat().cbxPorta->setCurrentText(QString::fromStdString(impressora.Porta()));
+    Preparar();
+    EnviarVenda();
+    Clicar(Sat().btn_ImprimirExtratoVenda);
+    // a linha do log e, abaixo dela, o que fazer
+    EXPECT_TRUE(
+        Mostrou("EPosPrinterException - Impressora Sem Papel\r\n\r\nA impressora de cupom está sem papel: "
+                "coloque papel e imprima de novo. Nada do extrato foi enviado."_cp))
+        << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(MostrouTrecho("Extrato impresso"));
+    const std::string consulta = "\x10\x04\x01\x10\x04\x02\x10\x04\x04";
+    EXPECT_EQ(impressora.Recebido(consulta.size()), consulta);
+    EXPECT_EQ(impressora.Recebido(consulta.size() + 1, 300).size(), consulta.size());
+}
+
+// "Gerar Cancelamento" abre o diálogo na pasta em que as vendas do emitente são gravadas (CNPJ e
+// mês), ou na parte dela que já existe antes da primeira venda
+TEST_F(TestarVenda, CancelamentoAbreNaPastaDasVendas) {
+    operador.respostasArquivo = {std::nullopt};
+    Clicar(Sat().btn_GerarCancelamento);
+    ASSERT_EQ(operador.pastasAbertura.size(), 1u);
+    EXPECT_EQ(operador.pastasAbertura.back(), pasta.Caminho().string());
+
+    Preparar();
+    EnviarVenda();
+    operador.respostasArquivo = {std::nullopt};
+    Clicar(Sat().btn_GerarCancelamento);
+    ASSERT_EQ(operador.pastasAbertura.size(), 2u);
+    EXPECT_EQ(operador.pastasAbertura.back(),
+              std::filesystem::path(Componente().CFe.NomeArquivoAtual).parent_path().string());
+    EXPECT_TRUE(Sat().mCancelamentoEnviar->toPlainText().isEmpty());
+}
+
 // Caminho completo na impressora emulada: venda, extrato, cancelamento e extrato dele
 TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
     TEmulador impressora("escpos");
@@ -148,10 +188,12 @@ TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
     EnviarVenda();
     const std::string chave = Componente().CFe.infCFe.ID;
     Clicar(Sat().btn_ImprimirExtratoVenda);
-    ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
-    // a impressora recebeu exatamente os bytes guardados para a visualização
+    ASSERT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
+    // a impressora recebeu a consulta do estado (papel, fora de linha) e então exatamente os bytes
+    // guardados para a visualização
+    const std::string consulta = "\x10\x04\x01\x10\x04\x02\x10\x04\x04";
     const std::string venda = Pagina().BytesUltimoExtrato();
-    EXPECT_EQ(impressora.Recebido(venda.size()), venda);
+    EXPECT_EQ(impressora.Recebido(consulta.size() + venda.size()), consulta + venda);
     EXPECT_EQ(Ocorrencias(venda, "Nome: CLIENTE TESTE"), 1);
 
     operador.respostasArquivo.push_back(Componente().CFe.NomeArquivoAtual);
@@ -167,9 +209,10 @@ TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
     EXPECT_TRUE(std::filesystem::exists(Componente().CFeCanc.NomeArquivoAtual));
 
     Clicar(Sat().btn_ImprimirExtratoCancelamento);
-    ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    ASSERT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
     const std::string cancelamento = Pagina().BytesUltimoExtrato();
-    EXPECT_EQ(impressora.Recebido(venda.size() + cancelamento.size()), venda + cancelamento);
+    EXPECT_EQ(impressora.Recebido(2 * consulta.size() + venda.size() + cancelamento.size()),
+              consulta + venda + consulta + cancelamento);
     EXPECT_NE(cancelamento.find("CANCELAMENTO"), std::string::npos);
     EXPECT_NE(cancelamento.find(chave.substr(3, 4)), std::string::npos);
 }
@@ -232,7 +275,7 @@ TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {
 
     operador.respostasArquivo = {kCFeAutorizado};
     Clicar(Sat().Button2);
-    EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    EXPECT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
     EXPECT_NE(Impresso().find("SAT No. "), std::string::npos);
     EXPECT_TRUE(Sat().btn_VisualizarExtratoImpressao->isEnabled());
 
@@ -247,7 +290,7 @@ TEST_F(TestarVenda, TestarImpressaoDeUmArquivo) {
 TEST_F(TestarVenda, TestarImpressaoRecusaOQueNaoEhCFeCompleto) {
     operador.respostasArquivo = {kCFeAutorizado};
     Clicar(Sat().Button2);
-    ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    ASSERT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
     const std::string chave = Componente().CFe.infCFe.ID;
     std::filesystem::remove(pasta / "extrato.prn");
     const std::string venda = LerArquivo(kCFeAutorizado);

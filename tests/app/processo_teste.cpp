@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "comum/datahora.h"
 #include "comum/ini.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 #include "db/demonstracao.h"
 #include "db/firebird.h"
 #include "tests/apoio/pasta_temporaria.h"
+#include "tests/app/tela_virtual.h"
 #include "tests/db/apoio_banco.h"
 
 namespace quir::teste {
@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 // Prazo para o programa terminar depois do pedido (um sinal, a tela perdida, a janela fechada)
 constexpr int kPrazoFimMs = 30000;
 constexpr int kPrazoProntoMs = 90000;
-
-std::string CredencialDeHoje(const std::string& prefixo) {
-    const TPartesDataHora hoje = Decodificar(Hoje());
-    return prefixo + std::to_string(hoje.dia + hoje.mes + hoje.ano);
-}
 
 class Processo : public ::testing::Test {
 protected:
@@ -162,39 +157,6 @@ protected:
     QProcess programa;
 };
 
-// Tela virtual própria (Xvfb) num número de tela livre, parada no fim
-class TTelaVirtual {
-public:
-    TTelaVirtual() {
-        for (int numero = 90 + static_cast<int>(::getpid() % 50); numero < 250 && !Pronta(); ++numero) {
-            const std::string n = std::to_string(numero);
-            if (fs::exists("/tmp/.X11-unix/X" + n) || fs::exists("/tmp/.X" + n + "-lock")) continue;
-            xvfb_.start("Xvfb", {QString(":%1").arg(numero), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (!xvfb_.waitForStarted(5000)) return;
-            for (int espera = 0; espera < 100 && xvfb_.state() == QProcess::Running; ++espera) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(numero))) {
-                    tela_ = QString(":%1").arg(numero);
-                    break;
-                }
-                QThread::msleep(100);
-            }
-        }
-    }
-    ~TTelaVirtual() { Parar(); }
-    bool Pronta() const { return !tela_.isEmpty(); }
-    const QString& Tela() const { return tela_; }
-    void Parar() {
-        if (xvfb_.state() == QProcess::NotRunning) return;
-        xvfb_.terminate();
-        if (!xvfb_.waitForFinished(10000)) xvfb_.kill();
-        xvfb_.waitForFinished(5000);
-    }
-
-private:
-    QProcess xvfb_;
-    QString tela_;
-};
-
 std::string NomeSinal(const ::testing::TestParamInfo<int>& info) {
     switch (info.param) {
         case SIGTERM: return "SIGTERM";
@@ -251,7 +213,7 @@ TEST_F(Processo, FecharPeloSistemaDeJanelasTerminaOPrograma) {
 // Perdida a tela (a sessão gráfica acabou), o programa grava o que pode, fecha o banco e termina
 TEST_F(Processo, TelaPerdidaTerminaFechandoOBanco) {
     TTelaVirtual tela;
-    if (!tela.Pronta()) GTEST_SKIP() << "sem Xvfb nesta máquina";
+    if (!tela.Pronta()) GTEST_SKIP() << "sem Xvfb nesta máquina, ou sem tela X livre";
     QProcessEnvironment x11;
     x11.insert("QT_QPA_PLATFORM", "xcb");
     x11.insert("DISPLAY", tela.Tela());

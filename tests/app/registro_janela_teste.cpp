@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 namespace quir::teste {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
 
@@ -108,7 +110,7 @@ TEST_F(RegistroJanela, VerificacoesMostramAMensagemSemGravar) {
          "Não foi retornado o Número de Série da Impressora Fiscal\r\nVerifique se a Impressora "
          "Fiscal está ligada e na porta serial correta!"_cp},
         {"CodigoNacionalCurto", [this] { Controle<QLineEdit>("edt_CodigoNacional")->setText("03150"); },
-         "edt_CodigoNacional", "O Código Nacional de Identificação deve ser informado com cinco posições."_cp},
+         "edt_CodigoNacional", "O Código Nacional de Identificação deve ser informado com seis posições."_cp},
         {"MD5Curto", [this] { Controle<QLineEdit>("edt_Numero_MD5")->setText(QString(31, 'A')); }, nullptr,
          "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
     };
@@ -177,6 +179,85 @@ TEST_F(RegistroJanela, InclusaoQueFalhaDeixaALinhaAntiga) {
     EXPECT_THAT(Codigos(), UnorderedElementsAre(antigo, Aparar(repetido)));
 }
 
+// Clique em " Atualizar Dados" e dois Enter: o foco fica no botão acionado (a leitura o desabilita
+// no meio), e os Enter leem de novo; nenhum cai em " Excluir Todas IF"
+TEST_F(RegistroJanela, EnterDepoisDoCliqueFicaNoBotaoAcionado) {
+    Abrir();
+    Registrar();
+    ASSERT_EQ(Contar("PDV_IMPFISCAL"), 1);
+    Reabrir();
+    auto* atualizar = Controle<QPushButton>("btn_Atualizar_Dados_ECF");
+    const QImage semFoco = atualizar->grab().toImage();
+    QTest::mouseClick(atualizar, Qt::LeftButton);
+    EXPECT_EQ(janela->focusWidget(), atualizar);
+    // o botão com o foco aparece marcado, também depois do clique do mouse
+    EXPECT_NE(atualizar->grab().toImage(), semFoco);
+    operador.respostasPergunta = {true, true};  // o "Sim" de uma pergunta de exclusão
+    for (int i = 0; i < 2; ++i) QTest::keyClick(janela->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(janela->focusWidget(), atualizar);
+    EXPECT_TRUE(operador.perguntas.empty());
+    EXPECT_EQ(Contar("PDV_IMPFISCAL"), 1);
+}
+
+// Um foco posto de propósito pela ação (o campo de uma verificação) fica onde ela o pôs
+TEST_F(RegistroJanela, FocoDaVerificacaoFica) {
+    Abrir();
+    Controle<QLineEdit>("edt_CodigoNacional")->setText("03150");
+    QTest::mouseClick(Controle<QPushButton>("btn_Registrar_ECF"), Qt::LeftButton);
+    EXPECT_EQ(janela->focusWidget(), Controle("edt_CodigoNacional"));
+}
+
+// O F1 aparece no GT assim que vale, e a confirmação diz o GT gravado
+TEST_F(RegistroJanela, F1MostraOGTQueSeraGravado) {
+    Abrir();
+    ASSERT_EQ(Texto("edt_VlrGT_IF"), "1242,45");
+    QTest::keyClick(Controle("edt_Modelo"), Qt::Key_F1);
+    EXPECT_EQ(Texto("edt_VlrGT_IF"), "1252,45");
+    EXPECT_EQ(Texto("edt_VlrGT_PAF"), "1252,45");
+    QTest::keyClick(Controle("edt_Modelo"), Qt::Key_A);
+    EXPECT_EQ(Texto("edt_VlrGT_IF"), "1242,45");
+    QTest::keyClick(Controle("edt_Modelo"), Qt::Key_F1);
+    Registrar();
+    ASSERT_EQ(operador.perguntas.size(), 2u);
+    EXPECT_THAT(operador.perguntas[1], HasSubstr("GT gravado: 1252,45 (GT da impressora 1242,45 + 10 da tecla F1)."));
+    EXPECT_EQ(LinhaDecodificada("IMP_VLR_GT_PAF"), std::vector<std::string>{"1252,45"});
+}
+
+// Depois de uma redução Z (ou leitura X) os contadores mostrados ficam velhos e o registro lê a
+// impressora de novo: grava o GT e o CRZ que ela tem agora
+TEST_F(RegistroJanela, RegistroDepoisDaReducaoZLeAImpressoraDeNovo) {
+    for (const char* radio : {"rb_Daruma", "rb_Bematech"}) {
+        SCOPED_TRACE(radio);
+        SetUp();
+        Abrir();
+        Controle<QRadioButton>(radio)->click();
+        Clicar("btn_Atualizar_Dados_ECF");
+        Controle<QLineEdit>("edt_CodigoNacional")->setText("081201");
+        ASSERT_EQ(Texto("edt_CRZ_IF"), "42");
+        operador.respostasPergunta = {true};
+        Clicar("btn_LeituraZ");
+        EXPECT_THAT(operador.mensagens, ElementsAre(Utf8ParaCp1252("Redução \"Z\" emitida.")));
+        EXPECT_EQ(Texto("edt_CRZ_IF"), "");
+        EXPECT_EQ(Controle<QLineEdit>("edt_CRZ_IF")->placeholderText(), QStringLiteral("desatualizado"));
+        Registrar();
+        ASSERT_THAT(operador.mensagens, ::testing::Contains(kSucesso));
+        EXPECT_EQ(LinhaDecodificada("IMP_VLR_GT_PAF, IMP_VLR_VENDA_BRUTA, IMP_CRZ"),
+                  (std::vector<std::string>{"1242,45", "0", "43"}));
+    }
+}
+
+// A série inteira aparece no campo, do começo ao fim
+TEST_F(RegistroJanela, SerieInteiraNoCampo) {
+    Impressora({{"NumeroSerie", "1234567890123456"}});
+    Iniciar({"1"});
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    auto* campo = Controle<QLineEdit>("edt_Numero_Serie");
+    ASSERT_EQ(campo->text(), QStringLiteral("1234567890123456"));
+    EXPECT_EQ(campo->cursorPosition(), 0);
+    EXPECT_GE(campo->contentsRect().width() - 4, campo->fontMetrics().horizontalAdvance(campo->text()));
+}
+
 TEST_F(RegistroJanela, ExcluirTodasIFPerguntaAntes) {
     Abrir();
     Registrar();
@@ -201,6 +282,12 @@ TEST_F(RegistroJanela, ZerarVersaoBDEsvaziaAConfiguracao) {
             banco.Confirmar();
         }
         Abrir();
+        // só com "Sim": a configuração do PDV é apagada
+        operador.respostasPergunta = {false};
+        Clicar(botao);
+        EXPECT_EQ(Contar("PDV_CONFIGURACAO"), 1);
+        EXPECT_TRUE(operador.mensagens.empty());
+        operador.respostasPergunta = {true};
         Clicar(botao);
         EXPECT_EQ(operador.mensagens,
                   std::vector<std::string>{"Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado."});

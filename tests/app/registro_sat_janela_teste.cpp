@@ -428,6 +428,7 @@ TEST_F(RegistroSATJanela, TrocarCodigoDeAtivacaoAtualizaALinhaRegistrada) {
             Clicar(Sat().btn_Inicializar);
         }
         operador.respostasEntrada = {antigo, std::string("1"), std::string("novo98765")};
+        operador.respostasPergunta = {true};
         Clicar(Sat().btn_TrocarCodigoAtivacao);
         ASSERT_TRUE(Sat().mLog->toPlainText().contains(QStringLiteral("Código de Ativação trocado com sucesso")))
             << Sat().mLog->toPlainText().toStdString();

@@ -69,6 +69,10 @@ const TCaso kCasos[] = {
     {"LeituraXRecusada",
      [](TesteCLI& t) { Estacao(t).EmuladorECF("Falhas", "Bematech_FI_LeituraX", "-1"); },
      {"--json", "CREDENCIAL", "ecf", "leitura-x"}, 6, "A impressora recusou o comando"},
+    // o conselho da redução recusada nomeia a causa (a do dia já emitida), não a Z pendente
+    {"ReducaoZRepetida",
+     [](TesteCLI& t) { Estacao(t).EmuladorECF("Impressora", "DataUltimaZ", FormatarDataHora("ddmmyyyy", Hoje())); },
+     {"--json", "CREDENCIAL", "--sim", "ecf", "reducao-z"}, 6, "Conferir: Se a Redução Z de hoje já foi emitida"},
     {"CodigoDesconhecido", Nada, {"--json", "explicar", "99999"}, 1, "código 99999 desconhecido"},
 };
 // clang-format on

@@ -140,7 +140,7 @@ TEST_P(CadastroDeAliquota, PerguntaValidaEProgramaA) {
     EXPECT_EQ(operador.mensagens, esperadas);
     EXPECT_EQ(NaImpressora("Aliquotas"), c.aliquotasNaImpressora);
     EXPECT_TRUE(operador.respostasPergunta.empty());
-    if (!c.respostasPergunta.empty()) {
+    if (!c.respostasPergunta.empty() && c.resposta == "18") {
         EXPECT_EQ(operador.perguntas.at(0),
                   Utf8ParaCp1252("Alíquota 18,00 é de ICMS ?\r\nAtenção!\r\nSim-ICMS ou Não-ISS"));
     }
@@ -162,12 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoCadastro{"EL", "18", {true, true}, {kSucesso}, "T1800"},
         TCasoCadastro{"SW", "18", {false, true}, {kSucesso}, "S1800"},
         TCasoCadastro{"EP", "18", {true, true}, {kSucesso}, "T1800"},
-        TCasoCadastro{"DA", "18", {true, true}, {}, "T1800"},
-        TCasoCadastro{"DA",
-                      "18",
-                      {false, true},
-                      {"Lembrando que para ISS é preciso que a impressora já tenha a Inscrição Municipal cadastrada."},
-                      "S1800"}));
+        // a Daruma diz o resultado como os outros fabricantes: 150 % recusado, 3 % programado
+        TCasoCadastro{"DA", "18", {true, true}, {kSucesso}, "T1800"},
+        TCasoCadastro{"DA", "150", {true, true}, {"Alíquota não Programada"}, ""},
+        TCasoCadastro{"DA", "3", {true, true}, {kSucesso}, "T0300"},
+        TCasoCadastro{
+            "DA",
+            "18",
+            {false, true},
+            {"Lembrando que para ISS é preciso que a impressora já tenha a Inscrição Municipal cadastrada.", kSucesso},
+            "S1800"}));
 
 TEST_F(CadastroDeAliquota, ValorComUmAlgarismoGanhaZeroAEsquerda) {
     operador.respostasEntrada = {"7"};

@@ -102,8 +102,8 @@ TEST_F(Identidade, EmuladorDaBematechEMostradoSemAlgarismos) {
 
 // O código nacional é procurado com o modelo recém-lido e o firmware guardado, que só é lido
 // depois (junto com a série): a primeira leitura da execução não acha o código
-TEST_F(Identidade, CodigoNacionalUsaOFirmwareDaLeituraAnterior) {
-    EXPECT_EQ(Atualizar().Campos.value().CodigoNacional, "");
+TEST_F(Identidade, CodigoNacionalUsaOFirmwareDestaLeitura) {
+    EXPECT_EQ(Atualizar().Campos.value().CodigoNacional, "030902");
     EXPECT_EQ(dados.Firmware, "010100");
     EXPECT_EQ(Atualizar().Campos.value().CodigoNacional, "030902");
 }
@@ -259,6 +259,17 @@ TEST_F(Identidade, FuncaoAusenteNomeiaAFuncaoEABiblioteca) {
             std::string(erro.what()),
             Utf8ParaCp1252("A função \"Bematech_FI_NaoExiste\" não foi encontrada na biblioteca \"BEMAFI32.DLL\"."));
     }
+}
+
+// O código nacional sai na primeira leitura: a tabela é consultada com o firmware lido agora, não
+// com o da leitura anterior
+TEST_F(Identidade, CodigoNacionalNaPrimeiraLeitura) {
+    Fabricante("DA");
+    Impressora({{"Modelo", "FS600"}, {"Firmware", "010300"}});
+    ecf.LeModeloECF();
+    ecf.LeNumeroSerieECF();
+    EXPECT_EQ(dados.Firmware, "010300");
+    EXPECT_EQ(dados.CodigoNacional, "080803");
 }
 
 TEST_F(Identidade, BufferNuncaPassaDoTamanhoPedido) {

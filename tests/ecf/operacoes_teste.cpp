@@ -1,5 +1,6 @@
 // Formas de pagamento, horário de verão, leituras X e Z e Z pendente pelas bibliotecas emuladas
 #include <filesystem>
+#include <functional>
 
 #include "comum/datahora.h"
 #include "comum/paginacodigo.h"
@@ -141,8 +142,13 @@ TEST_F(Operacoes, FalhaNoHorarioDeVeraoAvisaERestauraOCursor) {
     Falhar("Bematech_FI_ProgramaHorarioVerao", -5);
     operador.respostasPergunta = {true};
     ProgramaHorarioVerao(ecf);
-    EXPECT_THAT(operador.mensagens,
-                ElementsAre(Utf8ParaCp1252("Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!")));
+    // o que houve e o que fazer; o texto do fabricante vem como detalhe
+    ASSERT_THAT(operador.mensagens, ElementsAre(::testing::StartsWith(Utf8ParaCp1252(
+                                        "Horário de verão não programado.\r\nConfira se a impressora está ligada"))));
+    EXPECT_THAT(operador.detalhes,
+                ElementsAre(Utf8ParaCp1252("Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!\r\n"
+                                           "(Bematech, código -5)")));
+    EXPECT_EQ(ecf.UltimoResultado(), TImpressoraFiscal::TResultado::Recusada);
     EXPECT_EQ(operador.cursorEspera, 0);
 }
 
@@ -155,9 +161,10 @@ TEST_F(Operacoes, FalhaDeTodasAsFuncoesRespeitaAFalhaPropria) {
     EmiteLeituraX(ecf);
     EXPECT_EQ(NaImpressora("HorarioVerao"), "");
     EXPECT_EQ(NaImpressora("LeiturasX"), "");
-    ASSERT_EQ(operador.mensagens.size(), 2u);
-    EXPECT_EQ(operador.mensagens[0], Utf8ParaCp1252("Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!"));
-    EXPECT_NE(operador.mensagens[1], operador.mensagens[0]);
+    ASSERT_EQ(operador.detalhes.size(), 2u);
+    EXPECT_THAT(operador.detalhes[0],
+                ::testing::StartsWith(Utf8ParaCp1252("Erro ao Abrir a Porta de Comunicação com Impressora Fiscal!")));
+    EXPECT_NE(operador.detalhes[1], operador.detalhes[0]);
 }
 
 TEST_F(Operacoes, LeituraXEmCadaFabricante) {
@@ -207,6 +214,62 @@ TEST_F(Operacoes, ReducaoZNaoConfirmadaNaoFazNada) {
     EmiteReducaoZ(ecf);
     EXPECT_EQ(NaImpressora("CRZ"), "7");
     EXPECT_EQ(operador.mensagensProcessadas, 0);
+}
+
+// A segunda redução do dia é recusada e se explica em português em todo fabricante: a causa na
+// frente, nunca o nome de uma função da biblioteca como a mensagem (ele vai no detalhe)
+TEST_F(Operacoes, SegundaReducaoZSeExplicaEmPortugues) {
+    const std::string hoje = FormatarDataHora("ddmmyyyy", Hoje());
+    for (const char* fabricante : kFabricantes) {
+        SCOPED_TRACE(fabricante);
+        Fabricante(fabricante);
+        Impressora({{"CRZ", "7"}, {"DataUltimaZ", hoje}});
+        operador = {};
+        operador.respostasPergunta = {true};
+        EmiteReducaoZ(ecf);
+        EXPECT_EQ(NaImpressora("CRZ"), "7");
+        EXPECT_EQ(ecf.UltimoResultado(), TImpressoraFiscal::TResultado::Recusada);
+        ASSERT_EQ(operador.mensagens.size(), 1u);
+        const std::string& mensagem = operador.mensagens[0];
+        EXPECT_THAT(mensagem, ::testing::StartsWith(Utf8ParaCp1252("Redução \"Z\" não emitida.\r\n")));
+        EXPECT_THAT(mensagem, ::testing::HasSubstr(Utf8ParaCp1252("Redução Z de hoje já foi emitida")));
+        EXPECT_THAT(mensagem, ::testing::Not(::testing::HasSubstr("EPSON_")));
+        EXPECT_THAT(mensagem, ::testing::Not(::testing::HasSubstr("pendente")));
+        ASSERT_EQ(operador.detalhes.size(), 1u);
+        EXPECT_THAT(operador.detalhes[0], ::testing::HasSubstr(Utf8ParaCp1252(", código ")));
+    }
+}
+
+// Leitura X e horário de verão aceitos dizem que foram feitos (pelo resultado, que a janela
+// mostra); depois de uma redução recusada o estado velho da Sweda não aparece como resposta
+TEST_F(Operacoes, HorarioDeVeraoDaSwedaDepoisDaZRecusada) {
+    Fabricante("SW");
+    Impressora({{"DataUltimaZ", FormatarDataHora("ddmmyyyy", Hoje())}, {"HorarioVerao", "0"}});
+    operador.respostasPergunta = {true, true};
+    EmiteReducaoZ(ecf);
+    ASSERT_EQ(ecf.UltimoResultado(), TImpressoraFiscal::TResultado::Recusada);
+    operador.mensagens.clear();
+    ProgramaHorarioVerao(ecf);
+    EXPECT_EQ(NaImpressora("HorarioVerao"), "1");
+    EXPECT_EQ(ecf.UltimoResultado(), TImpressoraFiscal::TResultado::Concluida);
+    EXPECT_THAT(operador.mensagens, IsEmpty());
+}
+
+// X, Z, formas de pagamento e horário de verão deixam velhos os dados lidos
+TEST_F(Operacoes, OperacoesDeixamOsDadosVelhos) {
+    const std::function<void()> operacoes[] = {
+        [this] { EmiteLeituraX(ecf); },
+        [this] { EmiteReducaoZ(ecf); },
+        [this] { ProgramaHorarioVerao(ecf); },
+        [this] { CadastraFormasPagamento(ecf, pdv); },
+    };
+    for (const auto& operacao : operacoes) {
+        dados.DadosVelhos = false;
+        operador = {};
+        operador.respostasPergunta = {true, false, false, false, false, false};
+        operacao();
+        EXPECT_TRUE(dados.DadosVelhos);
+    }
 }
 
 const std::string kPendente = "Redu\xE7\xE3o \"Z\" Pendente.";

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Fiscal está ligada e na porta serial correta!"_cp},
         TCasoVerificacao{"CodigoNacionalComCinco", [](TDM&, TTelaRegistroECF& t) { t.CodigoNacional = " 12345 "; },
                          "edt_CodigoNacional",
-                         "O Código Nacional de Identificação deve ser informado com cinco posições."_cp},
+                         "O Código Nacional de Identificação deve ser informado com seis posições."_cp},
         TCasoVerificacao{"MD5Curto", [](TDM&, TTelaRegistroECF& t) { t.NumeroMD5 = t.NumeroMD5.substr(1) + " "; },
                          "edt_Numero_MD5",
                          "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
@@ -551,6 +551,14 @@ TEST_F(TesteRegistro, ExcluirTodasSoComSimEZerarVersaoBD) {
     const std::array<TValor, 2> cfg = {std::string("VERSAO"), std::string("5.0.4")};
     dm.Banco().Executar("INSERT INTO PDV_CONFIGURACAO (CFG_CHAVE, CFG_VALOR) VALUES (?, ?)", cfg);
     dm.Banco().ConfirmarMantendo();
+    // a configuração do PDV só é apagada com o "Sim"
+    operador.perguntas.clear();
+    operador.respostasPergunta = {false};
+    ZerarVersaoBD(dm, operador);
+    EXPECT_EQ(ContarLinhas("PDV_CONFIGURACAO"), 1);
+    EXPECT_EQ(operador.perguntas.size(), 1u);
+    EXPECT_THAT(operador.mensagens, IsEmpty());
+    operador.respostasPergunta = {true, true};
     ZerarVersaoBD(dm, operador);
     EXPECT_EQ(ContarLinhas("PDV_CONFIGURACAO"), 0);
     EXPECT_THAT(operador.mensagens,

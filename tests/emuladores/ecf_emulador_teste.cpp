@@ -129,7 +129,10 @@ TEST_P(EmuladorECF, SegundaReducaoZNoDiaERecusada) {
 
     ReducaoZ();
     ASSERT_FALSE(operador.mensagens.empty());
-    EXPECT_THAT(operador.mensagens.back(), StartsWith(Utf8ParaCp1252(GetParam().avisoZRepetida)));
+    // a causa em português na frente; o que a biblioteca disse vem como detalhe
+    EXPECT_THAT(operador.mensagens.back(), StartsWith(Utf8ParaCp1252("Redução \"Z\" não emitida.")));
+    ASSERT_FALSE(operador.detalhes.empty());
+    EXPECT_THAT(operador.detalhes.back(), StartsWith(Utf8ParaCp1252(GetParam().avisoZRepetida)));
     EXPECT_EQ(NaImpressora("CRZ"), "1");
 
     Impressora({{"DataUltimaZ", FormatarDataHora("ddmmyyyy", TDataHora{Hoje().dias - 1})}});
