@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "comum/erros.h"
 #include "app/texto_qt.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -93,7 +94,7 @@ bool ExecutaMostrandoErro(TOperador& operador, const std::function<void()>& acao
         acao();
         return true;
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.Mensagem(TextoComDetalhe(erro));
         return false;
     }
 }

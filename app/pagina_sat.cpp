@@ -249,9 +249,9 @@ void TPaginaSATJanela::LigarEventos() {
 
 void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
     if (principal_.rb_SAT->isChecked())
-        sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(erro.what()));
+        sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(TextoComDetalhe(erro)));
     else
-        operador_.Mensagem(erro.what());
+        operador_.Mensagem(TextoComDetalhe(erro));
 }
 
 // O componente registra a resposta antes de analisá-la: a barra e o conselho de uma resposta

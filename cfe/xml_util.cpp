@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "cfe/conferencia.h"
+#include "comum/arquivo.h"
+#include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -254,9 +254,11 @@ bool ComecaComItem(std::string_view tag, std::string_view lista) {
 void GravarTextoEmArquivo(const std::string& nome, std::string_view texto) {
     std::error_code e;
     if (texto.empty() && std::filesystem::exists(nome, e)) return;
-    std::ofstream f(nome, std::ios::binary | std::ios::trunc);
-    f.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-    if (!f) throw EErroArquivoXML("Não foi possível gravar o arquivo \""_cp + nome + "\"");
+    try {
+        GravarArquivoInteiro(nome, texto, TConteudoArquivo::Comum);
+    } catch (const EErroArquivo& erro) {
+        throw EErroArquivoXML(erro.what());
+    }
 }
 
 std::string LinhasComCRLF(std::string_view texto) {
@@ -275,14 +277,14 @@ std::string LinhasComCRLF(std::string_view texto) {
 }
 
 std::string LerArquivoComCRLF(const std::string& nome) {
-    std::ifstream f(nome, std::ios::binary);
-    if (!f) throw EErroArquivoXML("Não foi possível abrir o arquivo \""_cp + nome + "\"");
     std::error_code erro;
     const auto tamanho = std::filesystem::file_size(nome, erro);
     if (!erro) cfe::ConferirTamanhoDocumento(tamanho);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return LinhasComCRLF(s.str());
+    try {
+        return LinhasComCRLF(LerArquivoLimitado(nome, cfe::kTamanhoMaximoDocumento));
+    } catch (const EErroArquivo& e) {
+        throw EErroArquivoXML(e.what());
+    }
 }
 
 bool CodigoUFValido(int codigo) {

@@ -4,11 +4,10 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <fstream>
-#include <optional>
 #include <stdexcept>
 
 #include "comum/arquivo.h"
+#include "comum/erros.h"
 #include "comum/localidade.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -31,17 +30,27 @@ struct TSemCaixaCp1252 {
 
 using TIniCp1252 = CSimpleIniTempl<char, TSemCaixaCp1252, SI_ConvertA<char>>;
 
-// Conteúdo do arquivo; vazio quando ele não existe, nada quando existe e não pôde ser lido
-std::optional<std::string> LerConteudo(const std::filesystem::path& arquivo) {
+// Maior INI aceito: bem acima de qualquer "PDV.INI" de verdade
+constexpr std::size_t kTamanhoMaximoIni = std::size_t{4} << 20;
+
+// Conteúdo do arquivo (vazio quando ele não existe) ou a razão de ele não ter sido lido
+struct TConteudoIni {
+    std::string texto;
+    std::string erro;
+};
+
+TConteudoIni LerConteudo(const std::filesystem::path& arquivo) {
     std::error_code erro;
-    if (!std::filesystem::exists(arquivo, erro) && !erro) return std::string();
+    if (!std::filesystem::exists(arquivo, erro) && !erro) return {};
     try {
-        std::ifstream entrada(arquivo, std::ios::binary);
-        std::string conteudo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
-        if (entrada.bad() || !entrada.is_open()) return std::nullopt;
-        return conteudo;
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;  // uma pasta ou um erro de leitura no lugar do arquivo
+        TConteudoIni r{LerArquivoLimitado(arquivo, kTamanhoMaximoIni), {}};
+        if (r.texto.find('\0') != std::string::npos)
+            return {{},
+                    "O arquivo \""_cp + Utf8ParaCp1252(arquivo.string()) +
+                        "\" não é um arquivo de texto (tem bytes nulos): não foi lido."_cp};
+        return r;
+    } catch (const EErroArquivo& e) {
+        return {{}, e.what()};
     }
 }
 
@@ -49,15 +58,15 @@ std::optional<std::string> LerConteudo(const std::filesystem::path& arquivo) {
 
 struct TArquivoIni::TDados {
     TIniCp1252 ini{false, false, false};
-    bool ilegivel = false;  // existe e não pôde ser lido: gravar perderia o que ele tem
+    std::string erroLeitura;  // existe e não pôde ser lido: gravar perderia o que ele tem
 };
 
 TArquivoIni::TArquivoIni(std::filesystem::path arquivo)
     : arquivo_(std::move(arquivo)), dados_(std::make_unique<TDados>()) {
     dados_->ini.SetSpaces(false);
-    const std::optional<std::string> conteudo = LerConteudo(arquivo_);
-    dados_->ilegivel = !conteudo;
-    if (conteudo) dados_->ini.LoadData(*conteudo);
+    TConteudoIni conteudo = LerConteudo(arquivo_);
+    dados_->erroLeitura = std::move(conteudo.erro);
+    if (dados_->erroLeitura.empty()) dados_->ini.LoadData(conteudo.texto);
 }
 
 TArquivoIni::~TArquivoIni() = default;
@@ -106,8 +115,16 @@ void TArquivoIni::GravarReal(std::string_view secao, std::string_view chave, dou
     GravarTexto(secao, chave, RealParaTexto(valor, LocalidadeSistema().separadorDecimal));
 }
 
+const std::string& TArquivoIni::ErroLeitura() const { return dados_->erroLeitura; }
+
+bool TArquivoIni::TemSecoes() const {
+    TIniCp1252::TNamesDepend secoes;
+    dados_->ini.GetAllSections(secoes);
+    return !secoes.empty();
+}
+
 void TArquivoIni::Salvar() const {
-    if (dados_->ilegivel)
+    if (!dados_->erroLeitura.empty())
         throw std::runtime_error("O arquivo "_cp + Utf8ParaCp1252(arquivo_.string()) +
                                  " não pôde ser lido; ele não foi gravado, para não perder o que tem."_cp);
     std::string conteudo;

@@ -1,5 +1,6 @@
 #include "ecf/chaves_assinatura.h"
 
+#include "comum/erros.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 
@@ -43,7 +44,7 @@ std::optional<TChavesAssinatura> AcaoChaves(TDM& dm, TBibliotecasECF& biblioteca
         dm.GravarChavesEmTodas(chaves);
         return chaves;
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.Mensagem(TextoComDetalhe(erro));
         return std::nullopt;
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "comum/erros.h"
 #include "comum/datahora.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
@@ -247,7 +248,7 @@ TResultadoRegistro RegistrarECF(TDM& dm, TImpressoraFiscal& ecf, TOperador& oper
         Registra(c);
     } catch (const std::exception& erro) {
         c.resultado.Registrado = false;
-        operador.Mensagem(erro.what());
+        operador.Mensagem(TextoComDetalhe(erro));
     }
     return c.resultado;
 }
@@ -258,7 +259,7 @@ void ExcluirTodasIF(TDM& dm, TOperador& operador) {
     try {
         dm.ExcluirTodasImpFiscal();
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.Mensagem(TextoComDetalhe(erro));
     }
 }
 
@@ -266,7 +267,7 @@ void ZerarVersaoBD(TDM& dm, TOperador& operador) {
     try {
         dm.EsvaziarConfiguracao();
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.Mensagem(TextoComDetalhe(erro));
         return;
     }
     operador.Mensagem("Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado.");
