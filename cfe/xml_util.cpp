@@ -246,8 +246,14 @@ std::string AjustarNumeroEndereco(bool ativo, std::string_view nro) {
 }
 
 bool ComecaComItem(std::string_view tag, std::string_view lista) {
-    for (const auto& item : Dividir(lista, '|'))
-        if (!item.empty() && ComecaCom(tag, item)) return true;
+    // sem cópias: é chamada a cada grupo e campo escrito
+    for (std::size_t inicio = 0; inicio <= lista.size();) {
+        std::size_t fim = lista.find('|', inicio);
+        if (fim == std::string_view::npos) fim = lista.size();
+        const std::string_view item = lista.substr(inicio, fim - inicio);
+        if (!item.empty() && tag.substr(0, item.size()) == item) return true;
+        inicio = fim + 1;
+    }
     return false;
 }
 

@@ -1,9 +1,7 @@
 #include "printing/posprinter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "comum/datahora.h"
 #include "comum/guarda_escopo.h"
@@ -471,7 +469,7 @@ std::string TQuirPosPrinter::TxRx(const std::string& comando, int bytesOuTermina
     {
         const auto guarda = AoFalhar([&] { device_.SetTimeOutMilissegundos(tempoAnterior); });
         device_.EnviaString(comando);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        device_.Pausar(10);
         resposta = aguardaTerminador
                        ? device_.LeString(timeOutMs, 0, std::string(1, static_cast<char>(bytesOuTerminador)))
                        : device_.LeString(timeOutMs, bytesOuTerminador);
