@@ -36,6 +36,7 @@ void UsarPastaDaInstalacao() {
     const auto pasta = quir::PastaInstalacaoDaCopia(programa, PastaTemporaria(),
                                                     passada.isNull() ? nullptr : passada.constData());
     if (pasta) quir::SetPastaPrograma(*pasta);
+    quir::AnunciarPastaEstacao();
 }
 
 quir::TRelancamento Relancamento() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "comum/erros.h"
 #include "app/texto_qt.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"

@@ -254,8 +254,9 @@ void TPaginaSATJanela::LigarEventos() {
 void TPaginaSATJanela::MostrarErro(const std::exception& erro) {
     if (!principal_.rb_SAT->isChecked()) return operador_.MostrarErro(erro);
     const TMensagemErro mensagem = MensagemDoErro(erro);
-    if (!mensagem.detalhe.empty()) explicacaoErro_ = mensagem.texto;
-    sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(erro.what()));
+    // um texto de fora explicado: a explicação vai abaixo da linha do log, que guarda o original
+    if (!mensagem.detalhe.empty() && mensagem.texto != erro.what()) explicacaoErro_ = mensagem.texto;
+    sat_.GravarLog(std::string(NomeErro(erro)) + " - " + Aparar(TextoComDetalhe(erro)));
 }
 
 // O componente registra a resposta antes de analisá-la: a barra e o conselho de uma resposta

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "cfe/conferencia.h"
+#include "comum/arquivo.h"
+#include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
@@ -299,17 +299,25 @@ std::string AjustarNumeroEndereco(bool ativo, std::string_view nro) {
 }
 
 bool ComecaComItem(std::string_view tag, std::string_view lista) {
-    for (const auto& item : Dividir(lista, '|'))
-        if (!item.empty() && ComecaCom(tag, item)) return true;
+    // sem cópias: é chamada a cada grupo e campo escrito
+    for (std::size_t inicio = 0; inicio <= lista.size();) {
+        std::size_t fim = lista.find('|', inicio);
+        if (fim == std::string_view::npos) fim = lista.size();
+        const std::string_view item = lista.substr(inicio, fim - inicio);
+        if (!item.empty() && tag.substr(0, item.size()) == item) return true;
+        inicio = fim + 1;
+    }
     return false;
 }
 
 void GravarTextoEmArquivo(const std::string& nome, std::string_view texto) {
     std::error_code e;
     if (texto.empty() && std::filesystem::exists(nome, e)) return;
-    std::ofstream f(nome, std::ios::binary | std::ios::trunc);
-    f.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-    if (!f) throw EErroArquivoXML("Não foi possível gravar o arquivo \""_cp + nome + "\"");
+    try {
+        GravarArquivoInteiro(nome, texto, TConteudoArquivo::Comum);
+    } catch (const EErroArquivo& erro) {
+        throw EErroArquivoXML(erro.what());
+    }
 }
 
 std::string LinhasComCRLF(std::string_view texto) {
@@ -328,14 +336,14 @@ std::string LinhasComCRLF(std::string_view texto) {
 }
 
 std::string LerArquivoComCRLF(const std::string& nome) {
-    std::ifstream f(nome, std::ios::binary);
-    if (!f) throw EErroArquivoXML("Não foi possível abrir o arquivo \""_cp + nome + "\"");
     std::error_code erro;
     const auto tamanho = std::filesystem::file_size(nome, erro);
     if (!erro) cfe::ConferirTamanhoDocumento(tamanho);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return LinhasComCRLF(s.str());
+    try {
+        return LinhasComCRLF(LerArquivoLimitado(nome, cfe::kTamanhoMaximoDocumento));
+    } catch (const EErroArquivo& e) {
+        throw EErroArquivoXML(e.what());
+    }
 }
 
 bool CodigoUFValido(int codigo) {

@@ -82,9 +82,10 @@ function(quir_bench nome)
   quir_avisos(${nome})
 endfunction()
 
-# Alvo libFuzzer, executado por tempo limitado no CTest; FONTES_DO_SISTEMA como em quir_teste
+# Alvo libFuzzer, executado por tempo limitado no CTest; FONTES_DO_SISTEMA como em quir_teste;
+# TAMANHO_MAXIMO limita as entradas (senão vale a maior semente)
 function(quir_fuzz nome)
-  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "" "FONTES;DEPENDE;SEMENTES" ${ARGN})
+  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "TAMANHO_MAXIMO" "FONTES;DEPENDE;SEMENTES" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE})
   target_compile_options(${nome} PRIVATE -fsanitize=fuzzer)
@@ -92,8 +93,13 @@ function(quir_fuzz nome)
   quir_avisos(${nome})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus-${nome})
   file(MAKE_DIRECTORY ${corpus})
+  set(limite)
+  if(A_TAMANHO_MAXIMO)
+    set(limite -max_len=${A_TAMANHO_MAXIMO})
+  endif()
   add_test(NAME fuzz.${nome}
-    COMMAND ${nome} -max_total_time=${QUIR_FUZZ_SEGUNDOS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus} ${A_SEMENTES})
+    COMMAND ${nome} -max_total_time=${QUIR_FUZZ_SEGUNDOS} -rss_limit_mb=2048 ${limite} -print_final_stats=1 ${corpus}
+            ${A_SEMENTES})
   quir_ambiente_san(ambiente "${A_FONTES_DO_SISTEMA}")
   set_tests_properties(fuzz.${nome} PROPERTIES ${ambiente} LABELS fuzz TIMEOUT 600)
 endfunction()

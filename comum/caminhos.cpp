@@ -1,5 +1,7 @@
 #include "comum/caminhos.h"
 
+#include <cstdlib>
+
 #include <QString>
 
 #include <optional>
@@ -62,6 +64,19 @@ fs::path PastaPrograma() {
 }
 
 void SetPastaPrograma(const fs::path& pasta) { PastaDefinida() = pasta; }
+
+void AnunciarPastaEstacao() {
+#ifdef _WIN32
+    ::_putenv_s(kVariavelPastaEstacao, PastaPrograma().string().c_str());
+#else
+    ::setenv(kVariavelPastaEstacao, PastaPrograma().c_str(), 1);
+#endif
+}
+
+fs::path PastaEstacao() {
+    const char* anunciada = std::getenv(kVariavelPastaEstacao);
+    return anunciada && *anunciada ? fs::path(anunciada) : PastaPrograma();
+}
 
 fs::path MapearCaminho(std::string_view caminho) {
     std::string utf8 = Cp1252ParaUtf8(caminho);

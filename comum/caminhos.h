@@ -10,6 +10,14 @@ namespace quir {
 std::filesystem::path PastaPrograma();
 void SetPastaPrograma(const std::filesystem::path& pasta);
 
+// Pasta da estação para as bibliotecas emuladas carregadas pelo programa, que têm a própria cópia
+// destas funções e não veem SetPastaPrograma (a linha de comando com --pasta, a cópia relançada):
+// o programa a anuncia numa variável de ambiente
+inline constexpr const char* kVariavelPastaEstacao = "QUIR_PASTA_ESTACAO";
+void AnunciarPastaEstacao();
+// A pasta anunciada; sem anúncio, PastaPrograma()
+std::filesystem::path PastaEstacao();
+
 // Mapeia um caminho do Windows (CP1252): a letra de unidade vira a pasta configurada na
 // instalação, "\" vira "/", e cada componente é procurado sem diferença de caixa entre o
 // que existe. Caminhos sem unidade nem "\" voltam como estão.

@@ -36,6 +36,12 @@ std::string_view OQueFalhou(std::string_view texto) {
 
 }  // namespace
 
+std::string TextoComDetalhe(const std::exception& erro) {
+    const auto* comDetalhe = dynamic_cast<const EErroComDetalhe*>(&erro);
+    if (!comDetalhe || comDetalhe->Detalhe().empty()) return erro.what();
+    return std::string(erro.what()) + "\r\n" + comDetalhe->Detalhe();
+}
+
 std::optional<std::string> ExplicacaoDoTrecho(std::span<const TExplicacao> tabela, std::string_view texto) {
     const std::string minusculas = Minusculas(texto);
     for (const TExplicacao& e : tabela)
@@ -49,8 +55,8 @@ std::optional<std::string> ExplicacaoTextoSistema(std::string_view texto) {
 }
 
 TMensagemErro MensagemDoErro(const std::exception& erro) {
-    if (const auto* explicado = dynamic_cast<const TErroComExplicacao*>(&erro))
-        return {explicado->Explicacao(), explicado->Detalhe()};
+    if (const auto* explicado = dynamic_cast<const EErroComDetalhe*>(&erro))
+        return {explicado->what(), explicado->Detalhe()};
     if (auto explicacao = ExplicacaoTextoSistema(erro.what())) {
         const std::string_view oQueFalhou = OQueFalhou(erro.what());
         if (!oQueFalhou.empty()) explicacao = std::string(oQueFalhou) + ".\r\n" + *explicacao;

@@ -15,13 +15,25 @@ public:
     explicit EErroConversao(const std::string& mensagem) : std::runtime_error(mensagem) {}
 };
 
-// Um erro que já traz a explicação em português (o que houve e o que fazer) e guarda o texto
-// original (de uma biblioteca, do banco, do sistema) como detalhe
-class TErroComExplicacao {
+// Erro cuja explicação em português (what(): o que houve e o que fazer) vem com o texto original
+// de quem falhou (uma biblioteca, o banco, o sistema) como detalhe, para quem quiser mostrá-lo à parte
+class EErroComDetalhe : public std::runtime_error {
 public:
-    virtual ~TErroComExplicacao() = default;
-    virtual std::string Explicacao() const = 0;
-    virtual std::string Detalhe() const = 0;
+    EErroComDetalhe(const std::string& explicacao, std::string detalhe)
+        : std::runtime_error(explicacao), detalhe_(std::move(detalhe)) {}
+    const std::string& Detalhe() const { return detalhe_; }
+
+private:
+    std::string detalhe_;
+};
+
+// Texto inteiro de um erro: a explicação e, na linha seguinte, o detalhe (quando há)
+std::string TextoComDetalhe(const std::exception& erro);
+
+// Arquivo recusado ou que não pôde ser lido ou gravado
+class EErroArquivo : public std::runtime_error {
+public:
+    explicit EErroArquivo(const std::string& mensagem) : std::runtime_error(mensagem) {}
 };
 
 // Texto de um erro para o operador: a explicação em português e o texto original como detalhe

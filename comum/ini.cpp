@@ -5,13 +5,13 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "comum/arquivo.h"
+#include "comum/erros.h"
 #include "comum/localidade.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -42,17 +42,27 @@ struct TNomeSemCaixa {
     }
 };
 
-// Conteúdo do arquivo; vazio quando ele não existe, nada quando existe e não pôde ser lido
-std::optional<std::string> LerConteudo(const std::filesystem::path& arquivo) {
+// Maior INI aceito: bem acima de qualquer "PDV.INI" de verdade
+constexpr std::size_t kTamanhoMaximoIni = std::size_t{4} << 20;
+
+// Conteúdo do arquivo (vazio quando ele não existe) ou a razão de ele não ter sido lido
+struct TConteudoIni {
+    std::string texto;
+    std::string erro;
+};
+
+TConteudoIni LerConteudo(const std::filesystem::path& arquivo) {
     std::error_code erro;
-    if (!std::filesystem::exists(arquivo, erro) && !erro) return std::string();
+    if (!std::filesystem::exists(arquivo, erro) && !erro) return {};
     try {
-        std::ifstream entrada(arquivo, std::ios::binary);
-        std::string conteudo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
-        if (entrada.bad() || !entrada.is_open()) return std::nullopt;
-        return conteudo;
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;  // uma pasta ou um erro de leitura no lugar do arquivo
+        TConteudoIni r{LerArquivoLimitado(arquivo, kTamanhoMaximoIni), {}};
+        if (r.texto.find('\0') != std::string::npos)
+            return {{},
+                    "O arquivo \""_cp + Utf8ParaCp1252(arquivo.string()) +
+                        "\" não é um arquivo de texto (tem bytes nulos): não foi lido."_cp};
+        return r;
+    } catch (const EErroArquivo& e) {
+        return {{}, e.what()};
     }
 }
 
@@ -124,7 +134,7 @@ std::string ValorGravado(std::string_view valor) {
 
 struct TArquivoIni::TDados {
     std::vector<TLinha> linhas;
-    bool ilegivel = false;  // existe e não pôde ser lido: gravar perderia o que ele tem
+    std::string erroLeitura;  // existe e não pôde ser lido: gravar perderia o que ele tem
     bool utf8 = false;      // o arquivo foi salvo em UTF-8: as linhas novas vão em UTF-8
     bool marca = false;     // começa pela marca de UTF-8
     std::string fimPadrao = "\r\n";
@@ -223,9 +233,9 @@ std::size_t TArquivoIni::TDados::FimDaSecao(std::size_t secao) const {
 TArquivoIni::TArquivoIni(std::filesystem::path arquivo)
     : arquivo_(std::move(arquivo)), dados_(std::make_unique<TDados>()) {
     dados_->ini.SetSpaces(false);
-    const std::optional<std::string> conteudo = LerConteudo(arquivo_);
-    dados_->ilegivel = !conteudo;
-    if (conteudo) dados_->Separar(*conteudo);
+    TConteudoIni conteudo = LerConteudo(arquivo_);
+    dados_->erroLeitura = std::move(conteudo.erro);
+    if (dados_->erroLeitura.empty()) dados_->Separar(conteudo.texto);
 }
 
 TArquivoIni::~TArquivoIni() = default;
@@ -293,8 +303,15 @@ void TArquivoIni::GravarReal(std::string_view secao, std::string_view chave, dou
     GravarTexto(secao, chave, RealParaTexto(valor, LocalidadeSistema().separadorDecimal));
 }
 
+const std::string& TArquivoIni::ErroLeitura() const { return dados_->erroLeitura; }
+
+bool TArquivoIni::TemSecoes() const {
+    return std::any_of(dados_->linhas.begin(), dados_->linhas.end(),
+                       [](const TLinha& l) { return l.entrada.tipo == TEntrada::secao; });
+}
+
 void TArquivoIni::Salvar() const {
-    if (dados_->ilegivel)
+    if (!dados_->erroLeitura.empty())
         throw std::runtime_error("O arquivo "_cp + Utf8ParaCp1252(arquivo_.string()) +
                                  " não pôde ser lido; ele não foi gravado, para não perder o que tem."_cp);
     std::string conteudo(dados_->marca ? kMarcaUTF8 : std::string_view());

@@ -29,6 +29,11 @@ public:
     // Real com o separador decimal do sistema
     double LerReal(std::string_view secao, std::string_view chave, double padrao) const;
     bool ExisteChave(std::string_view secao, std::string_view chave) const;
+    // Por que o arquivo, que existe, não foi lido (não é arquivo comum, grande demais, sem
+    // permissão, bytes nulos); vazio quando foi lido ou não existe
+    const std::string& ErroLeitura() const;
+    // Alguma seção foi reconhecida
+    bool TemSecoes() const;
 
     void GravarTexto(std::string_view secao, std::string_view chave, std::string_view valor);
     void GravarInteiro(std::string_view secao, std::string_view chave, int64_t valor);

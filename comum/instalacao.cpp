@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "comum/arquivo.h"
 #include "comum/caminhos.h"
 #include "comum/ini.h"
 #include "comum/paginacodigo.h"
@@ -22,6 +23,10 @@ const TChaveInstalacao kChaves[] = {
     {"Banco", "UsuarioValidacao", "TEC", &I::usuarioValidacao, "Usuário passado a PRO_VALIDACAO após conectar", false},
     {"Banco", "PrazoConexao", "15", &I::prazoConexao,
      "Segundos de espera ao abrir o banco antes de desistir (banco em uso por outro programa)", false},
+    {"Banco", "PastaTravas", "", &I::pastaTravas,
+     "Pasta de travas do Firebird embutido, a mesma em todos os programas que abrem o banco (vazio: a variável "
+     "FIREBIRD_LOCK ou /tmp/firebird)",
+     false},
     {"Codificacao", "Chave",
      R"KEY(u=|R9rHvcB48?>i,}G7WPxU_fTZYX2a[<jQ&5h@Joz+FDe63:$S{AK^gqk-O!m`pL*Vn1)C%bts.("'/wI;M#0y\l]d~NE)KEY",
      &I::chaveCodificacao, "Chave de 94 caracteres da codificação das colunas (a mesma do PDV)", true},
@@ -72,9 +77,31 @@ const TChaveInstalacao kChaves[] = {
      "Grupo que também lê os arquivos com segredos que o programa cria (PDV.INI, ImpFisc); vazio: só o dono", false},
 };
 
+constexpr std::size_t kTamanhoMaximoInstalacao = std::size_t{4} << 20;
+
 std::optional<TInstalacao>& Atual() {
     static std::optional<TInstalacao> atual;
     return atual;
+}
+
+// Arquivo ausente, vazio ou só com linhas em branco e comentários
+bool SoComentarios(const std::filesystem::path& arquivo) {
+    std::error_code erro;
+    if (!std::filesystem::exists(arquivo, erro)) return true;
+    for (const std::string& linha : Dividir(LerArquivoLimitado(arquivo, kTamanhoMaximoInstalacao), '\n')) {
+        const std::string texto = Aparar(linha);
+        if (!texto.empty() && texto[0] != ';' && texto[0] != '#') return false;
+    }
+    return true;
+}
+
+// Arquivo que existe e não serve: a razão, nomeando o arquivo; vazio quando serve
+std::string ErroArquivoInstalacao(const std::filesystem::path& arquivo, const TArquivoIni& ini) {
+    const std::string nome = Utf8ParaCp1252(arquivo.string());
+    if (!ini.ErroLeitura().empty())
+        return "O Instalacao.ini ("_cp + nome + ") não pôde ser lido: "_cp + ini.ErroLeitura();
+    if (ini.TemSecoes() || SoComentarios(arquivo)) return {};
+    return "O Instalacao.ini ("_cp + nome + ") não é um arquivo INI: nenhuma seção [...] foi reconhecida."_cp;
 }
 
 }  // namespace
@@ -98,6 +125,7 @@ TInstalacao InstalacaoPadrao() {
 TInstalacao LerInstalacao(const std::filesystem::path& arquivo) {
     TInstalacao r = InstalacaoPadrao();
     TArquivoIni ini(arquivo);
+    r.erroArquivo = ErroArquivoInstalacao(arquivo, ini);
     for (const TChaveInstalacao& c : kChaves) r.*c.campo = ini.LerTexto(c.secao, c.chave, r.*c.campo);
     for (char letra = 'A'; letra <= 'Z'; ++letra) {
         std::string chave(1, letra);

@@ -15,6 +15,7 @@ struct TInstalacao {
     std::string senhaSYSDBA;
     std::string usuarioValidacao;
     std::string prazoConexao;  // segundos
+    std::string pastaTravas;   // do Firebird embutido; vazio: a do Firebird
     // [Codificacao]
     std::string chaveCodificacao;
     // [Chaves]
@@ -51,6 +52,9 @@ struct TInstalacao {
     std::string grupoPDV;
     // [Unidades]: letra -> pasta local
     std::map<char, std::string> unidades;
+    // O arquivo existe e não pôde ser lido, ou não é um INI: o que houve, nomeando o arquivo
+    // (valem os padrões); vazio quando foi lido ou não existe
+    std::string erroArquivo;
 
     // Pasta local de uma letra de unidade ("C" sem configuração é "/", as outras "/mnt/x")
     std::filesystem::path RaizUnidade(char letra) const;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 
 namespace quir {
 namespace {
@@ -23,7 +24,14 @@ const char* NomeIconv(TPagina p) {
 
 constexpr int kPaginas = 6;
 
-// Um descritor por par de páginas, aberto na primeira conversão (uma linha de execução só)
+// Um descritor por par de páginas, aberto na primeira conversão e usado por uma conversão de cada
+// vez (o vigia da linha de comando e a abertura do banco convertem textos junto com a linha
+// principal); fica aberto até o fim do processo, que ainda converte na saída
+std::mutex& TravaDescritores() {
+    static std::mutex trava;
+    return trava;
+}
+
 iconv_t Descritor(TPagina de, TPagina para) {
     // clang-format off
     static std::array<iconv_t, kPaginas * kPaginas> cache = [] {
@@ -52,6 +60,7 @@ std::size_t PuloUtf8(const char* p, std::size_t restante) {
 
 std::string ConverterPagina(std::string_view texto, TPagina de, TPagina para) {
     if (de == para || texto.empty()) return std::string(texto);
+    const std::lock_guard<std::mutex> trava(TravaDescritores());
     iconv_t d = Descritor(de, para);
     iconv(d, nullptr, nullptr, nullptr, nullptr);
     std::string saida;

@@ -1,10 +1,12 @@
 #include "comum/sinais.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
 
 namespace quir {
@@ -24,6 +26,15 @@ void TratarSinal(int sinal) {
     }
     const char byte = static_cast<char>(sinal);
     [[maybe_unused]] const ssize_t escrito = ::write(descritorAviso, &byte, 1);
+}
+
+int descritorSinal = -1;                       // ponta de escrita de TSinaisDeFim
+volatile std::sig_atomic_t sinalRecebido = 0;  // algum sinal de fim chegou
+
+void AnotarSinal(int sinal) {
+    if (sinal) sinalRecebido = 1;
+    const char byte = static_cast<char>(sinal);
+    [[maybe_unused]] const ssize_t escrito = ::write(descritorSinal, &byte, 1);
 }
 
 }  // namespace
@@ -81,6 +92,45 @@ void TPedidoDeFim::InstalarTratadores() {
     sigemptyset(&acao.sa_mask);
     acao.sa_flags = SA_RESTART;
     for (int sinal : kSinais) ::sigaction(sinal, &acao, nullptr);
+}
+
+TSinaisDeFim::TSinaisDeFim() {
+    if (::pipe2(canal_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    descritorSinal = canal_[1];
+    struct sigaction acao {};
+    acao.sa_handler = AnotarSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESTART;
+    for (int sinal : kSinais) ::sigaction(sinal, &acao, nullptr);
+}
+
+TSinaisDeFim::~TSinaisDeFim() {
+    for (int sinal : kSinais) std::signal(sinal, SIG_DFL);
+    descritorSinal = -1;
+    for (int descritor : canal_)
+        if (descritor >= 0) ::close(descritor);
+}
+
+int TSinaisDeFim::Esperar(std::chrono::steady_clock::time_point ate) {
+    using namespace std::chrono;
+    const auto falta = duration_cast<milliseconds>(ate - steady_clock::now()).count();
+    pollfd espera{canal_[0], POLLIN, 0};
+    if (::poll(&espera, 1, static_cast<int>(std::clamp<long long>(falta, 0, 60000))) <= 0) return 0;
+    char sinal = 0;
+    return ::read(canal_[0], &sinal, 1) == 1 ? static_cast<unsigned char>(sinal) : 0;
+}
+
+void TSinaisDeFim::Acordar() { AnotarSinal(0); }
+
+bool TSinaisDeFim::Recebido() { return sinalRecebido != 0; }
+
+const char* TSinaisDeFim::Nome(int sinal) {
+    switch (sinal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "sinal";
+    }
 }
 
 }  // namespace quir

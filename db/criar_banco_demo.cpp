@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     try {
         quir::CriarBancoDemonstracao(caminho.string());
     } catch (const quir::EErroBanco& e) {
-        std::fprintf(stderr, "Erro ao criar o banco de demonstração:\n%s\n", quir::Cp1252ParaUtf8(e.what()).c_str());
+        std::fprintf(stderr, "Erro ao criar o banco de demonstração:\n%s\n",
+                     quir::Cp1252ParaUtf8(quir::TextoComDetalhe(e)).c_str());
         return 1;
     }
     std::printf("Banco de demonstração criado em %s\n", caminho.c_str());

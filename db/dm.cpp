@@ -5,6 +5,7 @@
 
 #include "comum/arquivo.h"
 #include "comum/caminhos.h"
+#include "comum/erros.h"
 #include "comum/ini.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
@@ -328,10 +329,13 @@ std::vector<std::filesystem::path> TDM::ArquivosExportacao() {
     return {pasta / "ImpFisc.cds", pasta / "ImpFisc.bac", pasta / "ImpFisc.XML"};
 }
 
+// Os três arquivos trocados juntos: até estarem todos inteiros, ficam os anteriores
 void TDM::ExportarImpFiscal() {
-    std::string pacote = PacoteXML(ColunasExportacaoImpFiscal(),
-                                   RegistrosExportacao(CodigoEmpresa, CodigoEstabelecimento));
-    for (const std::filesystem::path& arquivo : ArquivosExportacao()) GravarArquivoInteiro(arquivo, pacote);
+    const std::string pacote = PacoteXML(ColunasExportacaoImpFiscal(),
+                                         RegistrosExportacao(CodigoEmpresa, CodigoEstabelecimento));
+    std::vector<TArquivoAGravar> arquivos;
+    for (const std::filesystem::path& arquivo : ArquivosExportacao()) arquivos.push_back({arquivo, pacote});
+    GravarArquivosInteiros(arquivos);
 }
 
 std::optional<TInicioBanco> TDM::IniciarSessao(TOperador& operador) {
@@ -339,7 +343,10 @@ std::optional<TInicioBanco> TDM::IniciarSessao(TOperador& operador) {
     try {
         Conectar();
     } catch (const EErroBanco& e) {
-        operador.Mensagem("Conexão com o Banco de Dados não disponível.\r\n"_cp + e.what());
+        std::string mensagem = "Conexão com o Banco de Dados não disponível.\r\n"_cp + TextoComDetalhe(e);
+        // com a instalação ilegível valem os caminhos e a senha de fábrica: a causa provável
+        if (!Instalacao().erroArquivo.empty()) mensagem += "\r\n" + Instalacao().erroArquivo;
+        operador.Mensagem(mensagem);
         return std::nullopt;
     }
     TInicioBanco inicio{Empresas(), std::nullopt, TodosEstabelecimentos(), std::nullopt};
@@ -369,7 +376,7 @@ bool TDM::EncerrarSessao(TOperador& operador, const std::function<void()>& secoe
         try {
             acao();
         } catch (const std::exception& e) {
-            faltou += (faltou.empty() ? "" : "\r\n\r\n") + oQue + "\r\n" + e.what();
+            faltou += (faltou.empty() ? "" : "\r\n\r\n") + oQue + "\r\n" + TextoComDetalhe(e);
         }
     };
     if (Conectado()) etapa("Os arquivos de exportação (ImpFisc) não foram gravados:"_cp, [this] { FechamentoBanco(); });
@@ -389,12 +396,6 @@ void TDM::FechamentoBanco() {
     EsvaziarRegistroAlterado();
     // Código vazio ou desconhecido: os arquivos de exportação anteriores ficam
     const bool exporta = Estabelecimento(CodigoEmpresa, CodigoEstabelecimento).has_value();
-    if (exporta) {
-        auto arquivos = ArquivosExportacao();
-        std::error_code erro;
-        std::filesystem::remove(arquivos[0], erro);
-        std::filesystem::remove(arquivos[1], erro);
-    }
     banco_.ConfirmarMantendo();
     if (exporta) ExportarImpFiscal();
     Desconectar();

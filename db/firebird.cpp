@@ -8,6 +8,11 @@
 #include <QVariant>
 
 #include <ibase.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -17,11 +22,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "comum/arquivo.h"
+#include "comum/erros.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -64,11 +74,11 @@ std::string TextoErro(const ISC_STATUS* status) {
     return Utf8ParaCp1252(texto);
 }
 
-// O texto do Firebird (em inglês) vem como detalhe, depois de uma linha em português
-std::string TextoFirebird(const std::string& texto) { return "Erro no banco de dados do PDV:\r\n"_cp + texto; }
+// Erro do Firebird: a explicação em português, o texto dele (em inglês) como detalhe
+EErroBanco ErroFirebird(const std::string& texto) { return EErroBanco(ExplicacaoFirebird(texto), texto); }
 
 void Verificar(const TStatus& s) {
-    if (s.Falhou()) throw EErroBanco(TextoFirebird(TextoErro(s.v)));
+    if (s.Falhou()) throw ErroFirebird(TextoErro(s.v));
 }
 
 // XSQLDA com a memória das variáveis
@@ -360,12 +370,143 @@ void AcrescentarDpb(std::string& dpb, char item, const char* nome, std::string_v
     dpb += valor;
 }
 
+// ---- Motor embutido compartilhado ----
+// Sem configuração, o motor embutido abre o banco só para si (modo Super): com a janela aberta, a
+// linha de comando não abriria o banco, nem dois registros ao mesmo tempo. Antes do primeiro uso
+// do cliente, o Firebird é apontado (variável FIREBIRD) para uma pasta de configuração só do
+// usuário com o modo SuperClassic, em que cada processo tem o seu motor e os processos se
+// entendem pela pasta de travas ([Banco] PastaTravas), e o resto da configuração do Firebird
+// instalado. Quem já aponta a variável FIREBIRD fica com a configuração que escolheu.
+
+#ifdef _WIN32
+void PrepararMotorCompartilhado() {}
+#else
+constexpr const char* kRaizesFirebird[] = {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/firebird/3.0",
+                                           "/opt/firebird"};
+// O que a pasta própria aproveita da instalação do Firebird (onde os caminhos são relativos à raiz)
+constexpr const char* kItensDaRaiz[] = {"plugins",        "lib",         "UDF", "firebird.msg", "plugins.conf",
+                                        "databases.conf", "fbtrace.conf"};
+
+std::optional<std::filesystem::path> RaizFirebirdInstalado() {
+    std::error_code erro;
+    for (const char* raiz : kRaizesFirebird)
+        if (std::filesystem::exists(std::filesystem::path(raiz) / "firebird.conf", erro)) return raiz;
+    return std::nullopt;
+}
+
+// Pasta que só o usuário pode mudar (um firebird.conf de outro usuário carregaria o que ele quisesse)
+bool PastaSoDoUsuario(const std::filesystem::path& pasta) {
+    ::mkdir(pasta.c_str(), 0700);
+    struct stat dados {};
+    return ::lstat(pasta.c_str(), &dados) == 0 && S_ISDIR(dados.st_mode) && dados.st_uid == ::geteuid() &&
+           (dados.st_mode & 022) == 0;
+}
+
+std::optional<std::filesystem::path> PastaConfiguracaoPropria() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code erro;
+    const std::filesystem::path base = runtime && *runtime
+                                           ? std::filesystem::path(runtime) / "registro-impressoras-fiscais"
+                                           : std::filesystem::temp_directory_path(erro) /
+                                                 ("registro-impressoras-fiscais-" + std::to_string(::geteuid()));
+    const std::filesystem::path pasta = base / "firebird";
+    if (erro || !PastaSoDoUsuario(base) || !PastaSoDoUsuario(pasta)) return std::nullopt;
+    return pasta;
+}
+
+// O módulo dos conjuntos de caracteres fica na raiz (o Firebird recusa um link simbólico para ele):
+// uma cópia, refeita quando o do Firebird instalado muda de tamanho
+bool CopiarConjuntosDeCaracteres(const std::filesystem::path& raiz, const std::filesystem::path& pasta) {
+    namespace fs = std::filesystem;
+    std::error_code erro;
+    fs::create_directories(pasta / "intl", erro);
+    for (const auto& entrada : fs::directory_iterator(raiz / "intl", erro)) {
+        const fs::path destino = pasta / "intl" / entrada.path().filename();
+        if (!entrada.is_regular_file() || fs::file_size(destino, erro) == entrada.file_size()) continue;
+        // cópia provisória própria: dois programas começando juntos não se atrapalham
+        const fs::path provisorio = destino.string() + "." + std::to_string(::getpid()) + ".tmp";
+        if (!fs::copy_file(entrada.path(), provisorio, fs::copy_options::overwrite_existing, erro)) return false;
+        fs::rename(provisorio, destino, erro);
+        if (erro) return false;
+    }
+    return !erro;
+}
+
+// O arquivo tem o conteúdo, escrito agora se preciso; vários programas começando juntos escrevem
+// cada um numa cópia provisória própria, e qualquer uma que tome o lugar serve (são iguais)
+bool ArquivoCom(const std::filesystem::path& arquivo, const std::string& conteudo) {
+    const auto igual = [&] {
+        try {
+            return LerArquivoLimitado(arquivo, conteudo.size()) == conteudo;
+        } catch (const EErroArquivo&) {
+            return false;
+        }
+    };
+    if (igual()) return true;
+    const std::filesystem::path provisorio = arquivo.string() + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream saida(provisorio, std::ios::binary | std::ios::trunc);
+        saida << conteudo;
+    }
+    std::error_code erro;
+    std::filesystem::rename(provisorio, arquivo, erro);
+    if (erro) std::filesystem::remove(provisorio, erro);
+    return igual();
+}
+
+void PrepararMotorCompartilhado() {
+    const std::string& travas = Instalacao().pastaTravas;
+    if (!Aparar(travas).empty()) ::setenv("FIREBIRD_LOCK", Cp1252ParaUtf8(Aparar(travas)).c_str(), 1);
+    if (std::getenv("FIREBIRD")) return;
+    const auto raiz = RaizFirebirdInstalado();
+    const auto pasta = PastaConfiguracaoPropria();
+    if (!raiz || !pasta) return;
+    std::error_code erro;
+    for (const char* item : kItensDaRaiz)
+        if (std::filesystem::exists(*raiz / item, erro) && !std::filesystem::exists(*pasta / item, erro))
+            std::filesystem::create_symlink(*raiz / item, *pasta / item, erro);
+    if (!CopiarConjuntosDeCaracteres(*raiz, *pasta)) return;
+    // no firebird.conf vale a primeira ocorrência de cada chave: o modo vem antes da inclusão
+    const std::string conf =
+        "# Firebird embutido do Registro das Impressoras Fiscais\n"
+        "ServerMode = SuperClassic\n"
+        "include " +
+        (*raiz / "firebird.conf").string() + "\n";
+    if (!ArquivoCom(*pasta / "firebird.conf", conf)) return;  // vale a configuração do Firebird instalado
+    ::setenv("FIREBIRD", pasta->c_str(), 1);
+}
+#endif
+
 // ---- Espera com prazo ----
 // Abrir ou criar um banco embutido espera, sem prazo, a trava do motor (pasta de travas do
 // Firebird) que outro processo pode estar segurando. A chamada roda numa linha de execução
 // própria e o chamador desiste no prazo; se ela terminar depois, desfaz o que fez.
 
 std::atomic<int> g_chamadasPresas{0};
+std::atomic<bool> g_clienteUsado{false};
+
+#ifdef _WIN32
+// No Windows o cliente do Firebird não troca os tratadores do programa
+struct TTratadoresDoPrograma {};
+#else
+// O cliente do Firebird põe os próprios tratadores de SIGINT, SIGTERM e SIGHUP na primeira
+// conexão (que terminam as conexões sem terminar o programa); os do programa voltam logo depois
+class TTratadoresDoPrograma {
+public:
+    TTratadoresDoPrograma() {
+        for (std::size_t i = 0; i < std::size(kSinais); ++i) ::sigaction(kSinais[i], nullptr, &antes_[i]);
+    }
+    ~TTratadoresDoPrograma() {
+        for (std::size_t i = 0; i < std::size(kSinais); ++i) ::sigaction(kSinais[i], &antes_[i], nullptr);
+    }
+    TTratadoresDoPrograma(const TTratadoresDoPrograma&) = delete;
+    TTratadoresDoPrograma& operator=(const TTratadoresDoPrograma&) = delete;
+
+private:
+    static constexpr int kSinais[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+struct sigaction antes_[std::size(kSinais)]{};
+};
 
 // Uma chamada presa prende também a saída do processo (a limpeza do Firebird espera por ela)
 void SairSemEsperarChamadasPresas() {
@@ -389,10 +530,16 @@ std::string MensagemBancoEmUso(std::chrono::seconds prazo) {
            "resposta.\r\nFeche o outro programa que usa o banco e tente de novo."_cp;
 }
 
-// Resultado de uma abertura: o identificador do banco ou o erro
+// Resultado de uma abertura: o identificador do banco ou o erro (o texto do Firebird, quando é dele)
 struct TAbertura {
     isc_db_handle db = 0;
     std::string erro;
+    std::string textoFirebird;
+
+    void Lancar() const {
+        if (!textoFirebird.empty()) throw ErroFirebird(textoFirebird);
+        if (!erro.empty()) throw EErroBanco(erro);
+    }
 };
 
 struct TChamadaBanco {
@@ -409,10 +556,14 @@ TAbertura ChamarComPrazo(const TChamadaBanco& chamada) {
         bool abandonada = false;
     };
     const std::chrono::seconds prazo = PrazoConexao();
+    static std::once_flag preparado;
+    std::call_once(preparado, PrepararMotorCompartilhado);
     auto estado = std::make_shared<TEstado>();
+    g_clienteUsado = true;
     std::thread([estado, chamada] {
         TAbertura r;
         try {
+            const TTratadoresDoPrograma tratadores;
             r = chamada.executar();
         } catch (const std::exception& e) {
             r.erro = e.what();
@@ -458,8 +609,8 @@ TChamadaBanco AberturaQt(const std::string& nome, const std::string& nomeBanco, 
         if (db.open())
             r.db = db.driver()->handle().value<isc_db_handle>();
         else
-            r.erro = TextoFirebird(Utf8ParaCp1252(db.lastError().databaseText().toStdString()));
-        if (!r.db && r.erro.empty()) r.erro = "Conexão sem identificador do Firebird."_cp;
+            r.textoFirebird = Utf8ParaCp1252(db.lastError().databaseText().toStdString());
+        if (!r.db && r.erro.empty() && r.textoFirebird.empty()) r.erro = "Conexão sem identificador do Firebird."_cp;
         return r;
     };
     chamada.entregar = [=](TAbertura& r) {
@@ -473,6 +624,72 @@ TChamadaBanco AberturaQt(const std::string& nome, const std::string& nomeBanco, 
 }
 
 }  // namespace
+
+// Causas dos erros do Firebird pelo trecho do texto dele (as mensagens do Firebird 3, em inglês);
+// a primeira que aparece no texto vale
+struct TCausaFirebird {
+    std::string_view trecho;
+    std::string_view explicacao;  // UTF-8
+};
+
+// clang-format off
+constexpr TCausaFirebird kCausasFirebird[] = {
+    {"already opened with engine instance, incompatible",
+     "o banco está aberto por outro programa que não o divide com este: um servidor Firebird, ou um programa com o "
+     "Firebird embutido em modo exclusivo (Super) ou com outra pasta de travas. Feche esse programa, ou faça-o usar "
+     "a mesma pasta de travas ([Banco] PastaTravas do Instalacao.ini)."},
+    {"is not a valid database",
+     "o arquivo não é um banco de dados Firebird. Confira o caminho do banco no PDV.INI ([CAMINHOS] Caminho Banco "
+     "de Dados - IBX)."},
+    {"unsupported on-disk structure",
+     "o banco é de outra versão do Firebird (estrutura em disco que este Firebird não lê)."},
+    {"No space left on device", "disco cheio: libere espaço no disco do banco e tente de novo."},
+    {"Disk quota exceeded", "a cota do disco do banco acabou: libere espaço e tente de novo."},
+    {"Permission denied",
+     "sem permissão para abrir o arquivo do banco ou a pasta de travas do Firebird: confira o dono e as permissões "
+     "deles."},
+    {"Read-only file system", "o disco do banco está só para leitura."},
+    {"read-only database", "o banco está marcado só para leitura."},
+    {"No such file or directory",
+     "o arquivo do banco não foi encontrado. Confira o caminho do banco no PDV.INI ([CAMINHOS] Caminho Banco de "
+     "Dados - IBX) e a unidade em [Unidades] do Instalacao.ini."},
+    {"Connection refused",
+     "o servidor Firebird recusou a conexão: confira se ele está no ar e se a porta é a certa."},
+    {"Unable to complete network request",
+     "o servidor Firebird não respondeu: confira o nome do servidor, a porta e a rede."},
+    {"user name and password are not defined",
+     "usuário ou senha recusados pelo banco: confira [Banco] SenhaSYSDBA do Instalacao.ini."},
+    {"E_VALIDACAO",
+     "o usuário de validação ([Banco] UsuarioValidacao do Instalacao.ini) não está autorizado no banco do PDV."},
+    {"lock conflict", "outro programa está alterando os mesmos registros agora: tente de novo em instantes."},
+    {"deadlock", "outro programa está alterando os mesmos registros agora: tente de novo em instantes."},
+    {"update conflicts", "outro programa está alterando os mesmos registros agora: tente de novo em instantes."},
+    {"violation of PRIMARY or UNIQUE KEY", "já existe um registro com a mesma chave."},
+    {"violation of FOREIGN KEY", "o registro depende de outro que não existe, ou outro depende dele."},
+    {"string truncation", "um valor não cabe na coluna do banco."},
+    {"numeric overflow", "um valor não cabe na coluna do banco."},
+    {"validation error for column", "um valor obrigatório ficou vazio ou fora do permitido pela coluna."},
+    {"Table unknown", "o banco não tem a estrutura do PDV (tabela desconhecida): é de outra versão ou de outro sistema."},
+    {"Column unknown", "o banco não tem a estrutura do PDV (coluna desconhecida): é de outra versão ou de outro sistema."},
+    {"Procedure unknown",
+     "o banco não tem a estrutura do PDV (procedimento desconhecido): é de outra versão ou de outro sistema."},
+    {"shutdown", "a conexão com o banco foi encerrada (o banco foi desligado ou o programa está terminando)."},
+    {"connection lost", "a conexão com o banco caiu."},
+    {"Error writing data to the connection", "a conexão com o banco caiu."},
+    {"Error reading data from the connection", "a conexão com o banco caiu."},
+    {"I/O error", "erro de leitura ou gravação no arquivo do banco."},
+};
+// clang-format on
+
+std::string ExplicacaoFirebird(std::string_view texto) {
+    std::string_view explicacao = "o Firebird recusou a operação (o texto dele vem abaixo).";
+    for (const TCausaFirebird& c : kCausasFirebird)
+        if (texto.find(c.trecho) != std::string_view::npos) {
+            explicacao = c.explicacao;
+            break;
+        }
+    return "Erro no banco de dados do PDV: "_cp + Utf8ParaCp1252(explicacao);
+}
 
 std::string ValorComoTexto(const TValor& v) {
     return std::visit(TVisitante{
@@ -544,7 +761,7 @@ void TBancoFirebird::Conectar(const std::string& nomeBanco, const std::string& u
     VerificarItemDpb("senha", Cp1252ParaUtf8(senha));
     std::string nome = NovoNomeConexao();
     TAbertura r = ChamarComPrazo(AberturaQt(nome, nomeBanco, usuario, senha));
-    if (!r.erro.empty()) throw EErroBanco(r.erro);
+    r.Lancar();
     d_->db = r.db;
     d_->nomeConexao = nome;
 }
@@ -622,7 +839,7 @@ void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario
         TAbertura r;
         TStatus s;
         isc_create_database(s.v, 0, nomeBanco.c_str(), &r.db, static_cast<short>(dpb.size()), dpb.data(), 0);
-        if (s.Falhou()) r.erro = TextoFirebird(TextoErro(s.v));
+        if (s.Falhou()) r.textoFirebird = TextoErro(s.v);
         return r;
     };
     chamada.desfazer = [](TAbertura& r) {
@@ -630,10 +847,35 @@ void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario
         if (r.db) isc_detach_database(s.v, &r.db);
     };
     TAbertura r = ChamarComPrazo(chamada);
-    if (!r.erro.empty()) throw EErroBanco(r.erro);
+    r.Lancar();
     TStatus s;
     isc_detach_database(s.v, &r.db);
     Verificar(s);
 }
+
+void EncerrarClienteFirebird(std::chrono::milliseconds prazo) noexcept {
+    if (!g_clienteUsado.exchange(false)) return;
+    // numa linha de execução própria: um cliente preso não prende quem encerra
+    struct TEstado {
+        std::mutex trava;
+        std::condition_variable pronto;
+        bool feito = false;
+    };
+    try {
+        auto estado = std::make_shared<TEstado>();
+        std::thread([estado, prazo] {
+            fb_shutdown(static_cast<unsigned>(prazo.count()), fb_shutrsn_app_stopped);
+            const std::lock_guard<std::mutex> guarda(estado->trava);
+            estado->feito = true;
+            estado->pronto.notify_all();
+        }).detach();
+        std::unique_lock<std::mutex> guarda(estado->trava);
+        estado->pronto.wait_for(guarda, prazo + std::chrono::milliseconds(500), [&] { return estado->feito; });
+    } catch (const std::exception&) {
+        // sem linha de execução nova: o processo termina sem esperar o cliente
+    }
+}
+
+bool AberturaFirebirdPresa() noexcept { return g_chamadasPresas.load() > 0; }
 
 }  // namespace quir

@@ -3,6 +3,7 @@
 // (read committed, record version, no wait, com commit mantendo o contexto) e os comandos
 // com parâmetros usam a API do cliente Firebird sobre essa mesma conexão. Textos CP1252; as
 // colunas sem conjunto de caracteres (NONE) guardam e devolvem os bytes CP1252 como estão.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,15 +15,22 @@
 #include <vector>
 
 #include "comum/datahora.h"
+#include "comum/erros.h"
 #include "comum/moeda.h"
 
 namespace quir {
 
-// Erro do banco: what() em CP1252; um erro do Firebird vem numa linha em português seguida do texto dele
-class EErroBanco : public std::runtime_error {
+// Erro do banco: what() em CP1252. Um erro do Firebird vem explicado em português ("Erro no banco
+// de dados do PDV: " e a causa: banco segurado por outro programa, arquivo que não é banco, sem
+// permissão, disco cheio...) e o texto do próprio Firebird em Detalhe() (TextoComDetalhe junta os dois)
+class EErroBanco : public EErroComDetalhe {
 public:
-    explicit EErroBanco(const std::string& mensagem) : std::runtime_error(mensagem) {}
+    explicit EErroBanco(const std::string& mensagem, std::string detalhe = {})
+        : EErroComDetalhe(mensagem, std::move(detalhe)) {}
 };
+
+// A explicação em português de um texto de erro do Firebird (CP1252), com "Erro no banco de dados do PDV: "
+std::string ExplicacaoFirebird(std::string_view texto);
 
 // Valor de coluna ou de parâmetro: nulo, texto, inteiro, decimal (até 4 casas), data e hora, real
 using TValor = std::variant<std::monostate, std::string, int64_t, TMoeda, TDataHora, double>;
@@ -80,5 +88,13 @@ private:
 // local, com o mesmo prazo da conexão. Serve ao banco de demonstração e aos testes.
 void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario, const std::string& senha,
                         const std::string& conjunto = "WIN1252");
+
+// Fim do programa: desliga as conexões (o que não foi confirmado é desfeito) e o cliente do
+// Firebird em ordem, esperando no máximo o prazo; nada faz se o cliente nunca foi usado. Pode
+// ser chamada de qualquer linha de execução, também com um comando do banco em andamento.
+void EncerrarClienteFirebird(std::chrono::milliseconds prazo) noexcept;
+// Uma abertura passou do prazo e continua presa no cliente: a saída normal do processo (que
+// espera o cliente) prenderia também
+bool AberturaFirebirdPresa() noexcept;
 
 }  // namespace quir

@@ -1,5 +1,6 @@
 #include "ecf/chaves_assinatura.h"
 
+#include "comum/erros.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 

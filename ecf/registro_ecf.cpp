@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "comum/erros.h"
 #include "comum/datahora.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
@@ -272,7 +273,7 @@ TResultadoRegistro RegistrarECF(TDM& dm, TImpressoraFiscal& ecf, TOperador& oper
         Registra(c);
     } catch (const std::exception& erro) {
         c.resultado.Registrado = false;
-        operador.Mensagem(erro.what());
+        operador.MostrarErro(erro);
     }
     return c.resultado;
 }
@@ -283,7 +284,7 @@ void ExcluirTodasIF(TDM& dm, TOperador& operador) {
     try {
         dm.ExcluirTodasImpFiscal();
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.MostrarErro(erro);
     }
 }
 
@@ -296,7 +297,7 @@ void ZerarVersaoBD(TDM& dm, TOperador& operador) {
     try {
         dm.EsvaziarConfiguracao();
     } catch (const std::exception& erro) {
-        operador.Mensagem(erro.what());
+        operador.MostrarErro(erro);
         return;
     }
     operador.Mensagem("Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado.");

@@ -480,10 +480,17 @@ std::string TQuirDevice::LerHook(int timeOutMs, int numBytes, const std::string&
         std::string parte;
         int faltam = numBytes > 0 ? numBytes - static_cast<int>(lido.size()) : 0;
         HookLeString(faltam, static_cast<int>(prazo.remainingTime()), parte);
-        if (parte.empty()) Pausa(10);
+        if (parte.empty()) Pausar(10);
         lido += parte;
     } while (!LeituraCompleta(lido, numBytes, terminador) && !prazo.hasExpired());
     return SemTerminador(std::move(lido), terminador);
+}
+
+void TQuirDevice::Pausar(int ms) const {
+    if (HookPausa)
+        HookPausa(ms);
+    else
+        Pausa(ms);
 }
 
 void TQuirDevice::Limpar() {

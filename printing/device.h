@@ -99,6 +99,9 @@ public:
     THookDesativar HookDesativar;
     THookEnviaString HookEnviaString;
     THookLeString HookLeString;
+    // Espera entre o pedido e a resposta da impressora; sem gancho, o tempo passa de verdade
+    std::function<void(int ms)> HookPausa;
+    void Pausar(int ms) const;
 
     // Portas seriais presentes: "COM1".."COMn" que não faltam, mais as /dev/tty* do sistema
     void AcharPortasSeriais(std::vector<std::string>& lista, int n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <map>
 #include <optional>
 
@@ -179,13 +180,20 @@ private:
     void CodBarras(const char* tag, std::string dados);
     void QRCode(std::string dados);
 
+    // Os comandos de um modelo, montados uma vez por modelo (e por linha de execução)
+    struct TTabelasModelo {
+        TRazoesFonte razoes;
+        std::vector<TComandoParametrico> parametricos;
+        std::vector<std::pair<std::string, const TAcaoTabela*>> tabela;  // maiores primeiro
+        std::map<uint8_t, TQuirPosPaginaCodigo> paginas;                 // ESC t n
+        std::bitset<256> iniciais;                                       // bytes com que algum comando começa
+    };
+    static TTabelasModelo MontarTabelas(M modelo);
+    static const TTabelasModelo& TabelasDoModelo(M modelo);
+
     TConfigBobina cfg_;
     bool simples_;  // texto puro: comandos reconhecidos e pulados, sem estilo
-    TRazoesFonte razoes_;
-    std::vector<TComandoParametrico> parametricos_;
-    std::vector<std::pair<std::string, const TAcaoTabela*>> tabela_;  // maiores primeiro
-    std::map<uint8_t, TQuirPosPaginaCodigo> paginas_;                 // ESC t n
-    std::map<TPagina, std::array<char32_t, 256>> mapas_;
+    const TTabelasModelo& tabelas_;
     TBobinaInterpretada resultado_;
 
     TQuirPosEstadoFonte fonte_;
@@ -242,28 +250,45 @@ std::vector<T::TDefinicao> T::DefinicoesDoModelo(M modelo) {
     return proprios;
 }
 
-TInterpretador::TInterpretador(const TConfigBobina& cfg)
-    : cfg_(cfg), simples_(cfg.modelo == M::ppTexto || cfg.modelo == M::ppEscEpsonP2), pagina_(cfg.paginaDeCodigo) {
+TInterpretador::TTabelasModelo TInterpretador::MontarTabelas(M modelo) {
     // Os comandos vêm do próprio objeto do modelo: as mesmas tabelas que geram os bytes
     TQuirPosPrinter impressora;
-    impressora.SetModelo(cfg.modelo);
-    TQuirPosPrinterClass& modelo = impressora.ModeloClasse();
-    razoes_ = {modelo.RazaoColunaFonte.Condensada, modelo.RazaoColunaFonte.Expandida};
+    impressora.SetModelo(modelo);
+    TQuirPosPrinterClass& classe = impressora.ModeloClasse();
+    TTabelasModelo t;
+    t.razoes = {classe.RazaoColunaFonte.Condensada, classe.RazaoColunaFonte.Expandida};
     for (const TAcaoTabela& acao : kAcoes)
-        if (const std::string& bytes = modelo.Cmd.*acao.campo; !bytes.empty()) tabela_.emplace_back(bytes, &acao);
-    std::stable_sort(tabela_.begin(), tabela_.end(),
+        if (const std::string& bytes = classe.Cmd.*acao.campo; !bytes.empty()) t.tabela.emplace_back(bytes, &acao);
+    std::stable_sort(t.tabela.begin(), t.tabela.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (int p = 0; p < kQuantidadePaginasCodigo; ++p) {
-        std::string cmd = modelo.GerarPaginaCodigo(static_cast<TQuirPosPaginaCodigo>(p));
-        if (cmd.size() == 3) paginas_[U8(cmd, 2)] = static_cast<TQuirPosPaginaCodigo>(p);
+        std::string cmd = classe.GerarPaginaCodigo(static_cast<TQuirPosPaginaCodigo>(p));
+        if (cmd.size() == 3) t.paginas[U8(cmd, 2)] = static_cast<TQuirPosPaginaCodigo>(p);
     }
-    for (const TDefinicao& d : DefinicoesDoModelo(cfg.modelo))
-        parametricos_.push_back({Hex(d.prefixo), d.tratar, d.ignorar});
+    for (const TDefinicao& d : DefinicoesDoModelo(modelo))
+        t.parametricos.push_back({Hex(d.prefixo), d.tratar, d.ignorar});
+    for (const TComandoParametrico& cmd : t.parametricos)
+        if (!cmd.prefixo.empty()) t.iniciais.set(U8(cmd.prefixo, 0));
+    for (const auto& [bytes, acao] : t.tabela) t.iniciais.set(U8(bytes, 0));
+    return t;
 }
+
+const TInterpretador::TTabelasModelo& TInterpretador::TabelasDoModelo(M modelo) {
+    thread_local std::map<M, TTabelasModelo> tabelas;
+    auto it = tabelas.find(modelo);
+    if (it == tabelas.end()) it = tabelas.emplace(modelo, MontarTabelas(modelo)).first;
+    return it->second;
+}
+
+TInterpretador::TInterpretador(const TConfigBobina& cfg)
+    : cfg_(cfg),
+      simples_(cfg.modelo == M::ppTexto || cfg.modelo == M::ppEscEpsonP2),
+      tabelas_(TabelasDoModelo(cfg.modelo)),
+      pagina_(cfg.paginaDeCodigo) {}
 
 TBobinaInterpretada TInterpretador::Executar(std::string_view bytes) {
     resultado_ = {};
-    resultado_.razoes = razoes_;
+    resultado_.razoes = tabelas_.razoes;
     while (!bytes.empty()) bytes.remove_prefix(Passo(bytes));
     if (!linha_.empty()) EmitirLinha();
     return std::move(resultado_);
@@ -271,8 +296,11 @@ TBobinaInterpretada TInterpretador::Executar(std::string_view bytes) {
 
 // Um comando ou um caractere; devolve os bytes consumidos (ao menos 1)
 std::size_t TInterpretador::Passo(std::string_view resto) {
-    if (auto n = ComandoParametrico(resto)) return *n;
-    if (auto n = ComandoDaTabela(resto)) return *n;
+    // só os bytes com que algum comando começa passam pelas tabelas
+    if (tabelas_.iniciais.test(U8(resto, 0))) {
+        if (auto n = ComandoParametrico(resto)) return *n;
+        if (auto n = ComandoDaTabela(resto)) return *n;
+    }
     unsigned char c = U8(resto, 0);
     if (c == 0x0A) {
         EmitirLinha();
@@ -283,7 +311,7 @@ std::size_t TInterpretador::Passo(std::string_view resto) {
 }
 
 std::optional<std::size_t> TInterpretador::ComandoParametrico(std::string_view resto) {
-    for (const TComandoParametrico& cmd : parametricos_) {
+    for (const TComandoParametrico& cmd : tabelas_.parametricos) {
         if (!resto.starts_with(cmd.prefixo)) continue;
         std::string_view r = resto.substr(cmd.prefixo.size());
         std::optional<std::size_t> n;
@@ -298,7 +326,7 @@ std::optional<std::size_t> TInterpretador::ComandoParametrico(std::string_view r
 }
 
 std::optional<std::size_t> TInterpretador::ComandoDaTabela(std::string_view resto) {
-    for (const auto& [bytes, acao] : tabela_) {
+    for (const auto& [bytes, acao] : tabelas_.tabela) {
         if (!resto.starts_with(bytes)) continue;
         std::size_t parametros = acao->tipo == TTipoAcao::EspacoPrefixo ? 1 : 0;
         if (resto.size() < bytes.size() + parametros) continue;
@@ -342,9 +370,10 @@ void TInterpretador::Zerar() {
 }
 
 const std::array<char32_t, 256>& TInterpretador::Mapa() {
+    thread_local std::map<TPagina, std::array<char32_t, 256>> mapas;  // um por página, montado uma vez
     TPagina p = PaginaTexto(pagina_);
-    auto it = mapas_.find(p);
-    if (it == mapas_.end()) it = mapas_.emplace(p, MapaPagina(p)).first;
+    auto it = mapas.find(p);
+    if (it == mapas.end()) it = mapas.emplace(p, MapaPagina(p)).first;
     return it->second;
 }
 
@@ -359,8 +388,8 @@ std::size_t TInterpretador::Texto(std::string_view resto) {
 }
 
 double TInterpretador::LarguraRelativa(TQuirPosEstadoFonte fonte) const {
-    double l = fonte.Tem(F::Condensado) || fonte.Tem(F::FonteB) ? razoes_.condensada : 1.0;
-    return fonte.Tem(F::Expandido) ? l * razoes_.expandida : l;
+    double l = fonte.Tem(F::Condensado) || fonte.Tem(F::FonteB) ? tabelas_.razoes.condensada : 1.0;
+    return fonte.Tem(F::Expandido) ? l * tabelas_.razoes.expandida : l;
 }
 
 // A linha que não cabe na bobina continua na seguinte
@@ -405,7 +434,7 @@ std::optional<std::size_t> TInterpretador::GsExclamacao(std::string_view r) {
 
 std::optional<std::size_t> TInterpretador::PaginaCodigo(std::string_view r) {
     if (r.empty()) return std::nullopt;
-    if (auto it = paginas_.find(U8(r, 0)); it != paginas_.end()) pagina_ = it->second;
+    if (auto it = tabelas_.paginas.find(U8(r, 0)); it != tabelas_.paginas.end()) pagina_ = it->second;
     return 1;
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "comum/datahora.h"
 #include "comum/guarda_escopo.h"
@@ -498,7 +496,7 @@ std::string TQuirPosPrinter::TxRx(const std::string& comando, int bytesOuTermina
     {
         const auto guarda = AoFalhar([&] { device_.SetTimeOutMilissegundos(tempoAnterior); });
         device_.EnviaString(comando);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        device_.Pausar(10);
         resposta = aguardaTerminador
                        ? device_.LeString(timeOutMs, 0, std::string(1, static_cast<char>(bytesOuTerminador)))
                        : device_.LeString(timeOutMs, bytesOuTerminador);

@@ -2,9 +2,9 @@
 #include "sat/paginas_sat.h"
 
 #include <cstdint>
-#include <fstream>
 
 #include "cfe/venda_teste.h"
+#include "cfe/xml_util.h"
 #include "comum/arquivo.h"
 #include "comum/caminhos.h"
 #include "comum/erros.h"
@@ -124,14 +124,12 @@ bool ExtrairLogsSAT(TQuirSAT& sat, const std::filesystem::path& arquivo) {
 }
 
 std::string LerCertificadoSAT(const std::filesystem::path& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) throw EQuirSATErro("Não foi possível ler o certificado: "_cp + arquivo.string());
-    std::string linha, texto;
-    while (std::getline(entrada, linha)) {
-        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-        texto += linha + "\r\n";
+    constexpr std::size_t kTamanhoMaximoCertificado = std::size_t{1} << 20;
+    try {
+        return LinhasComCRLF(LerArquivoLimitado(arquivo, kTamanhoMaximoCertificado));
+    } catch (const EErroArquivo& e) {
+        throw EQuirSATErro("Não foi possível ler o certificado: "_cp + e.what());
     }
-    return texto;
 }
 
 void LigarChavesSAT(TQuirSAT& sat, TOperador& operador, std::function<std::string()> codigo,

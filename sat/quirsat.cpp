@@ -9,7 +9,9 @@
 
 #include "cfe/conferencia.h"
 #include "cfe/xml_util.h"
+#include "comum/arquivo.h"
 #include "comum/caminhos.h"
+#include "comum/erros.h"
 #include "comum/guarda_escopo.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
@@ -35,12 +37,14 @@ bool TemDeclaracao(const std::string& xml) {
     return ini != std::string::npos && xml.find("?>", ini + 2) != std::string::npos;
 }
 
-// O arquivo tem exatamente este conteúdo?
-bool ConteudoIgual(const std::string& arquivo, const std::string& conteudo) {
-    std::error_code erro;
-    if (std::filesystem::file_size(arquivo, erro) != conteudo.size() || erro) return false;
-    std::ifstream f(arquivo, std::ios::binary);
-    return std::equal(conteudo.begin(), conteudo.end(), std::istreambuf_iterator<char>(f));
+// O arquivo tem este conteúdo (ou só o começo dele: sobra de uma gravação interrompida, que a
+// gravação seguinte substitui)? Um arquivo maior ou ilegível é outro documento.
+bool MesmoDocumento(const std::string& arquivo, const std::string& conteudo) {
+    try {
+        return conteudo.starts_with(LerArquivoLimitado(arquivo, conteudo.size()));
+    } catch (const EErroArquivo&) {
+        return false;
+    }
 }
 
 std::vector<std::string> Linhas(const std::string& texto) {
@@ -348,9 +352,11 @@ void TQuirSAT::ExtrairLogs(const std::string& arquivo) {
     if (arquivo.empty()) throw EQuirSATErro("Nome para Arquivo de Log não especificado"_cp);
     std::vector<std::string> linhas;
     ExtrairLogs(linhas);
-    std::ofstream saida(MapearCaminho(arquivo), std::ios::binary | std::ios::trunc);
-    saida << JuntarLinhas(linhas);
-    if (!saida.flush()) throw EQuirSATErro("Não foi possível gravar o arquivo "_cp + arquivo);
+    try {
+        GravarArquivoInteiro(MapearCaminho(arquivo), JuntarLinhas(linhas), TConteudoArquivo::Comum);
+    } catch (const EErroArquivo& e) {
+        throw EQuirSATErro(e.what());
+    }
 }
 
 std::string TQuirSAT::DecodificarCampo(std::size_t campo) const {
@@ -374,7 +380,7 @@ std::string TQuirSAT::DocumentoDaResposta(const TDocumentoRecebido& d) const {
 std::string TQuirSAT::NomeLivre(const std::string& pasta, const std::string& nome, const std::string& sufixo,
                                 const std::string& conteudo) {
     std::string arquivo = CalcCFeNomeArq(pasta, nome, sufixo);
-    for (int n = 2; std::filesystem::exists(arquivo) && !ConteudoIgual(arquivo, conteudo); ++n)
+    for (int n = 2; std::filesystem::exists(arquivo) && !MesmoDocumento(arquivo, conteudo); ++n)
         arquivo = CalcCFeNomeArq(pasta, nome, sufixo + "-" + std::to_string(n));
     return arquivo;
 }
@@ -398,7 +404,8 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
                                            lido ? documento.ide.dEmi() : Hoje());
         const std::string nome = lido ? SomenteNumeros(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
         arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
-        if (!std::filesystem::exists(arquivo)) GravarTextoEmArquivo(arquivo, xml);
+        std::error_code tamanho;
+        if (std::filesystem::file_size(arquivo, tamanho) != xml.size() || tamanho) GravarTextoEmArquivo(arquivo, xml);
         documento.NomeArquivoAtual = arquivo;
         GravarLog(d.rotulo + arquivo);
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "comum/erros.h"
 #include "comum/datahora.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
@@ -248,7 +249,7 @@ bool AtualizarCodigoAtivacaoRegistrado(TDM& dm, TOperador& operador, TQuirSAT& s
         operador.Mensagem(
             "O Código de Ativação foi trocado no SAT e no PDV.INI, mas não no registro do SAT no "
             "banco de dados (registre o SAT de novo):\r\n"_cp +
-            erro.what());
+            TextoComDetalhe(erro));
         return false;
     }
 }

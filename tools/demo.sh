@@ -19,7 +19,10 @@ PROGRAMA=$RAIZ/demo/C/Quir/Pdv/RegistroImpressorasFiscais
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Não há tela gráfica (DISPLAY vazio). Para abrir a janela numa tela virtual:"
   echo "  xvfb-run -a -s '-screen 0 1024x768x24' demo/C/Quir/Pdv/RegistroImpressorasFiscais"
-  echo "(ou rode este script numa sessão gráfica, ou com 'ssh -X')."
+  echo "(ou rode este script numa sessão gráfica, ou com 'ssh -X'); feche a impressora emulada depois com"
+  echo "  tools/preparar-demo.sh --parar demo"
   exit 0
 fi
-exec "$PROGRAMA"
+# Fechado o programa, a impressora ESC/POS emulada que a demonstração iniciou é parada
+trap 'tools/preparar-demo.sh --parar "$RAIZ/demo"' EXIT
+"$PROGRAMA"

@@ -4,7 +4,27 @@
 # Pode ser rodado de novo: o banco, o "PDV.INI" e o estado dos equipamentos emulados são
 # mantidos; o programa e as bibliotecas são atualizados.
 # Uso: preparar-demo.sh DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA [LINHA_DE_COMANDO]
+#      preparar-demo.sh --parar DEMO   (para a impressora ESC/POS emulada que a demonstração iniciou)
 set -euo pipefail
+
+# A impressora ESC/POS emulada da demonstração, pelo arquivo com o número do processo
+impressora_ativa() {
+  [ -f "$1/impressora.pid" ] || return 1
+  local pid
+  pid=$(cat "$1/impressora.pid")
+  [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q emulador_impressora
+}
+
+if [ "${1:-}" = "--parar" ]; then
+  [ $# -eq 2 ] || { echo "uso: $0 --parar DEMO" >&2; exit 2; }
+  DEMO=$(realpath -m "$2")
+  if impressora_ativa "$DEMO"; then
+    kill "$(cat "$DEMO/impressora.pid")" 2>/dev/null || true
+  fi
+  rm -f "$DEMO/impressora.pid"
+  exit 0
+fi
+
 if [ $# -lt 6 ] || [ $# -gt 7 ]; then
   echo "uso: $0 DEMO PROGRAMA PASTA_EMULADORES_ECF BIBLIOTECA_SAT CRIAR_BANCO EMULADOR_IMPRESSORA [LINHA_DE_COMANDO]" >&2
   exit 2
@@ -74,22 +94,17 @@ fi
 
 # Impressora ESC/POS emulada em segundo plano; a que ficou de outra execução continua.
 # QUIR_SEM_IMPRESSORA=1 não a inicia (o extrato vai para um arquivo).
+# Quem abre a demonstração a para ao fechar o programa (preparar-demo.sh --parar DEMO).
 PID_IMPRESSORA=$DEMO/impressora.pid
-impressora_ativa() {
-  [ -f "$PID_IMPRESSORA" ] || return 1
-  local pid
-  pid=$(cat "$PID_IMPRESSORA")
-  [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q emulador_impressora
-}
 PORTA="TCP:127.0.0.1:$PORTA_IMPRESSORA"
 if [ "${QUIR_SEM_IMPRESSORA:-0}" = 1 ]; then
   PORTA='C:\Quir\Pdv\impressora.txt'
-elif ! impressora_ativa; then
+elif ! impressora_ativa "$DEMO"; then
   nohup "$EMULADOR_IMPRESSORA" --tcp "$PORTA_IMPRESSORA" \
     --saida "$DEMO/impressora-recebido.bin" >"$DEMO/impressora.log" 2>&1 &
   echo $! >"$PID_IMPRESSORA"
   sleep 1
-  if ! impressora_ativa; then
+  if ! impressora_ativa "$DEMO"; then
     rm -f "$PID_IMPRESSORA"
     PORTA='C:\Quir\Pdv\impressora.txt'
     echo "A impressora emulada não subiu na porta $PORTA_IMPRESSORA (veja $DEMO/impressora.log);"

@@ -122,7 +122,9 @@ const char* AjudaOpcoes() {
            "                         (ou BE, DA, EL, SW, EP); como marcar o rádio na janela\n"
            "  --prazo SEGUNDOS       prazo do comando inteiro (padrão 300)\n"
            "  --imprimir             imprime o extrato na impressora de cupom do PDV.INI\n"
-           "  --codigo-atual C, --tipo-codigo 1|2, --codigo-novo C   respostas de sat trocar-codigo\n"
+           "  --codigo-atual C, --tipo-codigo 1|2, --codigo-novo C   respostas de sat trocar-codigo; \"-\" lê o\n"
+           "                         código da entrada padrão (uma linha cada, sem eco no terminal); sem a opção,\n"
+           "                         as variáveis QUIR_CODIGO_ATUAL e QUIR_CODIGO_NOVO\n"
            "  --codigo-nacional C    código nacional da etiqueta da impressora (ecf registrar)\n"
            "  --caixa N              só os registros desse caixa (registros)\n"
            "  --help                 esta ajuda\n";

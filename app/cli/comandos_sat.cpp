@@ -2,10 +2,14 @@
 // mesmas rotinas da janela, sobre o "PDV.INI" da estação lido como a janela lê
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/cli/comandos.h"
 #include "app/cli/estacao.h"
 #include "app/cli/falha.h"
+#include "cfe/conferencia.h"
+#include "cfe/leitor.h"
+#include "cfe/xml_util.h"
 #include "comum/caminhos.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
@@ -63,10 +67,11 @@ std::optional<fs::path> UltimaVendaGravada(const fs::path& pasta) {
     return ultima;
 }
 
-// Arquivo dado na linha de comando; inexistente, EFalhaComando(Argumentos)
+// Arquivo dado na linha de comando; inexistente, EFalhaComando(Argumentos) (o que existe e não é
+// arquivo comum é recusado pela leitura, com a razão)
 const std::string& ArquivoExistente(const std::string& arquivo) {
     std::error_code erro;
-    if (!fs::is_regular_file(arquivo, erro))
+    if (!fs::exists(arquivo, erro))
         throw EFalhaComando(TCodigoSaida::Argumentos, "Arquivo não encontrado: "_cp + arquivo);
     return arquivo;
 }
@@ -305,9 +310,48 @@ void RedeLer(TContexto& c) {
     c.saida.Texto(xml);
 }
 
+// Texto do arquivo dado na linha de comando (um documento do SAT); o que não pôde ser lido,
+// ou não passou na conferência, encerra sem enviar nada
+std::string LerArquivoDado(const std::string& arquivo, const std::function<std::string(const std::string&)>& ler) {
+    ArquivoExistente(arquivo);
+    try {
+        return ler(arquivo);
+    } catch (const EFalhaComando&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw EFalhaComando(TCodigoSaida::Argumentos, e.what() + ": nada foi enviado ao equipamento."_cp);
+    }
+}
+
+// Configuração de rede do arquivo: o que não é um documento de rede (sem o grupo config) é
+// recusado antes de qualquer envio
+std::string DocumentoDeRede(const std::string& arquivo) {
+    return LerArquivoDado(arquivo, [](const std::string& nome) {
+        std::string texto = LerArquivoComCRLF(nome);
+        TLeitor leitor;
+        leitor.SetArquivo(texto);
+        if (leitor.ExtrairGrupo(1, "config").empty())
+            throw EErroArquivoXML("O arquivo "_cp + nome +
+                                  " não é uma configuração de rede do SAT (não tem o grupo <config>)"_cp);
+        return texto;
+    });
+}
+
+// Venda a cancelar: só um CF-e autorizado inteiro; outro arquivo é recusado antes de qualquer envio
+void ConferirVenda(const std::string& arquivo) {
+    LerArquivoDado(arquivo, [](const std::string& nome) {
+        try {
+            return cfe::LerDocumentoCompleto(nome, cfe::TTipoDocumento::CFe);
+        } catch (const cfe::EDocumentoInvalido& e) {
+            throw cfe::EDocumentoInvalido("O arquivo "_cp + nome + " não é uma venda autorizada inteira: "_cp +
+                                          e.what());
+        }
+    });
+}
+
 void RedeConfigurar(TContexto& c) {
     TSessaoSAT s(c);
-    if (!c.parametros.empty()) s.sat.Rede.CarregarArquivo(ArquivoExistente(c.parametros[0]));
+    if (!c.parametros.empty()) s.sat.Rede.InterpretarXML(DocumentoDeRede(c.parametros[0]));
     s.Inicializar();
     s.sat.ConfigurarInterfaceDeRede();
     s.Responder(12000);
@@ -348,7 +392,8 @@ void Cancelar(TContexto& c) {
         throw EFalhaComando(TCodigoSaida::Argumentos, "Nenhuma venda gravada em "_cp +
                                                           Utf8ParaCp1252(pastaVendas.string()) +
                                                           ": informe o XML da venda a cancelar.");
-    const std::string pedido = sat::GerarCancelamentoSAT(s.sat, ArquivoExistente(venda->string()));
+    ConferirVenda(venda->string());
+    const std::string pedido = sat::GerarCancelamentoSAT(s.sat, venda->string());
     s.sat.CancelarUltimaVenda(s.sat.CFeCanc.infCFe.chCanc, pedido);
     s.Responder(7000);
     c.saida.Resultado().insert("venda", QString::fromStdString(venda->string()));

@@ -5,17 +5,25 @@
 
 #include "app/cli/falha.h"
 #include "comum/caminhos.h"
+#include "comum/ini.h"
+#include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
 
 namespace quir::cli {
 
-void ConferirEstacao() {
+std::vector<std::string> ConferirEstacao() {
     std::error_code erro;
     const std::filesystem::path pdvIni = PastaPrograma() / "PDV.INI";
-    if (!std::filesystem::is_regular_file(pdvIni, erro))
+    if (!std::filesystem::exists(pdvIni, erro))
         throw EFalhaComando(TCodigoSaida::Estacao, "PDV.INI não encontrado em "_cp +
                                                        Utf8ParaCp1252(PastaPrograma().string()) +
                                                        ": rode o comando na pasta do PDV ou indique-a com --pasta."_cp);
+    std::vector<std::string> avisos;
+    if (const std::string erroIni = TArquivoIni(pdvIni).ErroLeitura(); !erroIni.empty())
+        avisos.push_back(erroIni + " Valem os valores padrão do PDV.INI, e ele não será gravado."_cp);
+    if (!Instalacao().erroArquivo.empty())
+        avisos.push_back(Instalacao().erroArquivo + " Valem os valores de fábrica."_cp);
+    return avisos;
 }
 
 TEstacaoBanco AbrirBanco(TDM& dm, TOperador& operador, char modo, const TEscolhaEstacao& escolha) {

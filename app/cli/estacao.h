@@ -6,14 +6,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comum/operador.h"
 #include "db/dm.h"
 
 namespace quir::cli {
 
-// A pasta do programa tem de ter o "PDV.INI"; sem ele, EFalhaComando(Estacao)
-void ConferirEstacao();
+// A pasta do programa tem de ter o "PDV.INI"; sem ele, EFalhaComando(Estacao). Devolve os avisos:
+// "PDV.INI" ou "Instalacao.ini" que existem e não puderam ser lidos (valem os padrões)
+std::vector<std::string> ConferirEstacao();
 
 // O que o técnico pediu (nada: o que a janela escolhe ao abrir)
 struct TEscolhaEstacao {

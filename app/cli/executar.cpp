@@ -6,11 +6,11 @@
 #include <ostream>
 #include <tuple>
 
+#include "comum/erros.h"
 #include "app/cli/argumentos.h"
 #include "app/cli/comandos.h"
 #include "app/cli/estacao.h"
 #include "app/cli/falha.h"
-#include "app/cli/prazo.h"
 #include "app/cli/terminal.h"
 #include "comum/caminhos.h"
 #include "comum/credencial.h"
@@ -27,7 +27,8 @@ const char* const kSaidas =
     "  0 concluído; 1 argumentos inválidos, pergunta sem resposta ou código desconhecido;\n"
     "  2 credencial de suporte ausente ou recusada; 3 pasta sem PDV.INI; 4 banco do PDV indisponível\n"
     "  ou com erro; 5 equipamento ou biblioteca sem resposta; 6 o equipamento recusou (código de erro);\n"
-    "  7 não concluído (verificação reprovada, \"Não\" do operador); 8 prazo esgotado.\n";
+    "  7 não concluído (verificação reprovada, \"Não\" do operador); 8 prazo esgotado;\n"
+    "  9 interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s).\n";
 
 std::vector<const TComando*> Comandos() {
     std::vector<const TComando*> todos;
@@ -81,30 +82,52 @@ void ConferirCredencial(const TArgumentos& a, TOperadorTerminal& operador, std::
                         "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp);
 }
 
+// Código de ativação sem passar pela linha de comando (que qualquer um vê em /proc): "-" lê
+// uma linha da entrada padrão (sem eco no terminal); sem a opção, vale a variável de ambiente
+void LerCodigo(std::optional<std::string>& codigo, const char* opcao, const char* variavel, std::istream& entrada,
+               std::ostream& erros) {
+    if (!codigo) {
+        if (const char* ambiente = std::getenv(variavel)) codigo = DoTerminal(ambiente);
+        return;
+    }
+    if (*codigo != "-") return;
+    if (EntradaInterativa()) erros << opcao << ": " << std::flush;
+    const auto linha = LerLinhaSemEco(entrada);
+    if (EntradaInterativa()) erros << std::endl;
+    if (!linha)
+        throw EFalhaComando(TCodigoSaida::Argumentos,
+                            "falta na entrada padrão o código de "_cp + std::string(opcao) + " (\"-\")");
+    codigo = DoTerminal(*linha);
+}
+
 void Responder(TOperadorTerminal& operador, const TArgumentos& a) {
     operador.Respostas.perguntas = a.respostas;
     operador.Respostas.todas = a.respostaTodas;
 }
 
 // Roda o comando escolhido; o erro que o encerra vira o código de saída
-int Rodar(const TComando& comando, std::vector<std::string> parametros, const TArgumentos& a, std::istream& entrada,
-          TSaidaComando& saida, std::ostream& erros) {
+int Rodar(const TComando& comando, std::vector<std::string> parametros, TArgumentos a, std::istream& entrada,
+          TSaidaComando& saida, std::ostream& erros, const TVigiaComando& vigia) {
     TOperadorTerminal operador(saida, entrada, erros, EntradaInterativa(), ErrosNoTerminal());
     Responder(operador, a);
     TCodigoSaida codigo = TCodigoSaida::Concluido;
     std::string erro;
     try {
-        if (comando.estacao) ConferirEstacao();
+        if (comando.estacao)
+            for (const std::string& aviso : ConferirEstacao()) saida.Aviso(aviso);
         if (comando.grava) ConferirCredencial(a, operador, entrada, erros);
+        LerCodigo(a.codigoAtual, "--codigo-atual", "QUIR_CODIGO_ATUAL", entrada, erros);
+        LerCodigo(a.codigoNovo, "--codigo-novo", "QUIR_CODIGO_NOVO", entrada, erros);
         for (std::string& p : parametros) p = DoTerminal(p);
         TContexto contexto{a, std::move(parametros), operador, saida};
         comando.executar(contexto);
         if (operador.FaltouResposta()) throw EFalhaComando(TCodigoSaida::Argumentos, "");
     } catch (const std::exception& e) {
         codigo = operador.FaltouResposta() ? TCodigoSaida::Argumentos : CodigoDoErro(e);
-        erro = e.what();
+        erro = TextoComDetalhe(e);
         if (erro.empty() && saida.EmJson()) erro = saida.UltimaMensagem();
     }
+    vigia.CederAoPedidoDeFim();
     saida.Concluir(codigo, erro);
     return static_cast<int>(codigo);
 }
@@ -112,7 +135,7 @@ int Rodar(const TComando& comando, std::vector<std::string> parametros, const TA
 }  // namespace
 
 int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
-             std::ostream& erros) {
+             std::ostream& erros, TVigiaComando& vigia) {
     TArgumentos a;
     const TComando* comando = nullptr;
     std::vector<std::string> parametros;
@@ -132,15 +155,18 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
         return static_cast<int>(e.Codigo());
     }
     if (a.pasta) SetPastaPrograma(std::filesystem::absolute(*a.pasta));
+    AnunciarPastaEstacao();
     TSaidaComando saidaComando(saida, erros, a.json);
     saidaComando.Comando(std::string(comando->nome));
-    const TPrazoComando prazo(std::chrono::seconds(a.prazoSegundos), [&saidaComando, &a] {
-        saidaComando.Concluir(TCodigoSaida::PrazoEsgotado,
-                              "prazo de " + std::to_string(a.prazoSegundos) +
-                                  " s esgotado: o equipamento ou o banco não respondeu (--prazo muda o prazo)."_cp);
-        std::_Exit(static_cast<int>(TCodigoSaida::PrazoEsgotado));
+    vigia.SetConclusao([&saidaComando](int codigo, const std::string& erro) {
+        return static_cast<int>(saidaComando.Concluir(static_cast<TCodigoSaida>(codigo), erro));
     });
-    return Rodar(*comando, std::move(parametros), a, entrada, saidaComando, erros);
+    vigia.Prazo(std::chrono::seconds(a.prazoSegundos),
+                "prazo de " + std::to_string(a.prazoSegundos) +
+                    " s esgotado: o equipamento ou o banco não respondeu (--prazo muda o prazo)."_cp);
+    const int codigo = Rodar(*comando, std::move(parametros), a, entrada, saidaComando, erros, vigia);
+    vigia.SetConclusao(nullptr);
+    return codigo;
 }
 
 }  // namespace quir::cli

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/vigia.h"
+
 namespace quir::cli {
 
-// `argumentos` sem o nome do programa; devolve o código de saída (TCodigoSaida)
+// `argumentos` sem o nome do programa; devolve o código de saída (TCodigoSaida). O vigia recebe o
+// prazo do comando e a conclusão da saída para um pedido de fim.
 int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, std::ostream& saida,
-             std::ostream& erros);
+             std::ostream& erros, TVigiaComando& vigia);
 
 }  // namespace quir::cli

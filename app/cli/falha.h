@@ -17,6 +17,7 @@ enum class TCodigoSaida : int {
     Recusado = 6,       // o equipamento respondeu com um código de erro
     NaoConcluido = 7,   // verificação reprovada, "Não" do operador ou erro da rotina
     PrazoEsgotado = 8,  // o comando inteiro passou do prazo
+    Interrompido = 9,   // pedido de fim: SIGTERM, SIGINT (Ctrl+C) ou SIGHUP
 };
 
 // what() em CP1252; vazio quando a mensagem já foi mostrada ao operador

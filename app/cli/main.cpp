@@ -6,8 +6,10 @@
 #include "app/cli/executar.h"
 
 int main(int argc, char** argv) {
+    // antes de tudo, e até o processo acabar: prazo e pedidos de fim
+    static auto* const vigia = new quir::cli::TVigiaComando;
     QCoreApplication aplicacao(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Registro das Impressoras Fiscais"));
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
-    return quir::cli::Executar(argumentos, std::cin, std::cout, std::cerr);
+    vigia->Sair(quir::cli::Executar(argumentos, std::cin, std::cout, std::cerr, *vigia));
 }

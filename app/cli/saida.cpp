@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <ostream>
+#include <thread>
 
 #include "app/cli/terminal.h"
 #include "comum/paginacodigo.h"
@@ -25,7 +26,7 @@ TSaidaComando::TSaidaComando(std::ostream& saida, std::ostream& erros, bool json
     : saida_(saida), erros_(erros), json_(json) {}
 
 void TSaidaComando::Escrever(const std::string& texto) {
-    if (!json_) saida_ << ParaTerminal(texto) << std::endl;
+    if (!json_ && !concluido_) saida_ << ParaTerminal(texto) << std::endl;
 }
 
 void TSaidaComando::Mensagem(const std::string& texto) {
@@ -47,6 +48,13 @@ void TSaidaComando::Log(const std::string& linha) {
     Escrever(Cortada(linha));
 }
 
+void TSaidaComando::Aviso(const std::string& texto) {
+    const std::lock_guard trava(trava_);
+    avisos_.append(Json(texto));
+    if (!json_ && !concluido_)
+        erros_ << "registro-impressoras-fiscais-cli: aviso: " << ParaTerminal(texto) << std::endl;
+}
+
 void TSaidaComando::Texto(const std::string& linha) {
     const std::lock_guard trava(trava_);
     Escrever(linha);
@@ -62,11 +70,13 @@ std::size_t TSaidaComando::QuantidadeMensagens() const {
     return mensagens_.size();
 }
 
-void TSaidaComando::Concluir(TCodigoSaida codigo, const std::string& erro) {
+TCodigoSaida TSaidaComando::Concluir(TCodigoSaida codigo, const std::string& erro) {
     const std::lock_guard trava(trava_);
+    if (concluido_) return *concluido_;
+    concluido_ = codigo;
     if (!json_) {
         if (!erro.empty()) erros_ << "registro-impressoras-fiscais-cli: " << ParaTerminal(erro) << std::endl;
-        return;
+        return codigo;
     }
     QJsonObject documento{{"comando", QString::fromStdString(comando_)},
                           {"sucesso", codigo == TCodigoSaida::Concluido},
@@ -74,9 +84,12 @@ void TSaidaComando::Concluir(TCodigoSaida codigo, const std::string& erro) {
                           {"mensagens", mensagensJson_},
                           {"perguntas", perguntas_},
                           {"log", log_},
-                          {"resultado", resultado_}};
+                          {"avisos", avisos_},
+                          // o resultado é preenchido sem trava pela linha do comando: de outra, fica de fora
+                          {"resultado", std::this_thread::get_id() == dono_ ? resultado_ : QJsonObject()}};
     if (!erro.empty()) documento.insert("erro", Json(erro));
     saida_ << QJsonDocument(documento).toJson(QJsonDocument::Indented).toStdString() << std::flush;
+    return codigo;
 }
 
 }  // namespace quir::cli

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     void Pergunta(const std::string& texto, bool resposta, bool mostrada);
     // Linha do log do componente SAT (o mesmo do "Log de Comandos" da janela)
     void Log(const std::string& linha);
+    // Aviso de algo que não impede o comando (um arquivo de configuração ilegível): na saída de
+    // erros para pessoas, em "avisos" no documento
+    void Aviso(const std::string& texto);
     // Linha de resultado para pessoas (não entra no JSON: o resultado vai em Resultado())
     void Texto(const std::string& linha);
     // Campos do resultado do comando, no documento JSON
@@ -37,8 +42,10 @@ public:
     // Última mensagem mostrada (vazio sem nenhuma) e quantas foram
     std::string UltimaMensagem() const;
     std::size_t QuantidadeMensagens() const;
-    // Fim do comando: o erro (vazio no sucesso) vai para a saída de erros ou para o documento
-    void Concluir(TCodigoSaida codigo, const std::string& erro);
+    // Fim do comando: o erro (vazio no sucesso) vai para a saída de erros ou para o documento.
+    // Só a primeira conclusão vale (o prazo ou um sinal podem concluir de outra linha de execução
+    // enquanto o comando roda); devolve o código que ficou. Depois dela nada mais é escrito.
+    TCodigoSaida Concluir(TCodigoSaida codigo, const std::string& erro);
 
 private:
     void Escrever(const std::string& texto);
@@ -48,9 +55,11 @@ private:
     bool json_;
     std::string comando_;
     std::vector<std::string> mensagens_;
-    QJsonArray mensagensJson_, perguntas_, log_;
+    QJsonArray mensagensJson_, perguntas_, log_, avisos_;
     QJsonObject resultado_;
-    mutable std::mutex trava_;  // o prazo esgotado conclui de outra linha de execução
+    std::optional<TCodigoSaida> concluido_;
+    std::thread::id dono_ = std::this_thread::get_id();  // a linha de execução do comando
+    mutable std::mutex trava_;                           // o prazo esgotado conclui de outra linha de execução
 };
 
 }  // namespace quir::cli

@@ -1,5 +1,6 @@
 #include "app/cli/terminal.h"
 
+#include <atomic>
 #include <istream>
 
 #include "comum/paginacodigo.h"
@@ -41,13 +42,20 @@ TSemEco::~TSemEco() {
     if (ligado_) SetConsoleMode(console_, modo_);
 }
 #else
+// Modo do terminal antes do pedido sem eco, para o pedido de fim devolvê-lo
+termios modoOriginal{};
+std::atomic<bool> semEcoLigado{false};
+
 TSemEco::TSemEco() {
     if (tcgetattr(STDIN_FILENO, &modo_) != 0) return;
     termios semEco = modo_;
     semEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    modoOriginal = modo_;
     ligado_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco) == 0;
+    semEcoLigado = ligado_;
 }
 TSemEco::~TSemEco() {
+    semEcoLigado = false;
     if (ligado_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &modo_);
 }
 #endif
@@ -75,6 +83,14 @@ bool ErrosNoTerminal() { return _isatty(_fileno(stderr)) != 0; }
 #else
 bool EntradaInterativa() { return isatty(STDIN_FILENO) != 0; }
 bool ErrosNoTerminal() { return isatty(STDERR_FILENO) != 0; }
+#endif
+
+#ifdef _WIN32
+void RestaurarTerminal() {}
+#else
+void RestaurarTerminal() {
+    if (semEcoLigado) tcsetattr(STDIN_FILENO, TCSANOW, &modoOriginal);
+}
 #endif
 
 std::optional<std::string> LerLinhaSemEco(std::istream& entrada) {

@@ -19,5 +19,7 @@ bool ErrosNoTerminal();
 
 // Uma linha da entrada padrão sem eco na tela; nullopt no fim da entrada
 std::optional<std::string> LerLinhaSemEco(std::istream& entrada);
+// Devolve o eco ao terminal se um pedido sem eco estiver em andamento (pedido de fim)
+void RestaurarTerminal();
 
 }  // namespace quir::cli

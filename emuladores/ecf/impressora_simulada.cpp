@@ -133,7 +133,7 @@ const TDescricaoRecusa& Descricao(TMotivoRecusa motivo) {
 
 std::filesystem::path ArquivoEstado() {
     if (const char* arquivo = std::getenv("QUIR_EMULADOR_ECF"); arquivo && *arquivo) return arquivo;
-    return PastaPrograma() / "EmuladorECF.ini";
+    return PastaEstacao() / "EmuladorECF.ini";
 }
 
 class TEstadoArquivo : public TImpressoraSimulada {

@@ -1,7 +1,7 @@
 #pragma once
 // Impressora fiscal simulada por trás das bibliotecas emuladas dos cinco fabricantes.
-// O estado fica num arquivo INI (variável QUIR_EMULADOR_ECF, ou "EmuladorECF.ini" na pasta
-// do programa), relido a cada chamada, para o técnico preparar a impressora e conferir o que
+// O estado fica num arquivo INI (variável QUIR_EMULADOR_ECF, ou "EmuladorECF.ini" na pasta da
+// estação: a do "PDV.INI" que o programa usa, nunca a de um programa instalado), relido a cada chamada, para o técnico preparar a impressora e conferir o que
 // foi programado. O que o arquivo não diz vale o de fábrica, e a identidade de fábrica é a
 // do fabricante da biblioteca chamada. Qualquer função pode ser mandada falhar: seção
 // [Falhas], chave = nome da função (ou "Todas", para todas as funções sem falha própria),

@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     }
     l.LerAtributo(tag, kTags[(escolha / 3) % 10]);
     l.LerCNPJCPF();
-    quir::DesfazerEntidadesXML(texto);
-    quir::PrepararTextoXML(escolha & 1, texto, escolha & 2);
-    quir::XMLParaNativo(texto);
-    quir::TextoParaDecimal(texto, 0);
+    // uma conversão do texto inteiro por entrada, escolhida pelo segundo byte
+    switch (nivel % 4) {
+        case 0: quir::DesfazerEntidadesXML(texto); break;
+        case 1: quir::PrepararTextoXML(escolha & 1, texto, escolha & 2); break;
+        case 2: quir::XMLParaNativo(texto); break;
+        default: quir::TextoParaDecimal(texto, 0);
+    }
     return 0;
 }

@@ -17,9 +17,17 @@
 
 namespace {
 
+// Pasta em memória quando há (/dev/shm): a gravação inteira sincroniza o disco a cada arquivo, e
+// a espera do disco não é o que se quer medir aqui
+std::filesystem::path Base() {
+    std::error_code erro;
+    if (std::filesystem::is_directory("/dev/shm", erro)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 const std::filesystem::path& Pasta() {
     static const std::filesystem::path pasta = [] {
-        auto p = std::filesystem::temp_directory_path() / ("quir-fuzz-ini-" + std::to_string(std::random_device()()));
+        auto p = Base() / ("quir-fuzz-ini-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(p);
         quir::SetPastaPrograma(p);
         quir::SetInstalacao(quir::InstalacaoPadrao());

@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         posicao += pedaco;
     };
     impressora.Device().HookEnviaString = [](const std::string&) {};
-    // status ou identidade (cada consulta espera 10 ms pela impressora: uma leitura por entrada)
+    // a espera pela resposta da impressora não passa de verdade: milhares de entradas por segundo
+    impressora.Device().HookPausa = [](int) {};
+    // status ou identidade
     if (dados[0] & 0x80) {
         impressora.LerStatusImpressora(2);
         return 0;

@@ -15,6 +15,13 @@ T Proxima(std::deque<T>& fila, const char* oque) {
 
 }  // namespace
 
+std::string TOperadorRoteiro::Mostrado() const {
+    std::string tudo;
+    for (const auto* partes : {&mensagens, &detalhes})
+        for (const std::string& parte : *partes) tudo += parte + "\n";
+    return tudo;
+}
+
 void TOperadorRoteiro::Mensagem(std::string_view texto) { mensagens.emplace_back(texto); }
 
 void TOperadorRoteiro::MensagemDetalhada(std::string_view texto, std::string_view detalhe) {

@@ -27,6 +27,9 @@ public:
     int cursorEspera = 0;                       // ligado menos desligado; 0 ao fim de cada operação
     int mensagensProcessadas = 0;
 
+    // Tudo o que o operador leu (mensagens e detalhes), uma parte por linha
+    std::string Mostrado() const;
+
     void Mensagem(std::string_view texto) override;
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
     std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,

@@ -246,8 +246,9 @@ TEST_F(TestarVenda, TestarImpressaoComAcentosESiteDoFabricante) {
         Controle<QRadioButton>(radio)->setChecked(true);
         std::filesystem::remove(pasta / "extrato.prn");
         operador.respostasArquivo = {acentuado};
+        operador.mensagens.clear();
         Clicar(Sat().Button2);
-        ASSERT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+        ASSERT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
         const std::string impresso = Impresso();
         // a Epson não tem UTF-8: o extrato sai na cp850, onde "Ã" é C7
         EXPECT_NE(impresso.find("PADARIA S\xC7O JO\xC7O LTDA"), std::string::npos) << radio;

@@ -174,7 +174,7 @@ TEST_F(RegistroJanela, InclusaoQueFalhaDeixaALinhaAntiga) {
 
     Registrar();
     ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_THAT(operador.mensagens[0], HasSubstr("PK_PDV_IMPFISCAL"));
+    EXPECT_THAT(operador.Mostrado(), HasSubstr("PK_PDV_IMPFISCAL"));
     EXPECT_TRUE(janela->isVisible());
     EXPECT_THAT(Codigos(), UnorderedElementsAre(antigo, Aparar(repetido)));
 }

@@ -24,8 +24,16 @@
 
 namespace quir::teste {
 
+// O que muda numa execução: a entrada padrão, variáveis de ambiente (valor nulo tira a
+// variável) e o programa (outra cópia da linha de comando)
+struct TOpcoesCLI {
+    QByteArray entrada;
+    std::map<QString, QString> ambiente;
+    QString programa = QUIR_CLI;
+};
+
 class TesteCLI : public ::testing::Test {
-protected:
+public:
     struct TExecucao {
         int codigo = -1;
         std::string saida, erros;
@@ -33,6 +41,7 @@ protected:
         QJsonObject Resultado() const { return json.value("resultado").toObject(); }
     };
 
+protected:
     // O banco de demonstração é criado uma vez e copiado para cada teste
     static void SetUpTestSuite() {
         GarantirAplicacao();
@@ -57,14 +66,21 @@ protected:
     std::filesystem::path Pdv() const { return pasta / "C/Quir/Pdv"; }
 
     // Roda o comando sobre a estação (sem terminal: nada é perguntado)
-    TExecucao Rodar(const QStringList& argumentos) {
+    TExecucao Rodar(const QStringList& argumentos, const TOpcoesCLI& opcoes = TOpcoesCLI()) {
         QProcess processo;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("QUIR_SAT_EMULADOR", QString::fromStdString((pasta / "sat").string()));
         ambiente.insert("QUIR_EMULADOR_ECF", QString::fromStdString(EstadoECFEmulada(pasta.Caminho()).string()));
         ambiente.remove("QUIR_CREDENCIAL");
+        for (const auto& [nome, valor] : opcoes.ambiente) {
+            if (valor.isNull())
+                ambiente.remove(nome);
+            else
+                ambiente.insert(nome, valor);
+        }
         processo.setProcessEnvironment(ambiente);
-        processo.start(QUIR_CLI, QStringList{"--pasta", QString::fromStdString(Pdv().string())} + argumentos);
+        processo.start(opcoes.programa, QStringList{"--pasta", QString::fromStdString(Pdv().string())} + argumentos);
+        processo.write(opcoes.entrada);
         processo.closeWriteChannel();
         TExecucao r;
         if (!processo.waitForFinished(kPrazoMs)) {

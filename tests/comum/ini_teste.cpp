@@ -294,6 +294,55 @@ TEST(Ini, ArquivoEmUTF8Reconhecido) {
     }
 }
 
+// Arquivo que não é comum (fila, /dev/zero) nem de texto: lido como vazio, sem prender nem
+// estourar a memória, com a razão; nunca regravado
+TEST(Ini, ArquivoQueNaoEComumNaoPrendeNemEstoura) {
+    teste::TPastaTemporaria pasta;
+    ASSERT_EQ(mkfifo((pasta / "fila.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", pasta / "zero.ini");
+    pasta.Gravar("utf16.ini", std::string("[\0S\0A\0T\0]\0", 10));
+    for (const char* nome : {"fila.ini", "zero.ini", "utf16.ini"}) {
+        SCOPED_TRACE(nome);
+        TArquivoIni ini(pasta / nome);
+        EXPECT_EQ(ini.LerTexto("SAT", "Modelo", "2"), "2");
+        EXPECT_NE(ini.ErroLeitura().find(nome), std::string::npos) << ini.ErroLeitura();
+        EXPECT_THROW(ini.Salvar(), std::runtime_error);
+    }
+    EXPECT_TRUE(TArquivoIni(pasta / "nao-existe.ini").ErroLeitura().empty());
+}
+
+// Instalacao.ini que existe e não serve (ilegível, lixo): os padrões, e o erro nomeia o arquivo;
+// vazio ou só com comentários não é erro
+TEST(Instalacao, ArquivoQueNaoServeENomeado) {
+    teste::TPastaTemporaria pasta;
+    std::filesystem::create_symlink("/dev/zero", pasta / "zero.ini");
+    pasta.Gravar("lixo.ini",
+                 "\x89PNG\r\n\x1a\n lixo bin\xE1rio sem se\xE7\xF5"
+                 "es");
+    pasta.Gravar("comentarios.ini", "; nada configurado\r\n\r\n# ainda\r\n");
+    pasta.Gravar("vazio.ini", "");
+    const std::pair<const char*, const char*> casos[] = {
+        {"zero.ini", "não é um arquivo comum"},
+        {"lixo.ini", "não é um arquivo INI"},
+        {"comentarios.ini", nullptr},
+        {"vazio.ini", nullptr},
+        {"nao-existe.ini", nullptr},
+    };
+    for (const auto& [nome, erro] : casos) {
+        SCOPED_TRACE(nome);
+        const TInstalacao lida = LerInstalacao(pasta / nome);
+        EXPECT_EQ(lida.senhaSYSDBA, InstalacaoPadrao().senhaSYSDBA);
+        if (!erro) {
+            EXPECT_EQ(lida.erroArquivo, "");
+            continue;
+        }
+        const std::string texto = Cp1252ParaUtf8(lida.erroArquivo);
+        EXPECT_NE(texto.find("Instalacao.ini"), std::string::npos) << texto;
+        EXPECT_NE(texto.find((pasta / nome).string()), std::string::npos) << texto;
+        EXPECT_NE(texto.find(erro), std::string::npos) << texto;
+    }
+}
+
 TEST(Instalacao, PadroesEArquivo) {
     TInstalacao padrao = InstalacaoPadrao();
     EXPECT_EQ(padrao.chaveCodificacao.size(), 94u);

@@ -135,8 +135,8 @@ TEST_F(TBancoDemonstracao, FalhaDePRO_VALIDACAOFalhaAConexao) {
         dm.Conectar();
         FAIL() << "conectou com usuário de validação recusado";
     } catch (const EErroBanco& e) {
-        EXPECT_NE(std::string(e.what()).find("Usuário não autorizado no banco do PDV."_cp), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("[Banco] UsuarioValidacao"), std::string::npos) << e.what();
+        EXPECT_NE(e.Detalhe().find("Usuário não autorizado no banco do PDV."_cp), std::string::npos) << e.Detalhe();
     }
     EXPECT_FALSE(dm.Conectado());
 }
@@ -283,7 +283,7 @@ TEST_F(TBancoDemonstracao, InclusaoComTextoMaliciosoGuardaOTextoComoEsta) {
     EXPECT_THROW(invalido.Definir("IMP_INEXISTENTE", std::string("x")), EErroBanco);
 }
 
-// O texto do Firebird vem depois de uma linha em português
+// O erro do Firebird vem explicado em português; o texto dele é o detalhe, na linha seguinte
 TEST_F(TBancoDemonstracao, ChaveDuplicadaDaErroDoBanco) {
     Conectar();
     dm.InserirImpFiscal(Registro("3541", 1, "01", "0001"));
@@ -291,9 +291,39 @@ TEST_F(TBancoDemonstracao, ChaveDuplicadaDaErroDoBanco) {
         dm.InserirImpFiscal(Registro("3541", 1, "01", "0001"));
         FAIL();
     } catch (const EErroBanco& e) {
-        const std::string texto = e.what();
-        EXPECT_EQ(texto.substr(0, texto.find('\r')), "Erro no banco de dados do PDV:");
-        EXPECT_NE(texto.find("PK_PDV_IMPFISCAL"), std::string::npos) << texto;
+        EXPECT_EQ(std::string(e.what()), "Erro no banco de dados do PDV: já existe um registro com a mesma chave."_cp);
+        EXPECT_NE(e.Detalhe().find("PK_PDV_IMPFISCAL"), std::string::npos) << e.Detalhe();
+        EXPECT_EQ(TextoComDetalhe(e), std::string(e.what()) + "\r\n" + e.Detalhe());
+    }
+}
+
+// Cada causa comum de erro do Firebird (os textos do Firebird 3) tem a sua explicação em português
+TEST(ErroFirebird, CausasExplicadasEmPortugues) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"I/O error during \"lock\" operation for file \"/q/PDV.FDB\"\r\nDatabase already opened with engine "
+         "instance, incompatible with current",
+         "aberto por outro programa que não o divide"},
+        {"file /q/PDV.FDB is not a valid database", "não é um banco de dados Firebird"},
+        {"I/O error during \"open\" operation for file \"/q/PDV.FDB\"\r\nError while trying to open file\r\n"
+         "Permission denied",
+         "sem permissão"},
+        {"I/O error during \"write\" operation for file \"/q/PDV.FDB\"\r\nNo space left on device", "disco cheio"},
+        {"I/O error during \"open\" operation for file \"/q/PDV.FDB\"\r\nError while trying to open file\r\n"
+         "No such file or directory",
+         "não foi encontrado"},
+        {"Unable to complete network request to host \"servidor\".\r\nFailed to establish a connection.\r\n"
+         "Connection refused",
+         "recusou a conexão"},
+        {"Your user name and password are not defined. Ask your database administrator to set up a Firebird login.",
+         "senha recusados"},
+        {"lock conflict on no wait transaction", "outro programa está alterando os mesmos registros"},
+        {"connection shutdown", "a conexão com o banco foi encerrada"},
+        {"algo que o Firebird nunca disse", "o Firebird recusou a operação"},
+    };
+    for (const auto& [firebird, explicacao] : casos) {
+        const std::string texto = Cp1252ParaUtf8(ExplicacaoFirebird(firebird));
+        EXPECT_EQ(texto.rfind("Erro no banco de dados do PDV: ", 0), 0u) << texto;
+        EXPECT_NE(texto.find(explicacao), std::string::npos) << firebird << " -> " << texto;
     }
 }
 
@@ -398,7 +428,9 @@ TEST_F(TBancoDemonstracao, ConflitoDeBloqueioDaErroSemEsperar) {
         dm.ExcluirImpFiscal("3541");
         FAIL() << "excluiu uma linha bloqueada por outra transação";
     } catch (const EErroBanco& e) {
-        EXPECT_NE(std::string(e.what()).find("conflict"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("outro programa está alterando os mesmos registros"_cp), std::string::npos)
+            << e.what();
+        EXPECT_NE(e.Detalhe().find("conflict"), std::string::npos) << e.Detalhe();
     }
     outra.Desfazer();
     dm.Banco().Desfazer();

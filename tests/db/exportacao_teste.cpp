@@ -14,7 +14,12 @@
 #include "comum/texto.h"
 #include "db/exportacao.h"
 #include "tests/apoio/arquivo.h"
+#include "tests/apoio/disco_pequeno.h"
+#include "tests/apoio/operador_roteiro.h"
 #include "tests/db/apoio_banco.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quir;
 
@@ -167,6 +172,73 @@ TEST_F(TBancoDemonstracao, ExportacaoSoComEmpresaEEstabelecimentoQueExistem) {
                 EXPECT_EQ(teste::LerArquivo(arquivo), kAnterior) << arquivo;
         }
         EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 1);
+    }
+}
+
+struct TPermissoesArquivo {
+    mode_t modo;
+    gid_t grupo;
+    bool operator==(const TPermissoesArquivo&) const = default;
+};
+
+TPermissoesArquivo Permissoes(const std::filesystem::path& arquivo) {
+    struct stat dados {};
+    EXPECT_EQ(::stat(arquivo.c_str(), &dados), 0) << arquivo;
+    return {static_cast<mode_t>(dados.st_mode & 0777), dados.st_gid};
+}
+
+// Regravados, os três arquivos mantêm o modo e o grupo de cada um (o PDV pode rodar com outro
+// usuário do grupo)
+TEST_F(TBancoDemonstracao, ExportacaoMantemModoEGrupoDeCadaArquivo) {
+    const auto arquivos = TDM::ArquivosExportacao();
+    const mode_t modos[] = {0640, 0604, 0644};
+    // root pode dar qualquer grupo; os outros, só o próprio
+    const gid_t grupo = ::geteuid() == 0 ? 1 : ::getegid();
+    for (std::size_t i = 0; i < arquivos.size(); ++i) {
+        std::ofstream(arquivos[i], std::ios::binary) << "antigo";
+        ASSERT_EQ(::chown(arquivos[i].c_str(), static_cast<uid_t>(-1), grupo), 0);
+        ASSERT_EQ(::chmod(arquivos[i].c_str(), modos[i]), 0);
+    }
+    Conectar();
+    dm.InserirImpFiscal(Registro("4D5A", "01", CodificarData(2025, 1, 2)));
+    dm.CodigoEmpresa = "1";
+    dm.CodigoEstabelecimento = "01";
+    dm.FechamentoBanco();
+    LerExportacao();
+    for (std::size_t i = 0; i < arquivos.size(); ++i)
+        EXPECT_EQ(Permissoes(arquivos[i]), (TPermissoesArquivo{modos[i], grupo})) << arquivos[i];
+}
+
+// Disco cheio no fechamento: os três arquivos anteriores ficam inteiros (nenhum é apagado antes),
+// nenhuma sobra provisória, e a mensagem diz que o disco está cheio
+TEST_F(TBancoDemonstracao, ExportacaoNoDiscoCheioDeixaOsAnteriores) {
+    // o banco vai para a unidade D; a pasta de dados (C:\Quir\Pdv\Bd) fica num disco pequeno
+    TInstalacao inst = Instalacao();
+    inst.unidades['D'] = (pasta / "D").string();
+    SetInstalacao(inst);
+    std::filesystem::create_directories(pasta / "D/Quir/Pdv/Bd");
+    std::filesystem::rename(ArquivoBanco(), pasta / "D/Quir/Pdv/Bd/PDV.FDB");
+    pasta.Gravar("PDV.INI", "[CAMINHOS]\r\nCaminho Banco de Dados - IBX=D:\r\n");
+    TDiscoPequeno disco(pasta / "Quir/Pdv/Bd", 256);
+    if (!disco.Montado()) GTEST_SKIP() << disco.Motivo();
+    const auto arquivos = TDM::ArquivosExportacao();
+    const std::string anterior = "<pacote anterior/>";
+    for (const auto& arquivo : arquivos) std::ofstream(arquivo, std::ios::binary) << anterior;
+    Conectar();
+    dm.InserirImpFiscal(Registro("4D5A", "01", CodificarData(2025, 1, 2)));
+    dm.OpcaoModo = "1";
+    dm.CodigoEmpresa = "1";
+    dm.CodigoEstabelecimento = "01";
+    // cabe um pacote, não os três
+    const std::size_t pacote = PacoteXML(ColunasExportacaoImpFiscal(), dm.RegistrosExportacao("1", "01")).size();
+    disco.Encher(pacote + pacote / 2);
+    TOperadorRoteiro operador;
+    EXPECT_FALSE(dm.EncerrarSessao(operador, {}, true));
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_NE(operador.mensagens[0].find("disco cheio"), std::string::npos) << operador.mensagens[0];
+    for (const auto& arquivo : arquivos) {
+        EXPECT_EQ(teste::LerArquivo(arquivo), anterior) << arquivo;
+        EXPECT_FALSE(std::filesystem::exists(arquivo.string() + ".tmp")) << arquivo;
     }
 }
 

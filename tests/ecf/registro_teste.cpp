@@ -406,7 +406,7 @@ TEST_F(TesteRegistro, InclusaoQueFalhaDeixaALinhaAntigaEMostraOErro) {
 
     EXPECT_FALSE(r.Registrado);
     ASSERT_EQ(operador.mensagens.size(), 1u);
-    EXPECT_THAT(operador.mensagens[0], HasSubstr("PK_PDV_IMPFISCAL"));
+    EXPECT_THAT(operador.Mostrado(), HasSubstr("PK_PDV_IMPFISCAL"));
     EXPECT_EQ(ContarLinhas("PDV_IMPFISCAL"), 2);
     std::vector<std::string> codigos;
     for (const auto& l : Linhas()) codigos.push_back(l.Texto("IMP_CODIGO"));
@@ -452,6 +452,7 @@ TEST_F(TesteRegistro, FalhaEmQualquerPontoDaTrocaDeixaALinhaAntigaEMostraOErro) 
         SCOPED_TRACE(caso.nome);
         TTelaRegistroECF tela = LerTela();
         caso.prepara(tela);
+        operador.detalhes.clear();
         TResultadoRegistro r = Registrar(tela);
         if (outra.Conectado()) {
             outra.Desfazer();
@@ -460,7 +461,7 @@ TEST_F(TesteRegistro, FalhaEmQualquerPontoDaTrocaDeixaALinhaAntigaEMostraOErro) 
 
         EXPECT_FALSE(r.Registrado);
         ASSERT_EQ(operador.mensagens.size(), 1u) << ::testing::PrintToString(operador.mensagens);
-        EXPECT_THAT(operador.mensagens[0], HasSubstr(Utf8ParaCp1252(caso.erro)));
+        EXPECT_THAT(operador.Mostrado(), HasSubstr(Utf8ParaCp1252(caso.erro)));
         ASSERT_EQ(ContarLinhas("PDV_IMPFISCAL"), 1);
         const TRegistroImpFiscal agora = Linhas().at(0);
         EXPECT_EQ(agora.Texto("IMP_CODIGO"), antiga.Texto("IMP_CODIGO"));

@@ -88,4 +88,11 @@ for CLI in "$PDV/registro-impressoras-fiscais-cli" "$PREFIXO/bin/registro-impres
 done
 "$PDV/registro-impressoras-fiscais-cli" --prazo 120 --json ecf ler >"$TMP/ecf.json" ||
   { cat "$TMP/ecf.json"; falha "ecf ler na demonstração falhou"; }
+# A linha de comando instalada lê a impressora fiscal emulada da demonstração (a das alíquotas),
+# e nada vai para a pasta do programa instalado
+"$PREFIXO/bin/registro-impressoras-fiscais-cli" --pasta "$PDV" --prazo 120 --json ecf ler >"$TMP/ecf-instalada.json" ||
+  { cat "$TMP/ecf-instalada.json"; falha "ecf ler da linha de comando instalada falhou"; }
+grep -A3 '"aliquotasImpressora"' "$TMP/ecf-instalada.json" | grep -q '"indice"' ||
+  { cat "$TMP/ecf-instalada.json"; falha "a linha de comando instalada leu outra impressora fiscal emulada"; }
+[ ! -e "$PREFIXO/bin/EmuladorECF.ini" ] || falha "a impressora emulada gravou o estado na pasta do programa instalado"
 echo "Pacote $(basename "$DEB") conferido."

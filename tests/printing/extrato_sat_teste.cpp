@@ -2,7 +2,10 @@
 // TCP: os bytes que ela guarda são os mesmos que uma porta de arquivo recebe.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 
 #include <QProcess>
@@ -126,6 +129,36 @@ TEST(ImprimirExtrato, AjudaEErrosDeArgumentos) {
         EXPECT_EQ(processo.exitCode(), c.saida);
         const std::string saida = (processo.readAllStandardOutput() + processo.readAllStandardError()).toStdString();
         EXPECT_NE(saida.find(c.trecho), std::string::npos) << saida;
+    }
+}
+
+// Um CF-e que não é arquivo comum (/dev/zero, uma fila sem quem escreva, uma pasta) é recusado na
+// hora, sem ler sem fim nem ficar preso na abertura; nada vai para a impressora
+TEST(ImprimirExtrato, ArquivoQueNaoEComumERecusadoNaHora) {
+    const QString programa = QUIR_BINARIOS "/printing/imprimir-extrato";
+    teste::TPastaTemporaria pasta;
+    ASSERT_EQ(::mkfifo((pasta / "fila.xml").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", pasta / "zero.xml");
+    std::filesystem::create_directories(pasta / "pasta.xml");
+    pasta.Gravar("venda.xml", teste::LerDadoReal("enviardadosvenda/cfe-autorizado.xml"));
+    for (const QStringList& argumentos :
+         {QStringList{"--cfe", "zero.xml"}, QStringList{"--cfe", "fila.xml"}, QStringList{"--cfe", "pasta.xml"},
+          QStringList{"--cfe", "venda.xml", "--canc", "fila.xml"}}) {
+        SCOPED_TRACE(argumentos.join(' ').toStdString());
+        QProcess processo;
+        processo.setWorkingDirectory(QString::fromStdString(pasta.Caminho().string()));
+        processo.start(programa, QStringList(argumentos)
+                                     << "--porta" << QString::fromStdString("FILE:" + (pasta / "saida.bin").string()));
+        if (!processo.waitForFinished(10000)) {
+            processo.kill();
+            processo.waitForFinished();
+            ADD_FAILURE() << "a leitura ficou presa";
+            continue;
+        }
+        EXPECT_EQ(processo.exitCode(), 1);
+        const std::string saida = processo.readAllStandardError().toStdString();
+        EXPECT_NE(saida.find("não é um arquivo comum"), std::string::npos) << saida;
+        EXPECT_FALSE(std::filesystem::exists(pasta / "saida.bin"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "comum/texto.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
+#include "tests/apoio/disco_pequeno.h"
 #include "tests/apoio/arquivo.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/estacao_sat.h"
@@ -454,6 +455,41 @@ TEST_F(VendaRecebida, MesmoCFeUmaVezSoEOutroComAMesmaChaveNaoSobrescreve) {
     EXPECT_EQ(gravados.at("AD" + chave + ".xml"), venda);
     EXPECT_EQ(gravados.at("AD" + chave + "-2.xml"), outra);
     EXPECT_EQ(VezesNoLog("Gravando XML Venda recebido"), 3);
+}
+
+// Sobra pela metade de uma gravação interrompida (o começo do documento) é substituída quando o
+// mesmo documento chega de novo (consulta da sessão), sem criar outro arquivo
+TEST_F(VendaRecebida, SobraPelaMetadeSubstituidaPeloMesmoDocumento) {
+    EXPECT_EQ(Receber(Base64(venda)), "");
+    const auto gravados = Gravados();
+    ASSERT_EQ(gravados.size(), 1u);
+    std::filesystem::path gravado;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(pasta / "Vendas"))
+        if (e.is_regular_file()) gravado = e.path();
+    for (std::size_t tamanho : {venda.size() / 2, std::size_t{0}}) {
+        SCOPED_TRACE(tamanho);
+        std::filesystem::resize_file(gravado, tamanho);
+        EXPECT_EQ(Receber(Base64(venda)), "");
+        EXPECT_EQ(Gravados(), (std::map<std::string, std::string>{{"AD" + chave + ".xml", venda}}));
+    }
+}
+
+// Disco cheio ao gravar o CF-e recebido: nenhum arquivo vazio ou pela metade com o nome da chave;
+// com espaço de novo, a consulta da sessão grava o documento com o nome certo
+TEST_F(VendaRecebida, DiscoCheioNaoDeixaDocumentoPelaMetade) {
+    teste::TDiscoPequeno disco(pasta / "Vendas", 64);
+    if (!disco.Montado()) GTEST_SKIP() << disco.Motivo();
+    disco.Encher();
+    try {
+        Receber(Base64(venda));
+        ADD_FAILURE() << "gravou no disco cheio";
+    } catch (const std::exception& e) {
+        EXPECT_NE(Cp1252ParaUtf8(e.what()).find("disco cheio"), std::string::npos) << e.what();
+    }
+    for (const auto& [nome, conteudo] : Gravados()) EXPECT_EQ(nome, ".enchimento") << "sobrou " << nome;
+    disco.Esvaziar();
+    EXPECT_EQ(Receber(Base64(venda)), "");
+    EXPECT_EQ(Gravados(), (std::map<std::string, std::string>{{"AD" + chave + ".xml", venda}}));
 }
 
 // Documento autorizado que não pode ser lido ou cuja chave não serve de nome: guardado com um nome
