@@ -54,9 +54,10 @@ function(quir_ambiente_san var fontesDoSistema)
 endfunction()
 
 # Binário de testes GoogleTest registrado no CTest, caso a caso. FONTES_DO_SISTEMA: testes que
-# desenham texto (janelas), ver quir_ambiente_san
+# desenham texto (janelas), ver quir_ambiente_san. SO_POR_CASO: filtro do GoogleTest dos casos
+# que ficam fora da execução inteira (os que só dirigem outros processos: nada deles fica neste)
 function(quir_teste nome)
-  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "" "FONTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "SO_POR_CASO" "FONTES;DEPENDE" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${nome} PRIVATE
@@ -68,7 +69,11 @@ function(quir_teste nome)
   # Com sanitizadores o binário também roda inteiro, num processo só: o que um caso deixa para
   # os seguintes (memória, bibliotecas carregadas, conexões) passa pelo ASan e pelo LeakSanitizer
   if(QUIR_SANITIZADORES)
-    add_test(NAME inteiro.${nome} COMMAND ${nome})
+    set(filtro)
+    if(A_SO_POR_CASO)
+      set(filtro --gtest_filter=-${A_SO_POR_CASO})
+    endif()
+    add_test(NAME inteiro.${nome} COMMAND ${nome} ${filtro})
     set_tests_properties(inteiro.${nome} PROPERTIES ${ambiente} LABELS inteiro TIMEOUT 1800)
   endif()
 endfunction()
