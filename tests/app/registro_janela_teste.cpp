@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/texto_qt.h"
+#include "comum/datahora.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "comum/utilitarios.h"
@@ -148,14 +149,21 @@ TEST_F(RegistroJanela, RegistroFechaAJanelaERegistrarDeNovoDeixaUmaLinha) {
     EXPECT_EQ(Texto("edt_NomeAplicativo"), "ARKELO PDV-ECF-TEF");
     EXPECT_EQ(Texto("edt_VlrGT_IF"), "1242,45");
     EXPECT_EQ(DeQString(Controle<QPlainTextEdit>("mem_ChavePublica")->toPlainText()), ChavesPadrao().publica);
-    const std::vector<std::string> primeiro = Codigos();
+    // a linha trocada se vê pela data de implantação marcada antes com uma data antiga (o código
+    // gravado é sorteado e pode repetir)
+    {
+        TBancoFirebird banco;
+        Conectar(banco);
+        ASSERT_EQ(banco.Executar("UPDATE PDV_IMPFISCAL SET IMP_DT_IMPLANTACAO = '2001-01-01'"), 1);
+        banco.Confirmar();
+    }
 
     Reabrir();
     Registrar();
     EXPECT_EQ(operador.mensagens.back(), kSucesso);
-    const std::vector<std::string> segundo = Codigos();
-    ASSERT_EQ(segundo.size(), 1u);
-    EXPECT_NE(segundo, primeiro);
+    ASSERT_EQ(Codigos().size(), 1u);
+    EXPECT_EQ(std::get<TDataHora>(Consultar("SELECT IMP_DT_IMPLANTACAO FROM PDV_IMPFISCAL").linhas.at(0).at(0)).dias,
+              Hoje().dias);
     EXPECT_EQ(LinhaDecodificada("IMP_CODIGO, IMP_VLR_GT_PAF"), (std::vector<std::string>{kSerie, "1242,45"}));
 }
 
