@@ -15,6 +15,7 @@ inline constexpr int kPrazoPadraoSegundos = 300;
 struct TArgumentos {
     std::vector<std::string> palavras;  // grupo, comando e os parâmetros dele
     bool ajuda = false;
+    bool versao = false;
     bool json = false;
     std::optional<std::filesystem::path> pasta;
     std::optional<std::string> credencial;
