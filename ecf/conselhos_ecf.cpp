@@ -88,9 +88,27 @@ constexpr TConselho kConselhos[] = {
     {"SW", 66, "Emita a redução Z pendente (ecf reducao-z) antes."},
 };
 
+// Códigos fora das tabelas de mensagens: a Sweda e a Epson dizem a causa no estado da impressora
+constexpr const char* kSwedaFalhou = "Falha na Execução do comando";
+constexpr const char* kSwedaSinalizou =
+    "A biblioteca da Sweda executou o comando, mas a impressora sinalizou erro: a causa é o ST3 do estado dela";
+constexpr const char* kEpsonErro =
+    "ERRO: a impressora Epson recusou o comando; a causa está no estado da impressora e no estado fiscal";
+constexpr const char* kEpsonSucesso = "SUCESSO: o comando foi executado.";
+
+// Na Sweda, os positivos são o ST3 do estado; 0 e os negativos são o código da chamada
 std::optional<std::string> Significado(std::string_view fabricante, int32_t codigo) {
-    if (fabricante == "SW") return MensagemST3Sweda(codigo);
+    if (fabricante == "SW") {
+        if (codigo > 0) return MensagemST3Sweda(codigo);
+        return Utf8ParaCp1252(codigo == 0 ? kSwedaFalhou : kSwedaSinalizou);
+    }
+    if (fabricante == "EP") return Utf8ParaCp1252(codigo == 0 ? kEpsonSucesso : kEpsonErro);
     return MensagemRetorno(fabricante, codigo);
+}
+
+// Código que recusa sem um conselho na tabela: o da Sweda e o da Epson, cuja causa vem no estado
+bool RecusaSemConselho(std::string_view fabricante, int32_t codigo) {
+    return (fabricante == "SW" && codigo <= 0) || (fabricante == "EP" && codigo != 0);
 }
 
 }  // namespace
@@ -99,6 +117,8 @@ std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t cod
     const auto significado = Significado(fabricante, codigo);
     if (!significado) return std::nullopt;
     TConselhoECF r{*significado, {}};
+    if (RecusaSemConselho(fabricante, codigo))
+        r.conferir = Utf8ParaCp1252(operacao == TOperacaoECF::ReducaoZ ? kZRecusada : kRecusa);
     for (const TConselho& c : kConselhos) {
         if (c.fabricante != fabricante || c.codigo != codigo) continue;
         // a recusa de uma redução Z tem uma causa própria, que o conselho geral não nomeia
