@@ -24,8 +24,8 @@ constexpr const char* kRecusa =
 
 constexpr const char* kZJaEmitida = "A Redução Z de hoje já foi emitida: a impressora só aceita outra no próximo dia.";
 constexpr const char* kZRecusada =
-    "Se a Redução Z de hoje já foi emitida, a impressora só aceita outra no próximo dia; senão confira papel, "
-    "tampa e cupom aberto, e repita.";
+    "Se a Redução Z de hoje já foi emitida, a impressora fica bloqueada até o próximo dia (não insista hoje); se "
+    "não foi, confira papel, tampa e cupom aberto antes de emitir de novo.";
 
 // A biblioteca disse que a redução do dia já foi feita (estado da Sweda e da Epson)
 bool DizZJaEmitida(std::string_view textoFabricante) {
@@ -139,6 +139,16 @@ std::string ExplicaRecusaECF(TOperacaoECF operacao, std::string_view fabricante,
     else if (const auto conselho = ConselhoECF(fabricante, codigo, operacao); conselho && !conselho->conferir.empty())
         conferir = conselho->conferir;
     return Utf8ParaCp1252(recusa->naoFeito) + "\r\n" + conferir;
+}
+
+std::string ConferirDaExplicacao(std::string_view mensagem) {
+    for (const TRecusaOperacao& r : kRecusasOperacao) {
+        const std::string inicio = Utf8ParaCp1252(r.naoFeito) + "\r\n";
+        if (mensagem.substr(0, inicio.size()) != inicio) continue;
+        const std::string_view resto = mensagem.substr(inicio.size());
+        return std::string(resto.substr(0, resto.find("\r\n")));
+    }
+    return {};
 }
 
 }  // namespace quir

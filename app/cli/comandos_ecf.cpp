@@ -53,10 +53,13 @@ TSessaoECF::TSessaoECF(TContexto& contexto)
 void TSessaoECF::Recusar(const std::string& texto, TCodigoSaida codigo) {
     const TDadosECF& d = dm.DadosECF;
     std::string mensagem = texto + " (fabricante " + d.Fabricante + ", código "_cp + std::to_string(d.Retorno) + ")";
-    if (const auto conselho = ConselhoECF(d.Fabricante, d.Retorno, tipoOperacao);
-        conselho && !conselho->conferir.empty()) {
-        c.saida.Resultado().insert("conferir", Json(conselho->conferir));
-        mensagem += "\nConferir: " + conselho->conferir;
+    // a explicação que a operação mostrou vale mais: ela leu o código antes do estado da impressora
+    std::string conferir = explicacao;
+    if (const auto conselho = ConselhoECF(d.Fabricante, d.Retorno, tipoOperacao); conferir.empty() && conselho)
+        conferir = conselho->conferir;
+    if (!conferir.empty()) {
+        c.saida.Resultado().insert("conferir", Json(conferir));
+        mensagem += "\nConferir: " + conferir;
     }
     throw EFalhaComando(codigo, mensagem);
 }
@@ -106,6 +109,7 @@ void TSessaoECF::Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha)
     operacao(ecf);
     const auto& respostas = c.operador.RespostasDadas();
     if (respostas.size() > perguntas && !respostas[perguntas]) throw OperacaoNaoConfirmada();
+    if (c.saida.QuantidadeMensagens() > mensagens) explicacao = ConferirDaExplicacao(c.saida.UltimaMensagem());
     if (!RetornoDeSucesso(dm.DadosECF) || (avisoEhFalha && c.saida.QuantidadeMensagens() > mensagens))
         Recusar("A impressora fiscal não concluiu a operação."_cp);
 }

@@ -37,7 +37,9 @@ struct TSessaoECF {
     TGradesAliquotas grades;
     TChavesAssinatura chaves;
     TResultadoAtualizacao leitura;
-    TOperacaoECF tipoOperacao = TOperacaoECF::Outra;  // o conselho de uma recusa nomeia a causa dela
+    TOperacaoECF tipoOperacao = TOperacaoECF::Outra;
+    std::string
+        explicacao;  // o que conferir, da explicação que a operação recusada mostrou  // o conselho de uma recusa nomeia a causa dela
 };
 
 }  // namespace quir::cli
