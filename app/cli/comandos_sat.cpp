@@ -247,6 +247,11 @@ void Ativar(TContexto& c) {
     s.PrepararEmitente();
     if (!sat::AtivarPainelSAT(s.sat, c.operador, s.v, {})) throw EFalhaComando(TCodigoSaida::NaoConcluido, "");
     s.Responder(4000);
+    // o equipamento de homologação é ativado com o CNPJ de teste do fabricante, não o da loja
+    c.saida.Resultado().insert("cnpj", Json(s.v.emitCNPJ));
+    if (s.v.ambiente == taHomologacao)
+        c.saida.Texto("SAT de homologação: ativado com o CNPJ de teste "_cp + s.v.emitCNPJ +
+                      ", não com o do estabelecimento."_cp);
 }
 
 void Associar(TContexto& c) {

@@ -115,6 +115,10 @@ int Rodar(const TComando& comando, std::vector<std::string> parametros, TArgumen
     } catch (const std::exception& e) {
         codigo = operador.FaltouResposta() ? TCodigoSaida::Argumentos : CodigoDoErro(e);
         erro = TextoComDetalhe(e);
+        // "Não" à confirmação final: a rotina parou sem fazer nada, e o técnico é avisado disso
+        const auto& respostas = operador.RespostasDadas();
+        if (erro.empty() && codigo == TCodigoSaida::NaoConcluido && !respostas.empty() && !respostas.back())
+            erro = OperacaoNaoConfirmada().what();
         if (erro.empty() && saida.EmJson()) erro = saida.UltimaMensagem();
     }
     if (pdvIni && operador.FaltouResposta()) {

@@ -64,6 +64,9 @@ const TCaso kCasos[] = {
      "Estabelecimento 02 não é da empresa 2"},
     {"PerguntaSemResposta", Nada, {"--json", "CREDENCIAL", "ecf", "reducao-z"}, 1, "Sem resposta para"},
     {"RespostaNao", Nada, {"--json", "CREDENCIAL", "--nao", "ecf", "reducao-z"}, 7, "nada foi feito"},
+    // "Não" à confirmação final do registro diz o mesmo que nas operações
+    {"RegistroNao", Nada, {"--json", "CREDENCIAL", "--respostas", "n,n", "sat", "registrar"}, 7,
+     "Operação não confirmada: nada foi feito."},
     {"ImpressoraDesligada", [](TesteCLI& t) { Estacao(t).EmuladorECF("Falhas", "Todas", "-6"); },
      {"--json", "ecf", "ler"}, 5, "Impressora Fiscal Desligada ou Desconectada!"},
     {"LeituraXRecusada",

@@ -159,7 +159,11 @@ TEST_F(ComandosDaJanela, TestarImpressaoDaVendaGravada) {
     const TExecucao sem = Rodar({"sat", "testar-impressao"});
     EXPECT_EQ(sem.codigo, 1) << sem.saida << sem.erros;
 
-    for (const char* comando : {"ativar", "associar"}) ASSERT_EQ(Rodar({Credencial(), "sat", comando}).codigo, 0);
+    const TExecucao ativar = Rodar({Credencial(), "sat", "ativar"});
+    ASSERT_EQ(ativar.codigo, 0) << ativar.saida << ativar.erros;
+    // o SAT emulado é de homologação: a saída diz que o CNPJ foi o de teste
+    EXPECT_TRUE(Contem(ativar.saida, "ativado com o CNPJ de teste 82373077000171")) << ativar.saida;
+    ASSERT_EQ(Rodar({Credencial(), "sat", "associar"}).codigo, 0);
     const TExecucao venda = Rodar({"--json", Credencial(), "sat", "venda-teste"});
     ASSERT_EQ(venda.codigo, 0) << venda.saida << venda.erros;
     TEmulador impressora("escpos");

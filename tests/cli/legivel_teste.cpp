@@ -53,5 +53,17 @@ TEST_F(Legivel, SegundaReducaoZDoDiaNosCincoFabricantes) {
     }
 }
 
+// A linha da impressora fiscal do script do manual, como escrita, nos cinco fabricantes (a Sweda não
+// informa o código nacional: o manual manda dar o da etiqueta)
+TEST_F(Legivel, LinhaECFDoManualNosCincoFabricantes) {
+    Ini(pasta / "EmuladorECF.ini", "Impressora", "CNPJ", kCNPJDemonstracao);
+    for (const char* fabricante : {"bematech", "daruma", "elgin", "sweda", "epson"}) {
+        QStringList linha = {Credencial(), "--sim", "--fabricante", fabricante, "ecf", "registrar"};
+        if (std::string(fabricante) == "sweda") linha += {"--codigo-nacional", "041101"};
+        const TExecucao r = Rodar(linha);
+        EXPECT_EQ(r.codigo, 0) << fabricante << r.saida << r.erros;
+    }
+}
+
 }  // namespace
 }  // namespace quir::teste
