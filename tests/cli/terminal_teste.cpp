@@ -52,6 +52,13 @@ protected:
         return ::tcgetattr(terminal, &modo) == 0 && (modo.c_lflag & ECHO) != 0;
     }
 
+    // O eco é desligado logo depois do convite aparecer: espera um pouco por ele
+    static bool SemEcoLogo(int terminal) {
+        const auto limite = Relogio::now() + 10s;
+        while (ComEco(terminal) && Relogio::now() < limite) ::usleep(10000);
+        return !ComEco(terminal);
+    }
+
     static int Fim(pid_t pid) {
         int estado = 0;
         const auto limite = Relogio::now() + 30s;
@@ -73,7 +80,7 @@ TEST_F(PedidoNoTerminal, CodigoNovoSemEco) {
     const pid_t pid = Iniciar(terminal, tela);
     ASSERT_GT(pid, 0);
     ASSERT_NE(tela.find("Novo C"), std::string::npos) << tela;
-    EXPECT_FALSE(ComEco(terminal)) << "o pedido do código novo mostra o que se digita";
+    EXPECT_TRUE(SemEcoLogo(terminal)) << "o pedido do código novo mostra o que se digita";
     ASSERT_EQ(::write(terminal, "segredo987\n", 11), 11);
     Ler(terminal, tela, "\x04");  // até o fim do programa (ou o prazo)
     const int codigo = Fim(pid);
