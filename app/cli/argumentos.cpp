@@ -52,6 +52,7 @@ const std::vector<TOpcao>& Opcoes() {
         {"--sim", false, [](TArgumentos& a, const std::string&) { a.respostaTodas = true; }},
         {"--nao", false, [](TArgumentos& a, const std::string&) { a.respostaTodas = false; }},
         {"--imprimir", false, [](TArgumentos& a, const std::string&) { a.imprimir = true; }},
+        {"--se-necessario", false, [](TArgumentos& a, const std::string&) { a.seNecessario = true; }},
         {"--pasta", true, [](TArgumentos& a, const std::string& v) { a.pasta = std::filesystem::path(v); }},
         {"--credencial", true, [](TArgumentos& a, const std::string& v) { a.credencial = DoTerminal(v); }},
         {"--respostas", true, [](TArgumentos& a, const std::string& v) { a.respostas = Respostas("--respostas", v); }},
@@ -123,6 +124,8 @@ const char* AjudaOpcoes() {
            "                         (ou BE, DA, EL, SW, EP); como marcar o rádio na janela\n"
            "  --prazo SEGUNDOS       prazo do comando inteiro (padrão 300)\n"
            "  --imprimir             imprime o extrato na impressora de cupom do PDV.INI\n"
+           "  --se-necessario        SAT já ativado, já bloqueado ou já desbloqueado conta como feito, para\n"
+           "                         o script poder rodar de novo na mesma estação\n"
            "  --codigo-atual C       código de ativação atual (sat trocar-codigo)\n"
            "  --tipo-codigo 1|2      1 o código de ativação, 2 o de emergência (sat trocar-codigo)\n"
            "  --codigo-novo C        código de ativação novo (sat trocar-codigo); \"-\" lê cada código da\n"

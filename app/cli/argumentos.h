@@ -26,6 +26,7 @@ struct TArgumentos {
     std::optional<std::string> fabricante;
     int prazoSegundos = kPrazoPadraoSegundos;
     bool imprimir = false;
+    bool seNecessario = false;  // "já ativado", "já bloqueado"... contam como feito
     std::optional<std::string> codigoAtual, tipoCodigo, codigoNovo;  // sat trocar-codigo
     std::optional<std::string> codigoNacional;                       // ecf registrar
     std::optional<int64_t> caixa;                                    // registros

@@ -191,6 +191,14 @@ void TSessaoSAT::Responder(int esperado) {
         c.saida.Texto("Resposta do SAT: " + resposta);
         return;
     }
+    // o equipamento já estava como o comando o deixaria: com --se-necessario, está feito
+    constexpr int kJaFeito[] = {4003, 16002, 17005};
+    if (c.argumentos.seNecessario &&
+        std::find(std::begin(kJaFeito), std::end(kJaFeito), r.codigoDeRetorno) != std::end(kJaFeito)) {
+        resultado.insert("jaFeito", true);
+        c.saida.Texto("Resposta do SAT: " + resposta + " (nada a fazer: --se-necessario)");
+        return;
+    }
     if (r.RetornoStr.empty()) throw EFalhaComando(TCodigoSaida::SemResposta, "O SAT não respondeu ao comando."_cp);
     if (const auto conselho = sat::ConselhoSAT(r.codigoDeRetorno))
         resultado.insert("conferir", Json(conselho->conferir));

@@ -164,6 +164,12 @@ TEST_F(ComandosDaJanela, TestarImpressaoDaVendaGravada) {
     // o SAT emulado é de homologação: a saída diz que o CNPJ foi o de teste
     EXPECT_TRUE(Contem(ativar.saida, "ativado com o CNPJ de teste 82373077000171")) << ativar.saida;
     ASSERT_EQ(Rodar({Credencial(), "sat", "associar"}).codigo, 0);
+    // de novo na mesma estação: "já ativado" recusa, e conta como feito com --se-necessario
+    EXPECT_EQ(Rodar({Credencial(), "sat", "ativar"}).codigo, 6);
+    const TExecucao denovo = Rodar({"--json", Credencial(), "--se-necessario", "sat", "ativar"});
+    EXPECT_EQ(denovo.codigo, 0) << denovo.saida << denovo.erros;
+    EXPECT_TRUE(denovo.Resultado().value("jaFeito").toBool()) << denovo.saida;
+    EXPECT_EQ(denovo.Resultado().value("codigoDeRetorno").toString(), "04003");
     const TExecucao venda = Rodar({"--json", Credencial(), "sat", "venda-teste"});
     ASSERT_EQ(venda.codigo, 0) << venda.saida << venda.erros;
     TEmulador impressora("escpos");
