@@ -6,6 +6,7 @@
 #include "comum/caminhos.h"
 #include "comum/guarda_escopo.h"
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
 
@@ -59,12 +60,28 @@ void TQuirSATDinamico::LoadDLLFunctions() {
         if (!funcoes_[i]) ResolveDLLFunction(i);
 }
 
+namespace {
+
+// Onde a biblioteca foi procurada nesta máquina: o caminho mapeado e, para "X.dll", as
+// alternativas "libX.so" e "X.so" da mesma pasta
+std::string ProcuradoEm(const std::filesystem::path& caminho) {
+    std::string texto = " (procurado nesta máquina em "_cp + Utf8ParaCp1252(caminho.string());
+    const std::string arquivo = caminho.filename().string();
+    if (arquivo.size() > 4 && IguaisSemCaixa(arquivo.substr(arquivo.size() - 4), ".dll")) {
+        const std::string base = Utf8ParaCp1252(arquivo.substr(0, arquivo.size() - 4));
+        texto += ", lib" + base + ".so e " + base + ".so na mesma pasta";
+    }
+    return texto + ")";
+}
+
+}  // namespace
+
 void TQuirSATDinamico::ResolveDLLFunction(int indice) {
     const std::string& nomeDLL = dono_.NomeDLL();
     std::filesystem::path caminho = TemPasta(nomeDLL) ? LocalizarBiblioteca(nomeDLL) : std::filesystem::path(nomeDLL);
     std::error_code erro;
     if (TemPasta(nomeDLL) && !std::filesystem::exists(caminho, erro))
-        throw EQuirSATErro("Arquivo não encontrado: "_cp + nomeDLL);
+        throw EQuirSATErro("Arquivo não encontrado: "_cp + nomeDLL + ProcuradoEm(caminho));
     if (!biblioteca_.isLoaded()) {
         biblioteca_.setFileName(QString::fromStdString(caminho.string()));
         biblioteca_.load();

@@ -53,6 +53,10 @@ const TCaso kCasos[] = {
     {"BibliotecaDoSATAusente",
      [](TesteCLI& t) { Estacao(t).PdvIniPublico("SAT", "NomeDLL", "C:\\Quir\\Pdv\\naoexiste.dll"); },
      {"--json", "sat", "status"}, 5, "naoexiste.dll"},
+    // e diz onde a procurou nesta máquina
+    {"BibliotecaDoSATAusenteDizOndeProcurou",
+     [](TesteCLI& t) { Estacao(t).PdvIniPublico("SAT", "NomeDLL", "C:\\Quir\\Pdv\\naoexiste.dll"); },
+     {"--json", "sat", "status"}, 5, "C/Quir/Pdv/naoexiste.dll, libnaoexiste.so e naoexiste.so"},
     {"SATNaoResponde", [](TesteCLI& t) { Estacao(t).PdvIniPublico("SAT", "NomeDLL", QUIR_BIBLIOTECA_SAT_MUDA); },
      {"--json", "--prazo", "2", "sat", "status"}, 8, "prazo de 2 s esgotado"},
     {"SATRecusa", Nada, {"--json", "CREDENCIAL", "sat", "desbloquear"}, 6, "CodigoAtivacao"},
