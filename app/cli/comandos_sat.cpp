@@ -445,7 +445,7 @@ void Registrar(TContexto& c) {
     resultado.insert("registrado", true);
     resultado.insert("empresa", Json(s.dm.CodigoEmpresa));
     resultado.insert("estabelecimento", Json(s.dm.CodigoEstabelecimento));
-    resultado.insert("caixa", s.v.numeroCaixa);
+    resultado.insert("caixa", QString::number(s.v.numeroCaixa));  // texto, como em registros
 }
 
 constexpr TComando kComandos[] = {
