@@ -13,7 +13,8 @@ std::optional<TLocalidade>& Atual() {
 }
 
 // Sem configuração explícita usa o padrão brasileiro, trocando o separador decimal pelo do
-// ambiente quando este declara um locale com ponto decimal (en_US, C.UTF-8 não conta)
+// ambiente quando este declara um locale com ponto decimal (en_US, C.UTF-8 não conta). A data é
+// sempre dd/mm/yyyy: o ssh traz o en_US de quem conecta, e o técnico lê datas brasileiras.
 TLocalidade DoAmbiente() {
     TLocalidade l;
     const char* nome = std::getenv("LC_ALL");
@@ -22,7 +23,6 @@ TLocalidade DoAmbiente() {
     if (nome && std::strncmp(nome, "en_", 3) == 0) {
         l.separadorDecimal = '.';
         l.separadorMilhar = ',';
-        l.formatoDataCurta = "mm/dd/yyyy";
     }
     return l;
 }

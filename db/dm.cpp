@@ -247,6 +247,12 @@ const char* const kExcluirImpFiscalDoCaixa = "DELETE FROM PDV_IMPFISCAL WHERE IM
                                              " AND IMP_CODIGO_EMPRESA = ? AND IMP_CODIGO_ESTAB = " QUIR_TEXTO
                                              " AND IMP_CODIGO_CAIXA = " QUIR_TEXTO;
 
+void TDM::ExcluirLinhaImpFiscal(const TRegistroImpFiscal& linha) {
+    const std::array<TValor, 4> parametros = {linha.Texto("IMP_CODIGO"), linha.Valor("IMP_CODIGO_EMPRESA"),
+                                              linha.Texto("IMP_CODIGO_ESTAB"), linha.Texto("IMP_CODIGO_CAIXA")};
+    ExecutarConfirmando(kExcluirImpFiscalDoCaixa, parametros);
+}
+
 void TDM::SubstituirImpFiscal(const std::optional<std::string>& antigo, const TRegistroImpFiscal& novo) {
     try {
         if (antigo) {

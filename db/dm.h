@@ -122,6 +122,8 @@ public:
     std::vector<TRegistroImpFiscal> RegistrosExportacao(std::string_view codigoEmpresa, std::string_view codigoEstab);
     // Exclusões e inclusão; cada uma confirma a transação mantendo o contexto
     void ExcluirImpFiscal(std::string_view codigo);
+    // Só a linha dada (código, empresa, estabelecimento e caixa dela)
+    void ExcluirLinhaImpFiscal(const TRegistroImpFiscal& linha);
     void ExcluirTodasImpFiscal();
     // Inclui a linha e confirma (mantendo o contexto e depois em definitivo)
     void InserirImpFiscal(const TRegistroImpFiscal& registro);

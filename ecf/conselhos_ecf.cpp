@@ -24,8 +24,8 @@ constexpr const char* kRecusa =
 
 constexpr const char* kZJaEmitida = "A Redução Z de hoje já foi emitida: a impressora só aceita outra no próximo dia.";
 constexpr const char* kZRecusada =
-    "Se a Redução Z de hoje já foi emitida, a impressora só aceita outra no próximo dia; senão confira papel, "
-    "tampa e cupom aberto, e repita.";
+    "Se a Redução Z de hoje já foi emitida, a impressora fica bloqueada até o próximo dia (não insista hoje); se "
+    "não foi, confira papel, tampa e cupom aberto antes de emitir de novo.";
 
 // A biblioteca disse que a redução do dia já foi feita (estado da Sweda e da Epson)
 bool DizZJaEmitida(std::string_view textoFabricante) {
@@ -88,9 +88,27 @@ constexpr TConselho kConselhos[] = {
     {"SW", 66, "Emita a redução Z pendente (ecf reducao-z) antes."},
 };
 
+// Códigos fora das tabelas de mensagens: a Sweda e a Epson dizem a causa no estado da impressora
+constexpr const char* kSwedaFalhou = "Falha na Execução do comando";
+constexpr const char* kSwedaSinalizou =
+    "A biblioteca da Sweda executou o comando, mas a impressora sinalizou erro: a causa é o ST3 do estado dela";
+constexpr const char* kEpsonErro =
+    "ERRO: a impressora Epson recusou o comando; a causa está no estado da impressora e no estado fiscal";
+constexpr const char* kEpsonSucesso = "SUCESSO: o comando foi executado.";
+
+// Na Sweda, os positivos são o ST3 do estado; 0 e os negativos são o código da chamada
 std::optional<std::string> Significado(std::string_view fabricante, int32_t codigo) {
-    if (fabricante == "SW") return MensagemST3Sweda(codigo);
+    if (fabricante == "SW") {
+        if (codigo > 0) return MensagemST3Sweda(codigo);
+        return Utf8ParaCp1252(codigo == 0 ? kSwedaFalhou : kSwedaSinalizou);
+    }
+    if (fabricante == "EP") return Utf8ParaCp1252(codigo == 0 ? kEpsonSucesso : kEpsonErro);
     return MensagemRetorno(fabricante, codigo);
+}
+
+// Código que recusa sem um conselho na tabela: o da Sweda e o da Epson, cuja causa vem no estado
+bool RecusaSemConselho(std::string_view fabricante, int32_t codigo) {
+    return (fabricante == "SW" && codigo <= 0) || (fabricante == "EP" && codigo != 0);
 }
 
 }  // namespace
@@ -99,6 +117,8 @@ std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t cod
     const auto significado = Significado(fabricante, codigo);
     if (!significado) return std::nullopt;
     TConselhoECF r{*significado, {}};
+    if (RecusaSemConselho(fabricante, codigo))
+        r.conferir = Utf8ParaCp1252(operacao == TOperacaoECF::ReducaoZ ? kZRecusada : kRecusa);
     for (const TConselho& c : kConselhos) {
         if (c.fabricante != fabricante || c.codigo != codigo) continue;
         // a recusa de uma redução Z tem uma causa própria, que o conselho geral não nomeia
@@ -119,6 +139,16 @@ std::string ExplicaRecusaECF(TOperacaoECF operacao, std::string_view fabricante,
     else if (const auto conselho = ConselhoECF(fabricante, codigo, operacao); conselho && !conselho->conferir.empty())
         conferir = conselho->conferir;
     return Utf8ParaCp1252(recusa->naoFeito) + "\r\n" + conferir;
+}
+
+std::string ConferirDaExplicacao(std::string_view mensagem) {
+    for (const TRecusaOperacao& r : kRecusasOperacao) {
+        const std::string inicio = Utf8ParaCp1252(r.naoFeito) + "\r\n";
+        if (mensagem.substr(0, inicio.size()) != inicio) continue;
+        const std::string_view resto = mensagem.substr(inicio.size());
+        return std::string(resto.substr(0, resto.find("\r\n")));
+    }
+    return {};
 }
 
 }  // namespace quir

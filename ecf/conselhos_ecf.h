@@ -27,4 +27,8 @@ std::optional<TConselhoECF> ConselhoECF(std::string_view fabricante, int32_t cod
 std::string ExplicaRecusaECF(TOperacaoECF operacao, std::string_view fabricante, int32_t codigo,
                              std::string_view textoFabricante);
 
+// O que conferir numa mensagem montada por ExplicaRecusaECF (a linha depois do que não foi feito,
+// antes do detalhe); vazio quando a mensagem não é uma dessas
+std::string ConferirDaExplicacao(std::string_view mensagem);
+
 }  // namespace quir

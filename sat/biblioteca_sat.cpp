@@ -6,6 +6,7 @@
 #include "comum/caminhos.h"
 #include "comum/guarda_escopo.h"
 #include "comum/paginacodigo.h"
+#include "comum/texto.h"
 #include "sat/erro.h"
 #include "sat/quirsat.h"
 
@@ -59,12 +60,31 @@ void TQuirSATDinamico::LoadDLLFunctions() {
         if (!funcoes_[i]) ResolveDLLFunction(i);
 }
 
+namespace {
+
+// Onde a biblioteca foi procurada nesta máquina: o caminho mapeado e, para "X.dll", as
+// alternativas "libX.so" e "X.so" da mesma pasta; nada quando o nome já era o caminho procurado
+std::string ProcuradoEm(const std::string& nomeDLL, const std::filesystem::path& caminho) {
+    const std::string arquivo = caminho.filename().string();
+    const bool dll = arquivo.size() > 4 && IguaisSemCaixa(arquivo.substr(arquivo.size() - 4), ".dll");
+    const std::string local = Utf8ParaCp1252(caminho.string());
+    if (!dll && local == nomeDLL) return {};
+    std::string texto = " (procurado nesta máquina em "_cp + local;
+    if (dll) {
+        const std::string base = Utf8ParaCp1252(arquivo.substr(0, arquivo.size() - 4));
+        texto += ", lib" + base + ".so e " + base + ".so na mesma pasta";
+    }
+    return texto + ")";
+}
+
+}  // namespace
+
 void TQuirSATDinamico::ResolveDLLFunction(int indice) {
     const std::string& nomeDLL = dono_.NomeDLL();
     std::filesystem::path caminho = TemPasta(nomeDLL) ? LocalizarBiblioteca(nomeDLL) : std::filesystem::path(nomeDLL);
     std::error_code erro;
     if (TemPasta(nomeDLL) && !std::filesystem::exists(caminho, erro))
-        throw EQuirSATErro("Arquivo não encontrado: "_cp + nomeDLL);
+        throw EQuirSATErro("Arquivo não encontrado: "_cp + nomeDLL + ProcuradoEm(nomeDLL, caminho));
     if (!biblioteca_.isLoaded()) {
         biblioteca_.setFileName(QString::fromStdString(caminho.string()));
         biblioteca_.load();

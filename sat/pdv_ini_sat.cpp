@@ -174,6 +174,42 @@ int PaginaCodigoComUTF8(int pagina, bool utf8) {
     return pagina == 65001 ? 0 : pagina;
 }
 
+const std::vector<TChavePdvIni>& ChavesPdvIniEquipamento() {
+    using T = TTipoChavePdvIni;
+    static const std::vector<TChavePdvIni> chaves = [] {
+        std::vector<TChavePdvIni> c = {
+            {SecaoSAT, "SAT", T::Booleana},
+            {SecaoSAT, "Modelo", T::Inteira, satNenhum, mfe_Integrador_XML},
+            {SecaoSAT, "ArqLog", T::Texto},
+            {SecaoSAT, "NomeDLL", T::Texto},
+            {SecaoSAT, "CodigoAtivacao", T::Texto, 0, 0, true},
+            {SecaoSAT, "CodigoUF", T::Inteira, 11, 53},
+            {SecaoSAT, "NumeroCaixa", T::Inteira, NumeroCaixaMinimo, NumeroCaixaMaximo},
+            {SecaoSAT, "Ambiente", T::Inteira, 1, 2},
+            {SecaoSAT, "PaginaDeCodigo", T::Inteira, 0, PaginaCodigoMaxima},
+            {SecaoSAT, "versaoDadosEnt", T::Real},
+        };
+        for (const auto& [chave, campo] : ChavesBoolSAT) c.push_back({SecaoSAT, chave, T::Booleana});
+        for (const auto& [chave, campo] : ChavesImpressora)
+            c.push_back({SecaoImpressora, chave, T::Inteira, 0, ImpressoraNumeroMaximo});
+        c.push_back({SecaoImpressora, "Porta", T::Texto});
+        c.push_back({SecaoImpressora, "ParamsString", T::Texto});
+        for (const char* chave : {"CNPJ", "IE", "IM"}) c.push_back({SecaoEmit, chave, T::Texto});
+        c.push_back({SecaoEmit, "RegTributario", T::Inteira, 1, 3});
+        c.push_back({SecaoEmit, "RegTribISSQN", T::Inteira, 1, 7});
+        c.push_back({SecaoEmit, "IndRatISSQN", T::Inteira, 0, 1});
+        c.push_back({SecaoSwH, "CNPJ", T::Texto});
+        c.push_back({SecaoSwH, "Assinatura", T::Texto, 0, 0, true});
+        for (const char* chave : ChavesRedeInteiras) c.push_back({"Rede", chave, T::Inteira, 0, 65535});
+        for (const char* chave : ChavesRedeTexto) {
+            const std::string_view nome = chave;
+            c.push_back({"Rede", chave, T::Texto, 0, 0, nome == "codigo" || nome == "senha" || nome == "proxy_senha"});
+        }
+        return c;
+    }();
+    return chaves;
+}
+
 void LerPdvIniSAT(const std::filesystem::path& arquivo, TValoresPaginaSAT& valores, TFabricanteSAT fabricante) {
     const TArquivoIni ini(arquivo);
     LerSecaoSAT(ini, valores);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cfe/codigos.h"
 #include "sat/quirsat.h"
@@ -97,6 +98,18 @@ int PaginaCodigoComUTF8(int pagina, bool utf8);
 void LerPdvIniSAT(const std::filesystem::path& arquivo, TValoresPaginaSAT& valores, TFabricanteSAT fabricante);
 // Grava todas as seções (menos "Fortes"), com o fabricante marcado ou não
 void GravarPdvIniSAT(const std::filesystem::path& arquivo, const TValoresPaginaSAT& valores);
+
+// Chaves das seções de equipamento ([SAT], [PosPrinter], [Emit], [SwH], [Rede]) que o técnico vê
+// e define sem a janela: o tipo e a faixa de cada uma; as secretas nunca são mostradas
+enum class TTipoChavePdvIni { Texto, Inteira, Booleana, Real };
+struct TChavePdvIni {
+    const char* secao;
+    const char* chave;
+    TTipoChavePdvIni tipo;
+    int minimo = 0, maximo = 0;  // das inteiras
+    bool secreta = false;
+};
+const std::vector<TChavePdvIni>& ChavesPdvIniEquipamento();
 
 // Copia as páginas para o componente, em ordem (um modelo recusado lança)
 void AplicarConfiguracaoSAT(const TValoresPaginaSAT& valores, TQuirSAT& sat);

@@ -47,10 +47,12 @@ const std::vector<TOpcao>& Opcoes() {
     static const std::vector<TOpcao> opcoes = {
         {"--help", false, [](TArgumentos& a, const std::string&) { a.ajuda = true; }},
         {"-h", false, [](TArgumentos& a, const std::string&) { a.ajuda = true; }},
+        {"--version", false, [](TArgumentos& a, const std::string&) { a.versao = true; }},
         {"--json", false, [](TArgumentos& a, const std::string&) { a.json = true; }},
         {"--sim", false, [](TArgumentos& a, const std::string&) { a.respostaTodas = true; }},
         {"--nao", false, [](TArgumentos& a, const std::string&) { a.respostaTodas = false; }},
         {"--imprimir", false, [](TArgumentos& a, const std::string&) { a.imprimir = true; }},
+        {"--se-necessario", false, [](TArgumentos& a, const std::string&) { a.seNecessario = true; }},
         {"--pasta", true, [](TArgumentos& a, const std::string& v) { a.pasta = std::filesystem::path(v); }},
         {"--credencial", true, [](TArgumentos& a, const std::string& v) { a.credencial = DoTerminal(v); }},
         {"--respostas", true, [](TArgumentos& a, const std::string& v) { a.respostas = Respostas("--respostas", v); }},
@@ -122,12 +124,17 @@ const char* AjudaOpcoes() {
            "                         (ou BE, DA, EL, SW, EP); como marcar o rádio na janela\n"
            "  --prazo SEGUNDOS       prazo do comando inteiro (padrão 300)\n"
            "  --imprimir             imprime o extrato na impressora de cupom do PDV.INI\n"
-           "  --codigo-atual C, --tipo-codigo 1|2, --codigo-novo C   respostas de sat trocar-codigo; \"-\" lê o\n"
-           "                         código da entrada padrão (uma linha cada, sem eco no terminal); sem a opção,\n"
-           "                         as variáveis QUIR_CODIGO_ATUAL e QUIR_CODIGO_NOVO\n"
+           "  --se-necessario        SAT já ativado, já bloqueado ou já desbloqueado conta como feito, para\n"
+           "                         o script poder rodar de novo na mesma estação\n"
+           "  --codigo-atual C       código de ativação atual (sat trocar-codigo)\n"
+           "  --tipo-codigo 1|2      1 o código de ativação, 2 o de emergência (sat trocar-codigo)\n"
+           "  --codigo-novo C        código de ativação novo (sat trocar-codigo); \"-\" lê cada código da\n"
+           "                         entrada padrão (uma linha, sem eco no terminal); sem as opções, as\n"
+           "                         variáveis QUIR_CODIGO_ATUAL e QUIR_CODIGO_NOVO\n"
            "  --codigo-nacional C    código nacional da etiqueta da impressora (ecf registrar)\n"
            "  --caixa N              só os registros desse caixa (registros)\n"
-           "  --help                 esta ajuda\n";
+           "  --help                 esta ajuda; COMANDO --help, a ajuda do comando\n"
+           "  --version              a versão do programa\n";
 }
 
 }  // namespace quir::cli

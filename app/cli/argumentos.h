@@ -15,6 +15,7 @@ inline constexpr int kPrazoPadraoSegundos = 300;
 struct TArgumentos {
     std::vector<std::string> palavras;  // grupo, comando e os parâmetros dele
     bool ajuda = false;
+    bool versao = false;
     bool json = false;
     std::optional<std::filesystem::path> pasta;
     std::optional<std::string> credencial;
@@ -25,6 +26,7 @@ struct TArgumentos {
     std::optional<std::string> fabricante;
     int prazoSegundos = kPrazoPadraoSegundos;
     bool imprimir = false;
+    bool seNecessario = false;  // "já ativado", "já bloqueado"... contam como feito
     std::optional<std::string> codigoAtual, tipoCodigo, codigoNovo;  // sat trocar-codigo
     std::optional<std::string> codigoNacional;                       // ecf registrar
     std::optional<int64_t> caixa;                                    // registros

@@ -2,6 +2,7 @@
 // Os comandos: nome, parâmetros, se grava (e pede a credencial de suporte), se precisa da pasta
 // do PDV e o que faz. Cada comando roda as rotinas da janela; termina normalmente quando fez o
 // trabalho e lança EFalhaComando quando não.
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,8 @@ struct TContexto {
     std::vector<std::string> parametros;  // as palavras depois do nome do comando (CP1252)
     TOperadorTerminal& operador;
     TSaidaComando& saida;
+    std::istream* entrada = nullptr;   // a entrada padrão, para valores secretos
+    std::ostream* terminal = nullptr;  // a saída de erros, para o convite
 };
 
 struct TComando {
@@ -37,6 +40,9 @@ std::optional<std::string> CodigoFabricanteECF(const std::optional<std::string>&
 
 std::span<const TComando> ComandosSAT();
 std::span<const TComando> ComandosECF();
+std::span<const TComando> ComandosProgramacaoECF();
+std::span<const TComando> ComandosBanco();
+std::span<const TComando> ComandosPdvIni();
 std::span<const TComando> ComandosGerais();
 
 }  // namespace quir::cli

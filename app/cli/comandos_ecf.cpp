@@ -1,6 +1,7 @@
 // Comandos da impressora fiscal: a leitura com que a janela abre no modo ECF e os botões da
 // página da ECF, pelas mesmas rotinas
 #include "app/cli/comandos.h"
+#include "app/cli/sessao_ecf.h"
 #include "app/cli/estacao.h"
 #include "app/cli/falha.h"
 #include "comum/paginacodigo.h"
@@ -16,8 +17,6 @@
 namespace quir::cli {
 namespace {
 
-// Sucesso da última chamada: 0 na Epson, 1 nos outros
-bool RetornoDeSucesso(const TDadosECF& dados) { return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante); }
 
 QJsonArray GradeJson(const TGradeAliquotas& grade) {
     QJsonArray linhas;
@@ -36,29 +35,10 @@ std::string GradeTexto(const TGradeAliquotas& grade) {
     return texto.empty() ? "  (nenhuma)" : texto;
 }
 
-struct TSessaoECF {
-    explicit TSessaoECF(TContexto& c);
 
-    // A leitura da impressora com que a janela abre no modo ECF (" Atualizar Dados")
-    void Ler();
-    // Uma operação da página: "Não" à primeira pergunta cancela; código de erro, ou um aviso
-    // quando `avisoEhFalha`, recusa
-    void Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha);
-    // Encerra com o código e o conselho do fabricante para a última chamada
-    [[noreturn]] void Recusar(const std::string& texto, TCodigoSaida codigo = TCodigoSaida::Recusado);
-    void MostrarAliquotas();
+}  // namespace
 
-    TContexto& c;
-    TDM dm;
-    TEstacaoBanco banco;
-    TBibliotecasECF bibliotecas;
-    TImpressoraFiscal ecf;
-    TConsultasPDVBanco consultas;
-    TGradesAliquotas grades;
-    TChavesAssinatura chaves;
-    TResultadoAtualizacao leitura;
-    TOperacaoECF tipoOperacao = TOperacaoECF::Outra;  // o conselho de uma recusa nomeia a causa dela
-};
+bool RetornoDeSucesso(const TDadosECF& dados) { return dados.Retorno == CodigoSucessoFabricante(dados.Fabricante); }
 
 TSessaoECF::TSessaoECF(TContexto& contexto)
     : c(contexto),
@@ -73,10 +53,13 @@ TSessaoECF::TSessaoECF(TContexto& contexto)
 void TSessaoECF::Recusar(const std::string& texto, TCodigoSaida codigo) {
     const TDadosECF& d = dm.DadosECF;
     std::string mensagem = texto + " (fabricante " + d.Fabricante + ", código "_cp + std::to_string(d.Retorno) + ")";
-    if (const auto conselho = ConselhoECF(d.Fabricante, d.Retorno, tipoOperacao);
-        conselho && !conselho->conferir.empty()) {
-        c.saida.Resultado().insert("conferir", Json(conselho->conferir));
-        mensagem += "\nConferir: " + conselho->conferir;
+    // a explicação que a operação mostrou vale mais: ela leu o código antes do estado da impressora
+    std::string conferir = explicacao;
+    if (const auto conselho = ConselhoECF(d.Fabricante, d.Retorno, tipoOperacao); conferir.empty() && conselho)
+        conferir = conselho->conferir;
+    if (!conferir.empty()) {
+        c.saida.Resultado().insert("conferir", Json(conferir));
+        mensagem += "\nConferir: " + conferir;
     }
     throw EFalhaComando(codigo, mensagem);
 }
@@ -125,11 +108,13 @@ void TSessaoECF::Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha)
     const std::size_t mensagens = c.saida.QuantidadeMensagens();
     operacao(ecf);
     const auto& respostas = c.operador.RespostasDadas();
-    if (respostas.size() > perguntas && !respostas[perguntas])
-        throw EFalhaComando(TCodigoSaida::NaoConcluido, "Operação não confirmada: nada foi feito."_cp);
+    if (respostas.size() > perguntas && !respostas[perguntas]) throw OperacaoNaoConfirmada();
+    if (c.saida.QuantidadeMensagens() > mensagens) explicacao = ConferirDaExplicacao(c.saida.UltimaMensagem());
     if (!RetornoDeSucesso(dm.DadosECF) || (avisoEhFalha && c.saida.QuantidadeMensagens() > mensagens))
         Recusar("A impressora fiscal não concluiu a operação."_cp);
 }
+
+namespace {
 
 // ---- Comandos ----
 
@@ -192,12 +177,16 @@ void Registrar(TContexto& c) {
 }
 
 constexpr TComando kComandos[] = {
-    {"ecf ler", "", 0, 0, false, true, Ler, "lê a impressora (\" Atualizar Dados\") e compara as alíquotas"},
-    {"ecf aliquotas", "", 0, 0, false, true, Aliquotas, "alíquotas da impressora e do PDV"},
-    {"ecf z-pendente", "", 0, 0, false, true, ZPendente, "\"Z\" Pendente"},
-    {"ecf leitura-x", "", 0, 0, true, true, Operacao<EmiteLeituraX>, "Leitura \"X\""},
-    {"ecf reducao-z", "", 0, 0, true, true, ReducaoZ, "Redução \"Z\" (pergunta antes)"},
-    {"ecf horario-verao", "", 0, 0, true, true, Operacao<ProgramaHorarioVerao>, "Horário de Verão (pergunta antes)"},
+    {"ecf ler", "", 0, 0, false, true, Ler,
+     "lê a impressora (série, modelo, contadores) e compara as alíquotas dela com as do PDV (\" Atualizar Dados\")"},
+    {"ecf aliquotas", "", 0, 0, false, true, Aliquotas, "mostra as alíquotas da impressora e as do PDV lado a lado"},
+    {"ecf z-pendente", "", 0, 0, false, true, ZPendente, "diz se a impressora tem redução Z pendente (\"Z\" Pendente)"},
+    {"ecf leitura-x", "", 0, 0, true, true, Operacao<EmiteLeituraX>,
+     "imprime a leitura X, o resumo do dia sem fechar o movimento (Leitura \"X\")"},
+    {"ecf reducao-z", "", 0, 0, true, true, ReducaoZ,
+     "fecha o dia com a redução Z: a impressora só vende de novo no dia seguinte (Redução \"Z\"); pergunta antes"},
+    {"ecf horario-verao", "", 0, 0, true, true, Operacao<ProgramaHorarioVerao>,
+     "liga ou desliga o horário de verão na impressora (Horário de Verão); pergunta antes"},
     {"ecf registrar", "", 0, 0, true, true, Registrar,
      "registra a impressora em PDV_IMPFISCAL (\" Registrar IF\"); --codigo-nacional para a Sweda"},
 };

@@ -4,6 +4,7 @@
 
 #include "app/cli/comandos.h"
 #include "app/cli/falha.h"
+#include "app/cli/registros_mostrados.h"
 #include "comum/erros.h"
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
@@ -21,7 +22,11 @@ namespace {
 constexpr std::string_view kColunasSecretas[] = {"IMP_CHAVE_PRIVADA", "IMP_CODIGO_ATIVACAO"};
 constexpr const char* kSegredo = "******";
 
+}  // namespace
+
 bool EhSAT(const TRegistroImpFiscal& r) { return Aparar(r.Texto("IMP_SAT")) == "S"; }
+
+namespace {
 
 // Coluna gravada codificada pelo registro daquele equipamento (o SAT só codifica a software house)
 bool Codificada(const TRegistroImpFiscal& r, std::string_view coluna) {
@@ -31,7 +36,8 @@ bool Codificada(const TRegistroImpFiscal& r, std::string_view coluna) {
                        [&](const TColunaSoftwareHouse& c) { return c.coluna == coluna; });
 }
 
-// Valor como a janela mostra: decodificado onde o registro codificou, segredos escondidos
+}  // namespace
+
 std::string ValorMostrado(const TRegistroImpFiscal& r, std::string_view coluna) {
     const std::string texto = r.Texto(coluna);
     if (std::find(std::begin(kColunasSecretas), std::end(kColunasSecretas), coluna) != std::end(kColunasSecretas))
@@ -50,6 +56,8 @@ bool DoFiltro(const TRegistroImpFiscal& r, const TArgumentos& a) {
            (!a.estabelecimento || Aparar(r.Texto("IMP_CODIGO_ESTAB")) == *a.estabelecimento) &&
            (!a.caixa || caixa == a.caixa);
 }
+
+namespace {
 
 void Registros(TContexto& c) {
     TDM dm;
@@ -88,11 +96,12 @@ void Explicar(TContexto& c) {
     const int32_t n = static_cast<int32_t>(*codigo);
     std::optional<std::pair<std::string, std::string>> explicacao;
     QJsonObject& r = c.saida.Resultado();
-    r.insert("codigo", n);
     if (const auto fabricante = CodigoFabricanteECF(c.argumentos.fabricante)) {
         if (auto e = ConselhoECF(*fabricante, n)) explicacao.emplace(e->significado, e->conferir);
         r.insert("fabricante", Json(*fabricante));
+        r.insert("codigo", QString::number(n));
     } else if (auto e = sat::ConselhoSAT(n)) {
+        r.insert("codigo", Json(sat::CodigoSATComZeros(n)));  // como o SAT manda ("06004")
         explicacao.emplace(e->significado, e->conferir);
         r.insert("comando", Json(e->comando));
         c.saida.Texto(sat::CodigoSATComZeros(n) + " (" + e->comando + ")");

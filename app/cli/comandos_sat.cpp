@@ -157,7 +157,9 @@ void TSessaoSAT::ConsultarStatus() {
     numeroSerie = status.numeroSerie;
     v.ambiente = status.ambiente;
     c.saida.Resultado().insert("numeroSerie", Json(numeroSerie));
-    c.saida.Resultado().insert("ambiente", sat::NomesAmbienteSAT[v.ambiente == taHomologacao ? 1 : 0]);
+    const bool homologacao = v.ambiente == taHomologacao;
+    c.saida.Resultado().insert("ambiente", homologacao ? "homologacao" : "producao");
+    c.saida.Texto(homologacao ? "Ambiente: homologação (equipamento de teste)"_cp : "Ambiente: produção"_cp);
 }
 
 sat::TOrigemEmitente TSessaoSAT::Origem() const {
@@ -181,11 +183,20 @@ void TSessaoSAT::Responder(int esperado) {
     const auto& r = sat.Resposta;
     QJsonObject& resultado = c.saida.Resultado();
     resultado.insert("numeroSessao", r.numeroSessao);
-    resultado.insert("codigoDeRetorno", r.codigoDeRetorno);
+    // como o equipamento manda: cinco algarismos, em texto ("06004")
+    resultado.insert("codigoDeRetorno", Json(sat::CodigoSATComZeros(r.codigoDeRetorno)));
     resultado.insert("mensagemRetorno", Json(r.mensagemRetorno));
     const std::string resposta = sat::CodigoSATComZeros(r.codigoDeRetorno) + " - " + r.mensagemRetorno;
     if (r.codigoDeRetorno == esperado) {
         c.saida.Texto("Resposta do SAT: " + resposta);
+        return;
+    }
+    // o equipamento já estava como o comando o deixaria: com --se-necessario, está feito
+    constexpr int kJaFeito[] = {4003, 16002, 17005};
+    if (c.argumentos.seNecessario &&
+        std::find(std::begin(kJaFeito), std::end(kJaFeito), r.codigoDeRetorno) != std::end(kJaFeito)) {
+        resultado.insert("jaFeito", true);
+        c.saida.Texto("Resposta do SAT: " + resposta + " (nada a fazer: --se-necessario)");
         return;
     }
     if (r.RetornoStr.empty()) throw EFalhaComando(TCodigoSaida::SemResposta, "O SAT não respondeu ao comando."_cp);
@@ -244,6 +255,11 @@ void Ativar(TContexto& c) {
     s.PrepararEmitente();
     if (!sat::AtivarPainelSAT(s.sat, c.operador, s.v, {})) throw EFalhaComando(TCodigoSaida::NaoConcluido, "");
     s.Responder(4000);
+    // o equipamento de homologação é ativado com o CNPJ de teste do fabricante, não o da loja
+    c.saida.Resultado().insert("cnpj", Json(s.v.emitCNPJ));
+    if (s.v.ambiente == taHomologacao)
+        c.saida.Texto("SAT de homologação: ativado com o CNPJ de teste "_cp + s.v.emitCNPJ +
+                      ", não com o do estabelecimento."_cp);
 }
 
 void Associar(TContexto& c) {
@@ -382,16 +398,22 @@ void VendaTeste(TContexto& c) {
     if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
 }
 
+// A venda dada na linha de comando ou, sem ela, a última gravada na pasta de vendas
+fs::path VendaEscolhida(TSessaoSAT& s) {
+    const fs::path pastaVendas = s.sat.ConfigArquivos.PastaCFeVenda();
+    const auto venda = s.c.parametros.empty() ? UltimaVendaGravada(pastaVendas)
+                                              : std::optional<fs::path>(s.c.parametros[0]);
+    if (!venda)
+        throw EFalhaComando(
+            TCodigoSaida::Argumentos,
+            "Nenhuma venda gravada em "_cp + Utf8ParaCp1252(pastaVendas.string()) + ": informe o XML da venda.");
+    return *venda;
+}
+
 void Cancelar(TContexto& c) {
     TSessaoSAT s(c);
     s.Inicializar();
-    const fs::path pastaVendas = s.sat.ConfigArquivos.PastaCFeVenda();
-    const auto venda = c.parametros.empty() ? UltimaVendaGravada(pastaVendas)
-                                            : std::optional<fs::path>(c.parametros[0]);
-    if (!venda)
-        throw EFalhaComando(TCodigoSaida::Argumentos, "Nenhuma venda gravada em "_cp +
-                                                          Utf8ParaCp1252(pastaVendas.string()) +
-                                                          ": informe o XML da venda a cancelar.");
+    const auto venda = std::optional<fs::path>(VendaEscolhida(s));
     ConferirVenda(venda->string());
     const std::string pedido = sat::GerarCancelamentoSAT(s.sat, venda->string());
     s.sat.CancelarUltimaVenda(s.sat.CFeCanc.infCFe.chCanc, pedido);
@@ -399,6 +421,18 @@ void Cancelar(TContexto& c) {
     c.saida.Resultado().insert("venda", QString::fromStdString(venda->string()));
     MostrarDocumento(c, "Cancelamento", s.sat.CFeCanc.infCFe.ID, s.sat.CFeCanc.NomeArquivoAtual);
     if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoCancelamento);
+}
+
+// "Testar Impressão": o extrato de um CF-e autorizado gravado, sem comando ao equipamento
+void TestarImpressao(TContexto& c) {
+    TSessaoSAT s(c);
+    sat::AplicarConfiguracaoSAT(s.v, s.sat);
+    const std::string venda = VendaEscolhida(s).string();
+    s.sat.CFe.InterpretarXML(LerArquivoDado(
+        venda, [](const std::string& nome) { return cfe::LerDocumentoCompleto(nome, cfe::TTipoDocumento::CFe); }));
+    s.sat.CFe.NomeArquivoAtual = venda;
+    c.saida.Resultado().insert("venda", QString::fromStdString(venda));
+    s.Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
 }
 
 void Registrar(TContexto& c) {
@@ -411,28 +445,36 @@ void Registrar(TContexto& c) {
     resultado.insert("registrado", true);
     resultado.insert("empresa", Json(s.dm.CodigoEmpresa));
     resultado.insert("estabelecimento", Json(s.dm.CodigoEstabelecimento));
-    resultado.insert("caixa", s.v.numeroCaixa);
+    resultado.insert("caixa", QString::number(s.v.numeroCaixa));  // texto, como em registros
 }
 
 constexpr TComando kComandos[] = {
-    {"sat status", "", 0, 0, false, true, Status, "status operacional (\"Consultar Número de Série\")"},
-    {"sat consultar", "", 0, 0, false, true, ComandoSimples<&sat::TQuirSAT::ConsultarSAT, 8000>, "ConsultarSAT"},
+    {"sat status", "", 0, 0, false, true, Status,
+     "mostra a série, o ambiente e o estado do SAT (\"Consultar Número de Série\")"},
+    {"sat consultar", "", 0, 0, false, true, ComandoSimples<&sat::TQuirSAT::ConsultarSAT, 8000>,
+     "pergunta ao SAT se ele está em operação (ConsultarSAT)"},
     {"sat sessao", "N", 1, 1, false, true, Sessao, "consulta a sessão N (grava a venda ou o cancelamento dela)"},
     {"sat logs", "", 0, 0, false, true, Logs, "extrai o log do equipamento para o arquivo de log da seção [SAT]"},
     {"sat rede ler", "", 0, 0, false, true, RedeLer, "mostra o XML de rede da seção [Rede] (senhas como ******)"},
     {"sat ativar", "", 0, 0, true, true, Ativar, "ativa o SAT com o CNPJ e a UF do estabelecimento"},
-    {"sat associar", "", 0, 0, true, true, Associar, "vincula a assinatura da software house"},
-    {"sat bloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::BloquearSAT, 16000>, "BloquearSAT"},
-    {"sat desbloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::DesbloquearSAT, 17000>, "DesbloquearSAT"},
+    {"sat associar", "", 0, 0, true, true, Associar,
+     "vincula ao SAT a assinatura da software house (\"Associar Assinatura\")"},
+    {"sat bloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::BloquearSAT, 16000>,
+     "bloqueia o SAT: ele para de emitir cupons até ser desbloqueado (BloquearSAT)"},
+    {"sat desbloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::DesbloquearSAT, 17000>,
+     "devolve o SAT bloqueado à emissão de cupons (DesbloquearSAT)"},
     {"sat trocar-codigo", "", 0, 0, true, true, TrocarCodigo,
      "troca o código de ativação (--codigo-atual, --tipo-codigo, --codigo-novo); grava o PDV.INI"},
     {"sat rede configurar", "[ARQ]", 0, 1, true, true, RedeConfigurar,
      "envia a rede do arquivo XML ARQ ou, sem ele, a da seção [Rede]"},
-    {"sat fim-a-fim", "", 0, 0, true, true, FimAFim, "teste fim a fim com a venda de teste"},
+    {"sat fim-a-fim", "", 0, 0, true, true, FimAFim,
+     "manda a venda de teste ao SAT sem gerar cupom, para provar a comunicação (teste fim a fim)"},
     {"sat venda-teste", "", 0, 0, true, true, VendaTeste,
      "gera e envia a venda de teste; --imprimir imprime o extrato"},
     {"sat cancelar", "[ARQ]", 0, 1, true, true, Cancelar,
      "cancela a venda do XML ARQ ou, sem ele, a última gravada; --imprimir imprime o extrato"},
+    {"sat testar-impressao", "[ARQ]", 0, 1, false, true, TestarImpressao,
+     "imprime o extrato do CF-e do XML ARQ ou, sem ele, da última venda gravada (\"Testar Impressão\")"},
     {"sat registrar", "", 0, 0, true, true, Registrar, "registra o SAT em PDV_IMPFISCAL (\"Registrar SAT\")"},
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/cli/falha.h"
+#include "comum/arquivo.h"
 #include "comum/caminhos.h"
 #include "comum/ini.h"
 #include "comum/instalacao.h"
@@ -24,6 +25,28 @@ std::vector<std::string> ConferirEstacao() {
     if (!Instalacao().erroArquivo.empty())
         avisos.push_back(Instalacao().erroArquivo + " Valem os valores de fábrica."_cp);
     return avisos;
+}
+
+namespace {
+
+constexpr std::size_t kLimitePdvIni = 4 * 1024 * 1024;
+
+std::filesystem::path ArquivoPdvIni() { return PastaPrograma() / "PDV.INI"; }
+
+std::optional<std::string> ConteudoPdvIni() {
+    try {
+        return LerArquivoLimitado(ArquivoPdvIni(), kLimitePdvIni);
+    } catch (const std::exception&) {
+        return std::nullopt;  // ilegível: ele não é gravado (ConferirEstacao avisa)
+    }
+}
+
+}  // namespace
+
+TPdvIniGuardado::TPdvIniGuardado() : conteudo_(ConteudoPdvIni()) {}
+
+void TPdvIniGuardado::Devolver() const {
+    if (conteudo_ && ConteudoPdvIni() != conteudo_) GravarArquivoInteiro(ArquivoPdvIni(), *conteudo_);
 }
 
 TEstacaoBanco AbrirBanco(TDM& dm, TOperador& operador, char modo, const TEscolhaEstacao& escolha) {

@@ -23,6 +23,18 @@ struct TEscolhaEstacao {
     std::optional<std::string> estabelecimento;
 };
 
+// O "PDV.INI" como está antes de um comando que grava, para ele voltar assim quando o comando para
+// por falta de resposta (as rotinas da janela gravam as seções do equipamento antes de perguntar)
+class TPdvIniGuardado {
+public:
+    TPdvIniGuardado();
+    // Devolve o conteúdo de antes, se mudou; falha ao gravar lança EErroArquivo
+    void Devolver() const;
+
+private:
+    std::optional<std::string> conteudo_;
+};
+
 // Empresa e estabelecimento escolhidos e os textos que as listas mostram
 struct TEstacaoBanco {
     std::optional<int64_t> empresa;

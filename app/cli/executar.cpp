@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "comum/erros.h"
+#include "app/cli/ajuda.h"
 #include "app/cli/argumentos.h"
 #include "app/cli/comandos.h"
 #include "app/cli/estacao.h"
@@ -22,40 +23,27 @@ namespace {
 
 constexpr const char* kPrograma = "registro-impressoras-fiscais-cli";
 
-const char* const kSaidas =
-    "Códigos de saída:\n"
-    "  0 concluído; 1 argumentos inválidos, pergunta sem resposta ou código desconhecido;\n"
-    "  2 credencial de suporte ausente ou recusada; 3 pasta sem PDV.INI; 4 banco do PDV indisponível\n"
-    "  ou com erro; 5 equipamento ou biblioteca sem resposta; 6 o equipamento recusou (código de erro);\n"
-    "  7 não concluído (verificação reprovada, \"Não\" do operador); 8 prazo esgotado;\n"
-    "  9 interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s).\n";
-
 std::vector<const TComando*> Comandos() {
     std::vector<const TComando*> todos;
-    for (const auto grupo : {ComandosSAT(), ComandosECF(), ComandosGerais()})
+    for (const auto grupo :
+         {ComandosSAT(), ComandosECF(), ComandosProgramacaoECF(), ComandosBanco(), ComandosPdvIni(), ComandosGerais()})
         for (const TComando& c : grupo) todos.push_back(&c);
     return todos;
 }
 
-void Ajuda(std::ostream& saida) {
-    saida << "Uso: " << kPrograma << " [opções] COMANDO [parâmetros]\n\n"
-          << "Roda as rotinas da janela do Registro das Impressoras Fiscais sobre o PDV.INI, o banco e os\n"
-          << "equipamentos da estação. Comandos marcados com * gravam e pedem a credencial de suporte.\n\n"
-          << "Comandos:\n";
-    for (const TComando* c : Comandos())
-        saida << "  " << (c->grava ? "* " : "  ") << c->nome << (c->uso.empty() ? "" : " ") << c->uso << "\n      "
-              << c->descricao << "\n";
-    saida << "\n" << AjudaOpcoes() << "\n" << kSaidas;
-}
-
 // O comando de nome mais longo que começa as palavras; os parâmetros são as que sobram
-std::pair<const TComando*, std::vector<std::string>> Escolher(const std::vector<std::string>& palavras) {
+std::pair<const TComando*, std::vector<std::string>> Escolhido(const std::vector<std::string>& palavras) {
     for (std::size_t n = std::min<std::size_t>(palavras.size(), 3); n > 0; --n) {
         std::string nome;
         for (std::size_t i = 0; i < n; ++i) nome += (i ? " " : "") + palavras[i];
         for (const TComando* c : Comandos())
             if (c->nome == nome) return {c, {palavras.begin() + static_cast<std::ptrdiff_t>(n), palavras.end()}};
     }
+    return {nullptr, {}};
+}
+
+std::pair<const TComando*, std::vector<std::string>> Escolher(const std::vector<std::string>& palavras) {
+    if (auto escolhido = Escolhido(palavras); escolhido.first) return escolhido;
     std::string digitado;
     for (const std::string& p : palavras) digitado += (digitado.empty() ? "" : " ") + p;
     throw EFalhaComando(TCodigoSaida::Argumentos,
@@ -112,20 +100,33 @@ int Rodar(const TComando& comando, std::vector<std::string> parametros, TArgumen
     Responder(operador, a);
     TCodigoSaida codigo = TCodigoSaida::Concluido;
     std::string erro;
+    std::optional<TPdvIniGuardado> pdvIni;
     try {
         if (comando.estacao)
             for (const std::string& aviso : ConferirEstacao()) saida.Aviso(aviso);
+        if (comando.grava && comando.estacao) pdvIni.emplace();
         if (comando.grava) ConferirCredencial(a, operador, entrada, erros);
         LerCodigo(a.codigoAtual, "--codigo-atual", "QUIR_CODIGO_ATUAL", entrada, erros);
         LerCodigo(a.codigoNovo, "--codigo-novo", "QUIR_CODIGO_NOVO", entrada, erros);
         for (std::string& p : parametros) p = DoTerminal(p);
-        TContexto contexto{a, std::move(parametros), operador, saida};
+        TContexto contexto{a, std::move(parametros), operador, saida, &entrada, &erros};
         comando.executar(contexto);
         if (operador.FaltouResposta()) throw EFalhaComando(TCodigoSaida::Argumentos, "");
     } catch (const std::exception& e) {
         codigo = operador.FaltouResposta() ? TCodigoSaida::Argumentos : CodigoDoErro(e);
         erro = TextoComDetalhe(e);
+        // "Não" à confirmação final: a rotina parou sem fazer nada, e o técnico é avisado disso
+        const auto& respostas = operador.RespostasDadas();
+        if (erro.empty() && codigo == TCodigoSaida::NaoConcluido && !respostas.empty() && !respostas.back())
+            erro = OperacaoNaoConfirmada().what();
         if (erro.empty() && saida.EmJson()) erro = saida.UltimaMensagem();
+    }
+    if (pdvIni && operador.FaltouResposta()) {
+        try {
+            pdvIni->Devolver();
+        } catch (const std::exception& e) {
+            erro += "\r\n" + TextoComDetalhe(e);
+        }
     }
     vigia.CederAoPedidoDeFim();
     saida.Concluir(codigo, erro);
@@ -141,10 +142,17 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
     std::vector<std::string> parametros;
     try {
         a = LerArgumentos(argumentos);
-        if (a.ajuda || a.palavras.empty()) {
-            Ajuda(a.ajuda ? saida : erros);
+        if (a.versao) {
+            saida << Versao() << std::endl;
+            return static_cast<int>(TCodigoSaida::Concluido);
+        }
+        if (a.palavras.empty()) {
+            AjudaGeral(a.ajuda ? saida : erros, Comandos());
             return static_cast<int>(a.ajuda ? TCodigoSaida::Concluido : TCodigoSaida::Argumentos);
         }
+        // "COMANDO --help", ou só o grupo ("sat", "ecf"): a ajuda dele ou a lista dos seus comandos
+        if ((a.ajuda || !Escolhido(a.palavras).first) && AjudaDasPalavras(saida, a.palavras, Comandos()))
+            return static_cast<int>(TCodigoSaida::Concluido);
         std::tie(comando, parametros) = Escolher(a.palavras);
         if (static_cast<int>(parametros.size()) < comando->minimo ||
             static_cast<int>(parametros.size()) > comando->maximo)

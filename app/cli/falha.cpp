@@ -1,6 +1,7 @@
 #include "app/cli/falha.h"
 
 #include "comum/erros.h"
+#include "comum/paginacodigo.h"
 #include "db/firebird.h"
 #include "ecf/biblioteca_ecf.h"
 #include "printing/device.h"
@@ -8,6 +9,10 @@
 #include "sat/erro.h"
 
 namespace quir::cli {
+
+EFalhaComando OperacaoNaoConfirmada() {
+    return EFalhaComando(TCodigoSaida::NaoConcluido, "Operação não confirmada: nada foi feito."_cp);
+}
 
 TCodigoSaida CodigoDoErro(const std::exception& erro) {
     if (const auto* falha = dynamic_cast<const EFalhaComando*>(&erro)) return falha->Codigo();

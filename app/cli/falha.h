@@ -36,6 +36,9 @@ public:
     explicit ERespostaNecessaria(const std::string& mensagem) : std::runtime_error(mensagem) {}
 };
 
+// "Não" do técnico à confirmação final: "Operação não confirmada: nada foi feito." (NaoConcluido)
+EFalhaComando OperacaoNaoConfirmada();
+
 // Código de saída de um erro que chegou ao topo, pelo tipo dele
 TCodigoSaida CodigoDoErro(const std::exception& erro);
 

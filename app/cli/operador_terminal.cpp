@@ -1,5 +1,6 @@
 #include "app/cli/operador_terminal.h"
 
+#include <exception>
 #include <istream>
 #include <ostream>
 
@@ -28,7 +29,7 @@ void TProgresso::Animar() {
     while (!sinal_.wait_for(trava, std::chrono::seconds(1), [this] { return parar_; })) terminal_ << '.' << std::flush;
 }
 
-void TProgresso::Parar() {
+void TProgresso::Parar(bool falhou) {
     if (!ativo_) return;
     {
         const std::lock_guard trava(trava_);
@@ -38,7 +39,8 @@ void TProgresso::Parar() {
     if (linha_.joinable()) linha_.join();
     const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio_)
                               .count();
-    terminal_ << " concluído em " << segundos << " s" << std::endl;
+    // o fim da espera não diz se o passo deu certo: isso é a resposta que vem depois
+    terminal_ << (falhou ? " falhou após " : " terminou em ") << segundos << " s" << std::endl;
     ativo_ = false;
 }
 
@@ -56,8 +58,13 @@ void TOperadorTerminal::SemResposta(std::string_view texto) {
                               "\": responda no terminal ou use --sim, --nao, --respostas ou a opção do comando."_cp);
 }
 
-std::optional<std::string> TOperadorTerminal::Digitado(const std::string& convite) {
+std::optional<std::string> TOperadorTerminal::Digitado(const std::string& convite, bool semEco) {
     terminal_ << ParaTerminal(convite) << std::flush;
+    if (semEco) {
+        const auto linha = LerLinhaSemEco(entrada_);
+        terminal_ << std::endl;
+        return linha ? std::optional<std::string>(DoTerminal(*linha)) : std::nullopt;
+    }
     std::string linha;
     if (!std::getline(entrada_, linha)) {
         terminal_ << std::endl;
@@ -92,15 +99,18 @@ bool TOperadorTerminal::Pergunta(std::string_view texto, std::string_view titulo
 }
 
 std::optional<std::string> TOperadorTerminal::Dialogo(std::deque<std::string>& dadas, const std::string& convite,
-                                                      std::string_view padrao, std::string_view rotulo) {
+                                                      std::string_view padrao, std::string_view rotulo, bool semEco) {
     if (!dadas.empty()) {
         std::string resposta = dadas.front();
         dadas.pop_front();
         return resposta;
     }
     if (!interativo_) SemResposta(rotulo);
-    const std::string sugestao = padrao.empty() ? std::string() : " [" + std::string(padrao) + "]";
-    const auto linha = Digitado(convite + sugestao + ": ");
+    // o padrão de um segredo também não aparece
+    const std::string sugestao = padrao.empty() ? std::string()
+                                 : semEco       ? std::string(" [Enter: o atual]")
+                                                : " [" + std::string(padrao) + "]";
+    const auto linha = Digitado(convite + sugestao + ": ", semEco);
     if (linha && linha->empty()) return std::string(padrao);
     return linha;
 }
@@ -108,6 +118,11 @@ std::optional<std::string> TOperadorTerminal::Dialogo(std::deque<std::string>& d
 std::optional<std::string> TOperadorTerminal::Entrada(std::string_view titulo, std::string_view rotulo,
                                                       std::string_view padrao) {
     return Dialogo(Respostas.entradas, std::string(titulo) + " - " + std::string(rotulo), padrao, rotulo);
+}
+
+std::optional<std::string> TOperadorTerminal::EntradaSecreta(std::string_view titulo, std::string_view rotulo,
+                                                             std::string_view padrao) {
+    return Dialogo(Respostas.entradas, std::string(titulo) + " - " + std::string(rotulo), padrao, rotulo, true);
 }
 
 // Linha vazia sem nome sugerido cancela o diálogo
@@ -130,7 +145,7 @@ std::optional<std::string> TOperadorTerminal::SalvarArquivo(std::string_view tit
 void TOperadorTerminal::CursorEspera(bool ligado) {
     esperas_ += ligado ? 1 : -1;
     if (ligado && esperas_ == 1) progresso_.Iniciar(RotuloEspera);
-    if (!ligado && esperas_ == 0) progresso_.Parar();
+    if (!ligado && esperas_ == 0) progresso_.Parar(std::uncaught_exceptions() > 0);
 }
 
 }  // namespace quir::cli

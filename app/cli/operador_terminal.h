@@ -28,7 +28,8 @@ public:
     TProgresso& operator=(const TProgresso&) = delete;
 
     void Iniciar(const std::string& rotulo);
-    void Parar();
+    // `falhou`: a espera acabou num erro
+    void Parar(bool falhou = false);
 
 private:
     void Animar();
@@ -69,6 +70,9 @@ public:
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
     std::optional<std::string> Entrada(std::string_view titulo, std::string_view rotulo,
                                        std::string_view padrao) override;
+    // O que se digita não aparece na tela (códigos de ativação), como a credencial
+    std::optional<std::string> EntradaSecreta(std::string_view titulo, std::string_view rotulo,
+                                              std::string_view padrao) override;
     std::optional<std::string> AbrirArquivo(std::string_view titulo, std::string_view filtro,
                                             std::string_view pastaInicial) override;
     std::optional<std::string> SalvarArquivo(std::string_view titulo, std::string_view filtro,
@@ -78,10 +82,10 @@ public:
 
 private:
     // Linha digitada depois do convite (CP1252); nullopt no fim da entrada
-    std::optional<std::string> Digitado(const std::string& convite);
+    std::optional<std::string> Digitado(const std::string& convite, bool semEco = false);
     // Resposta dada na linha de comando, senão digitada (linha vazia: o padrão)
     std::optional<std::string> Dialogo(std::deque<std::string>& dadas, const std::string& convite,
-                                       std::string_view padrao, std::string_view rotulo);
+                                       std::string_view padrao, std::string_view rotulo, bool semEco = false);
     std::optional<std::string> Arquivo(std::string_view titulo, std::string_view sugestao);
     [[noreturn]] void SemResposta(std::string_view texto);
 

@@ -70,7 +70,9 @@ TEST_F(PaginaSAT, CaixaDaLinhaDoLogDizOQueFazer) {
              Clicar(Sat().btn_Inicializar);
              Sat().edt_NomeDLL->setText(QUIR_BIBLIOTECA_SAT);
          },
-         "EQuirSATErro - Arquivo não encontrado: "_cp + semBiblioteca,
+         // com o lugar em que ela foi procurada nesta máquina
+         "EQuirSATErro - Arquivo não encontrado: "_cp + semBiblioteca + " (procurado nesta máquina em "_cp +
+             semBiblioteca + ", libbemasat.so e bemasat.so na mesma pasta)",
          "A biblioteca do SAT não foi encontrada: confira o fabricante marcado e o \"Nome da DLL\" na página "
          "\"Dados do SAT CFe\"."_cp},
         {"Inicializado", [this] { Clicar(Sat().btn_Inicializar); }, "QuirSAT.Inicializado",

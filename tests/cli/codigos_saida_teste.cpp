@@ -53,6 +53,10 @@ const TCaso kCasos[] = {
     {"BibliotecaDoSATAusente",
      [](TesteCLI& t) { Estacao(t).PdvIniPublico("SAT", "NomeDLL", "C:\\Quir\\Pdv\\naoexiste.dll"); },
      {"--json", "sat", "status"}, 5, "naoexiste.dll"},
+    // e diz onde a procurou nesta máquina
+    {"BibliotecaDoSATAusenteDizOndeProcurou",
+     [](TesteCLI& t) { Estacao(t).PdvIniPublico("SAT", "NomeDLL", "C:\\Quir\\Pdv\\naoexiste.dll"); },
+     {"--json", "sat", "status"}, 5, "C/Quir/Pdv/naoexiste.dll, libnaoexiste.so e naoexiste.so"},
     {"SATNaoResponde", [](TesteCLI& t) { Estacao(t).PdvIniPublico("SAT", "NomeDLL", QUIR_BIBLIOTECA_SAT_MUDA); },
      {"--json", "--prazo", "2", "sat", "status"}, 8, "prazo de 2 s esgotado"},
     {"SATRecusa", Nada, {"--json", "CREDENCIAL", "sat", "desbloquear"}, 6, "CodigoAtivacao"},
@@ -64,6 +68,9 @@ const TCaso kCasos[] = {
      "Estabelecimento 02 não é da empresa 2"},
     {"PerguntaSemResposta", Nada, {"--json", "CREDENCIAL", "ecf", "reducao-z"}, 1, "Sem resposta para"},
     {"RespostaNao", Nada, {"--json", "CREDENCIAL", "--nao", "ecf", "reducao-z"}, 7, "nada foi feito"},
+    // "Não" à confirmação final do registro diz o mesmo que nas operações
+    {"RegistroNao", Nada, {"--json", "CREDENCIAL", "--respostas", "n,n", "sat", "registrar"}, 7,
+     "Operação não confirmada: nada foi feito."},
     {"ImpressoraDesligada", [](TesteCLI& t) { Estacao(t).EmuladorECF("Falhas", "Todas", "-6"); },
      {"--json", "ecf", "ler"}, 5, "Impressora Fiscal Desligada ou Desconectada!"},
     {"LeituraXRecusada",

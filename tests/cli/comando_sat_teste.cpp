@@ -22,7 +22,9 @@ protected:
         const TExecucao r = Rodar(QStringList{"--json"} + argumentos);
         EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
         EXPECT_TRUE(r.json.value("sucesso").toBool()) << r.saida;
-        EXPECT_EQ(r.Resultado().value("codigoDeRetorno").toInt(), retorno) << r.saida;
+        // o código como o equipamento manda, em texto de cinco algarismos
+        EXPECT_EQ(r.Resultado().value("codigoDeRetorno").toString(), QString("%1").arg(retorno, 5, 10, QChar('0')))
+            << r.saida;
         return r.Resultado();
     }
 };
@@ -48,7 +50,7 @@ TEST_F(CaminhoSAT, DoStatusAoCancelamento) {
 
     const QJsonObject status = Comando({"sat", "status"}, 10000);
     EXPECT_EQ(status.value("status").toObject().value("NSERIE").toString(), "900009237");
-    EXPECT_EQ(status.value("ambiente").toString(), "taHomologacao");
+    EXPECT_EQ(status.value("ambiente").toString(), "homologacao");
 
     Comando({Credencial(), "sat", "ativar"}, 4000);
     Comando({Credencial(), "sat", "associar"}, 13000);

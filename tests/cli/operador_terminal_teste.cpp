@@ -100,8 +100,21 @@ TEST(OperadorTerminal, EsperaLongaMostraOProgressoUmaVez) {
     t.operador.CursorEspera(false);
     EXPECT_EQ(t.tela.str(), "Redução Z em andamento...");
     t.operador.CursorEspera(false);
-    EXPECT_EQ(t.tela.str().rfind("Redução Z em andamento... concluído em ", 0), 0u) << t.tela.str();
+    EXPECT_EQ(t.tela.str().rfind("Redução Z em andamento... terminou em ", 0), 0u) << t.tela.str();
     EXPECT_EQ(t.tela.str().back(), '\n');
+}
+
+// A espera que acaba num erro nunca diz "concluído"
+TEST(OperadorTerminal, EsperaQueFalhaNaoDizConcluido) {
+    TTerminal t("", false);
+    t.operador.RotuloEspera = "Lendo a impressora fiscal";
+    try {
+        const TCursorEspera espera(t.operador);
+        throw std::runtime_error("sem resposta");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(t.tela.str().find("concluído"), std::string::npos) << t.tela.str();
+    EXPECT_EQ(t.tela.str().rfind("Lendo a impressora fiscal... falhou após ", 0), 0u) << t.tela.str();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ abrir_ate_pergunta "$PDV/RegistroImpressorasFiscais"
 for CLI in "$PDV/registro-impressoras-fiscais-cli" "$PREFIXO/bin/registro-impressoras-fiscais-cli --pasta $PDV"; do
   $CLI --prazo 120 --json sat status >"$TMP/status.json" ||
     { cat "$TMP/status.json"; falha "$CLI sat status na demonstração falhou"; }
-  grep -q '"codigoDeRetorno": 10000' "$TMP/status.json" || falha "$CLI sat status não devolveu 10000"
+  grep -q '"codigoDeRetorno": "10000"' "$TMP/status.json" || falha "$CLI sat status não devolveu 10000"
   $CLI --prazo 120 --json registros >"$TMP/registros.json" ||
     { cat "$TMP/registros.json"; falha "$CLI registros na demonstração falhou"; }
 done

@@ -1,0 +1,51 @@
+// A ajuda num terminal de 80 colunas: a geral, a de um comando, a lista de um grupo e a versão
+#include <QStringList>
+
+#include "tests/cli/estacao_cli.h"
+
+namespace quir::teste {
+namespace {
+
+class Ajuda : public TesteCLI {};
+
+// Nenhuma linha passa de 80 colunas e nenhuma palavra é cortada ao meio
+void CabeEm80Colunas(const std::string& texto) {
+    for (const QString& linha : QString::fromStdString(texto).split('\n')) {
+        EXPECT_LE(linha.size(), 80) << linha.toStdString();
+        EXPECT_FALSE(linha.endsWith('-') && !linha.endsWith(" -")) << linha.toStdString();
+    }
+}
+
+TEST_F(Ajuda, GeralCabeNoTerminalEListaOsComandos) {
+    const TExecucao r = Rodar({"--help"});
+    ASSERT_EQ(r.codigo, 0);
+    CabeEm80Colunas(r.saida);
+    for (const char* comando : {"ecf aliquota", "ecf formas-pagamento", "registros excluir", "zerar-versao-bd",
+                                "pdvini ver", "pdvini definir", "sat testar-impressao"})
+        EXPECT_NE(r.saida.find(comando), std::string::npos) << comando;
+}
+
+TEST_F(Ajuda, DoComandoDoGrupoEVersao) {
+    const TExecucao comando = Rodar({"ecf", "aliquota", "--help"});
+    ASSERT_EQ(comando.codigo, 0) << comando.erros;
+    CabeEm80Colunas(comando.saida);
+    EXPECT_NE(comando.saida.find("ecf aliquota VALOR [icms|iss]"), std::string::npos) << comando.saida;
+    EXPECT_EQ(comando.saida.find("sat status"), std::string::npos) << comando.saida;
+
+    for (const QStringList& grupo : {QStringList{"sat"}, QStringList{"sat", "--help"}}) {
+        const TExecucao r = Rodar(grupo);
+        EXPECT_EQ(r.codigo, 0) << r.erros;
+        CabeEm80Colunas(r.saida);
+        EXPECT_NE(r.saida.find("sat ativar"), std::string::npos) << r.saida;
+        EXPECT_EQ(r.saida.find("ecf ler"), std::string::npos) << r.saida;
+    }
+    const TExecucao ecf = Rodar({"ecf"});
+    EXPECT_NE(ecf.saida.find("ecf reducao-z"), std::string::npos) << ecf.saida;
+
+    const TExecucao versao = Rodar({"--version"});
+    EXPECT_EQ(versao.codigo, 0);
+    EXPECT_EQ(versao.saida.rfind("registro-impressoras-fiscais-cli ", 0), 0u) << versao.saida;
+}
+
+}  // namespace
+}  // namespace quir::teste
