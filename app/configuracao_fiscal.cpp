@@ -339,7 +339,10 @@ void Tfrm_ConfiguracaoImpressoraFiscal::LigaPaginaSAT() {
     testarVenda_ = new TPaginaTestarVenda(*sat_, *paginaSAT_, operador_, this);
     PreencherSAT = [this] {
         paginaSAT_->PreencherListas();
-        paginaSAT_->Executar([this] { paginaSAT_->btn_LerClick(); });
+        paginaSAT_->Executar([this] {
+            paginaSAT_->MarcarFabricanteGravado();
+            paginaSAT_->btn_LerClick();
+        });
     };
     GravarPdvIni = [this] {
         if (paginaSAT_->PdvIniLido()) paginaSAT_->btn_SalvarClick();

@@ -240,7 +240,11 @@ void TPaginaECFJanela::btn_ConsultarAliquotaClick() {
     ExecutaMostrandoErro(operador_, [this] { ConsultaAliquotasECF(); });
 }
 
-void TPaginaECFJanela::btn_HrVeraoClick() { Opera(ProgramaHorarioVerao, "Horário de verão programado na impressora."); }
+// O mesmo comando programa e desprograma: a confirmação não diz um sentido que a impressora não deu
+void TPaginaECFJanela::btn_HrVeraoClick() {
+    Opera(ProgramaHorarioVerao,
+          "Horário de verão alterado na impressora (o mesmo comando programa e desprograma: confira na Leitura X).");
+}
 
 void TPaginaECFJanela::btn_LeituraXClick() { Opera(EmiteLeituraX, "Leitura \"X\" emitida."); }
 

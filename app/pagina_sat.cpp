@@ -235,6 +235,11 @@ TFabricanteSAT TPaginaSATJanela::Fabricante() const {
         .value_or(TFabricanteSAT::Nenhum);
 }
 
+void TPaginaSATJanela::MarcarFabricanteGravado() {
+    const bool daruma = sat::FabricanteSATGravado(ArquivoPdvIni()) == TFabricanteSAT::Daruma;
+    (daruma ? principal_.rb_SAT_Daruma : principal_.rb_SAT_Bematech)->setChecked(true);
+}
+
 void TPaginaSATJanela::LigarEventos() {
     sat::LigarChavesSAT(
         sat_, operador_, [this] { return Texto(ui_.edt_CodigoAtivacao); },

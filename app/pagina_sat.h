@@ -81,6 +81,8 @@ public:
     // Valores das páginas como os controles mostram agora
     sat::TValoresPaginaSAT Valores() const { return Coletar(); }
     sat::TFabricanteSAT Fabricante() const;
+    // Marca o rádio do fabricante com que a estação foi gravada (ao abrir no modo SAT)
+    void MarcarFabricanteGravado();
 
     // Textos da janela compartilhados com o registro
     std::string NumeroSerieSAT;

@@ -93,6 +93,9 @@ void TPaginaTestarVenda::btn_GerarVendaClick() {
 }
 
 void TPaginaTestarVenda::btn_EnviarVendaClick() {
+    if (!operador_.Pergunta("Confirma o Envio da Venda ao SAT ? Autorizada, a venda é um CF-e emitido."_cp,
+                            "Confirmação"_cp))
+        return;
     if (ui_.mVendaEnviar->toPlainText().isEmpty()) btn_GerarVendaClick();
     ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
     sat_.EnviarDadosVenda(TextoXML(*ui_.mVendaEnviar));
@@ -141,6 +144,10 @@ void TPaginaTestarVenda::btn_GerarCancelamentoClick() {
 }
 
 void TPaginaTestarVenda::btn_EnviarCancelamentoClick() {
+    if (!operador_.Pergunta(
+            "Confirma o Cancelamento da Venda no SAT ? Cancelada, a venda não pode ser restabelecida."_cp,
+            "Confirmação"_cp))
+        return;
     ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
     if (!ui_.mCancelamentoEnviar->toPlainText().isEmpty()) {
         const std::string dados = TextoXML(*ui_.mCancelamentoEnviar);

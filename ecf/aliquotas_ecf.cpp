@@ -23,7 +23,13 @@ void AvisaAliquotaProgramada(TOperador& operador, bool programada) {
 void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const char* funcao, const std::string& valor, bool iss) {
     int32_t flagISS = iss ? 1 : 0;
     ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcao, valor.c_str(), flagISS);
-    AvisaAliquotaProgramada(ecf.Operador(), ecf.Dados().Retorno == 1);
+    const bool programada = ecf.Dados().Retorno == 1;
+    AvisaAliquotaProgramada(ecf.Operador(), programada);
+    if (programada) return;
+    // a causa da recusa vem junto, e não na leitura seguinte; o retorno que fica é o da programação
+    const int32_t retorno = ecf.Dados().Retorno;
+    ecf.TrataRetornoECF(funcao);
+    ecf.Dados().Retorno = retorno;
 }
 
 void TGradeAliquotas::Reiniciar() { Linhas = {{"Indice", "Alíquota"_cp}, {}}; }

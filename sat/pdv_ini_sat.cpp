@@ -5,6 +5,7 @@
 #include "comum/instalacao.h"
 #include "comum/ini.h"
 #include "comum/numeros.h"
+#include "comum/paginacodigo.h"
 #include "comum/texto.h"
 
 #include <algorithm>
@@ -160,6 +161,11 @@ std::string NomeDLLFabricanteSAT(TFabricanteSAT fabricante) {
 
 std::string SiteFabricanteSAT(TFabricanteSAT fabricante) {
     return fabricante == TFabricanteSAT::Daruma ? Instalacao().siteDaruma : Instalacao().siteBematech;
+}
+
+TFabricanteSAT FabricanteSATGravado(const std::filesystem::path& pdvIni) {
+    const std::string codigo = TArquivoIni(pdvIni).LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "BE");
+    return MaiusculasAnsi(Aparar(codigo)) == "DA" ? TFabricanteSAT::Daruma : TFabricanteSAT::Bematech;
 }
 
 double LerVersaoDadosEnt(const std::string& texto) {

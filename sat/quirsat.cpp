@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cfe/conferencia.h"
+#include "cfe/leitor.h"
 #include "cfe/xml_util.h"
 #include "comum/arquivo.h"
 #include "comum/caminhos.h"
@@ -45,6 +46,15 @@ bool MesmoDocumento(const std::string& arquivo, const std::string& conteudo) {
     } catch (const EErroArquivo&) {
         return false;
     }
+}
+
+// CNPJ do emitente do documento que vai ao equipamento: a pasta do enviado é a dele, nunca a
+// do último CF-e carregado na memória (que pode ser outro, aberto só para imprimir)
+std::string CNPJDoEnviado(const std::string& dados) {
+    TLeitor leitor;
+    leitor.SetArquivo(dados);
+    if (leitor.ExtrairGrupo(1, "emit").empty()) return {};
+    return leitor.LerCNPJCPF();
 }
 
 std::vector<std::string> Linhas(const std::string& texto) {
@@ -282,7 +292,7 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
     std::string comando = "EnviarDadosVenda( " + dados + " )";
     dados = XMLParaUTF8(dados);
     std::string r = Comando(comando, [&] {
-        GravarEnviado(NomeEnviado(), "-env", dados, "  Gravando XML Venda enviado: ", CFe.Emit.CNPJ, CFe.ide.dEmi());
+        GravarEnviado(NomeEnviado(), "-env", dados, "  Gravando XML Venda enviado: ", CNPJDoEnviado(dados), {});
         auto gancho = [&](std::string& retorno) {
             if (OnEnviarDadosVenda) OnEnviarDadosVenda(dados, retorno);
         };
@@ -298,9 +308,8 @@ std::string TQuirSAT::CancelarUltimaVenda(const std::string& chave, const std::s
     if (ch.empty()) throw EQuirSATErro("Parâmetro: \"chave\" não informado"_cp);
     if (dados.empty()) throw EQuirSATErro("Parâmetro: \"dadosCancelamento\" não informado"_cp);
     dados = XMLParaUTF8(dados);
-    std::string id = CFeCanc.infCFe.ID.empty() ? CFeCanc.infCFe.chCanc : CFeCanc.infCFe.ID;
-    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + SomenteNumeros(id), "-env", dados,
-                  "  Gravando XML Cancelamento enviado: ", CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi());
+    GravarEnviado(ConfigArquivos.PrefixoArqCFeCanc + SomenteNumeros(ch), "-env", dados,
+                  "  Gravando XML Cancelamento enviado: ", CNPJDoEnviado(dados), {});
     std::string r = Comando(comando, [&] {
         auto gancho = [&](std::string& retorno) {
             if (OnCancelarUltimaVenda) OnCancelarUltimaVenda(dados, retorno);
@@ -319,8 +328,8 @@ std::string TQuirSAT::CancelarUltimaVenda() {
 
 std::string TQuirSAT::TesteFimAFim(const std::string& dadosVenda) {
     std::string r = Comando("TesteFimAFim(" + dadosVenda + " )", [&] {
-        GravarEnviado(NomeEnviado(), "-teste-env", dadosVenda, "  Gravando XML TesteFimAFim enviado: ", CFe.Emit.CNPJ,
-                      CFe.ide.dEmi());
+        GravarEnviado(NomeEnviado(), "-teste-env", dadosVenda,
+                      "  Gravando XML TesteFimAFim enviado: ", CNPJDoEnviado(dadosVenda), {});
         return binding_->TesteFimAFim(dadosVenda);
     });
     ProcessarTeste();

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 RAIZ=$PWD
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target RegistroImpressorasFiscais registro-impressoras-fiscais-cli \
-  criar_banco_demo emuladores_ecf sat_emulador emulador_impressora
+  imprimir-extrato criar_banco_demo emuladores_ecf sat_emulador emulador_impressora
 
 tools/preparar-demo.sh "$RAIZ/demo" build/app/RegistroImpressorasFiscais build/emuladores/ecf \
   build/emuladores/sat/libbemasat.so build/db/criar_banco_demo "$RAIZ/build/emuladores/impressora/emulador_impressora" \

@@ -29,9 +29,9 @@ using sat::TFabricanteSAT;
 
 fs::path ArquivoPdvIni() { return PastaPrograma() / "PDV.INI"; }
 
-// --fabricante do SAT; sem ela, o rádio Bematech que a janela já abre marcado
+// --fabricante do SAT; sem ela, o gravado no PDV.INI, como a janela abre
 TFabricanteSAT FabricanteSAT(const std::optional<std::string>& nome) {
-    if (!nome) return TFabricanteSAT::Bematech;
+    if (!nome) return sat::FabricanteSATGravado(ArquivoPdvIni());
     const std::string n = MaiusculasAnsi(Aparar(*nome));
     if (n == "BEMATECH" || n == "BE") return TFabricanteSAT::Bematech;
     if (n == "DARUMA" || n == "DA") return TFabricanteSAT::Daruma;

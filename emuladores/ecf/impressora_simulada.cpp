@@ -252,13 +252,19 @@ std::string ComZeros(std::string_view valor, std::size_t digitos) {
     return numero ? Zeros(*numero, digitos) : std::string(valor);
 }
 
+// Uma leitura também é um comando aceito: o estado da recusa anterior não fica para ela
 int32_t LerCampo(TMarca marca, const char* funcao, char* destino, std::string_view campo, std::size_t tamanho) {
-    return Executar(marca, funcao, [&](TImpressoraSimulada& ecf) { Escrever(destino, ecf.Texto(campo), tamanho); });
+    return ExecutarComando(marca, funcao, [&](TImpressoraSimulada& ecf) -> std::optional<TMotivoRecusa> {
+        Escrever(destino, ecf.Texto(campo), tamanho);
+        return std::nullopt;
+    });
 }
 
 int32_t LerCentavos(TMarca marca, const char* funcao, char* destino, std::string_view campo, std::size_t tamanho) {
-    return Executar(marca, funcao,
-                    [&](TImpressoraSimulada& ecf) { Escrever(destino, ComZeros(ecf.Texto(campo), tamanho), tamanho); });
+    return ExecutarComando(marca, funcao, [&](TImpressoraSimulada& ecf) -> std::optional<TMotivoRecusa> {
+        Escrever(destino, ComZeros(ecf.Texto(campo), tamanho), tamanho);
+        return std::nullopt;
+    });
 }
 
 int32_t LeituraX(TMarca marca, const char* funcao) {

@@ -171,6 +171,7 @@ int CapturarExtrato(const QString& extrato, const QString& dialogo) {
     setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
     teste::TOperadorRoteiro operador;
     operador.respostasEntrada.push_back(std::string("2"));
+    operador.respostasPergunta.push_back(true);  // confirmação do envio da venda
     TDM dm;
     Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);
     janela.PedirCredencial = [] { return true; };

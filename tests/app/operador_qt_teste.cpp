@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QFileDialog>
+#include <QLocale>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,4 +187,6 @@ TEST(OperadorQt, DialogosDoQtEmPortugues) {
     for (QLabel* rotulo : dialogo.findChildren<QLabel*>()) rotulos << rotulo->text();
     EXPECT_TRUE(rotulos.join(QLatin1Char('|')).contains(QStringLiteral("Nome do arquivo")))
         << rotulos.join('|').toStdString();
+    // as datas da lista de arquivos, qualquer que seja o LANG
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 13), QLocale::ShortFormat), QStringLiteral("13/12/2026"));
 }

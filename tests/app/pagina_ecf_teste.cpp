@@ -176,6 +176,8 @@ TEST_F(PaginaECF, FormasDePagamentoComAsAdministradorasDoBanco) {
 }
 
 TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
+    const std::string kHorarioVeraoAlterado =
+        "Horário de verão alterado na impressora (o mesmo comando programa e desprograma: confira na Leitura X)."_cp;
     struct {
         const char* botao;
         std::deque<bool> perguntas;
@@ -186,7 +188,9 @@ TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
     } casos[] = {
         {"btn_CadastrarAliquota", {true, true}, "18", "Aliquotas", "T1800", "Alíquota Cadastrada com Sucesso"_cp},
         // cada operação termina dizendo o que foi feito
-        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", "Horário de verão programado na impressora."_cp},
+        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", kHorarioVeraoAlterado},
+        // a segunda vez desprograma, e a confirmação não diz "programado"
+        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "0", kHorarioVeraoAlterado},
         {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", "Leitura \"X\" emitida."},
         {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", "Redução \"Z\" emitida."_cp},
         {"btn_ZPendente", {}, std::nullopt, "ZPendente", "1", "Redução \"Z\" Pendente."_cp},
@@ -195,6 +199,7 @@ TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
         SCOPED_TRACE(c.botao);
         SetUp();
         if (std::string(c.campo) == "ZPendente") Impressora({{"ZPendente", "1"}});
+        if (std::string(c.campo) == "HorarioVerao" && std::string(c.valor) == "0") Impressora({{"HorarioVerao", "1"}});
         Iniciar({"1"});
         operador.respostasPergunta = c.perguntas;
         if (c.entrada) operador.respostasEntrada = {c.entrada};

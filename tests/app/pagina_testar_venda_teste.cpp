@@ -54,8 +54,13 @@ protected:
         Clicar(Sat().btn_AssociarAssinatura);
         ASSERT_EQ(Retorno(), 13000);
     }
+    // Envio de venda ou de cancelamento, com "Sim" à confirmação
+    void Confirmar(QPushButton* botao) {
+        operador.respostasPergunta = {true};
+        Clicar(botao);
+    }
     void EnviarVenda() {
-        Clicar(Sat().btn_EnviarVenda);
+        Confirmar(Sat().btn_EnviarVenda);
         ASSERT_EQ(Retorno(), 6000) << Log();
     }
 };
@@ -128,10 +133,24 @@ TEST_F(TestarVenda, ExtratoSemCFeVaiAoLog) {
     EXPECT_FALSE(Sat().btn_VisualizarExtrato->isEnabled());
 }
 
+// Um Enter a mais (o foco fica no botão) não emite outra venda nem cancela: "Não" não envia nada
+TEST_F(TestarVenda, NaoNaConfirmacaoNaoEnviaNada) {
+    Preparar();
+    for (QPushButton* botao : {Sat().btn_EnviarVenda, Sat().btn_EnviarCancelamento}) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        operador.respostasPergunta = {false};
+        Clicar(botao);
+        EXPECT_TRUE(operador.respostasPergunta.empty());
+        EXPECT_FALSE(Sat().mLog->toPlainText().contains("EnviarDadosVenda(")) << Log();
+        EXPECT_FALSE(Sat().mLog->toPlainText().contains("CancelarUltimaVenda(")) << Log();
+    }
+    EXPECT_EQ(Retorno(), 13000);
+}
+
 TEST_F(TestarVenda, EnviarCancelamentoSemCFeCarregado) {
     Inicializar();
     Ativar();
-    Clicar(Sat().btn_EnviarCancelamento);
+    Confirmar(Sat().btn_EnviarCancelamento);
     EXPECT_TRUE(Sat().mLog->toPlainText().contains("CancelarUltimaVenda( CFe, ")) << Log();
     EXPECT_EQ(Retorno() / 1000, 7);
     EXPECT_NE(Retorno(), 7000);
@@ -202,7 +221,7 @@ TEST_F(TestarVenda, CancelamentoDepoisDaVendaComOsExtratos) {
     EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLCancelamento);
     ASSERT_FALSE(Sat().mCancelamentoEnviar->toPlainText().isEmpty());
 
-    Clicar(Sat().btn_EnviarCancelamento);
+    Confirmar(Sat().btn_EnviarCancelamento);
     ASSERT_EQ(Retorno(), 7000) << Log();
     EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLRecebido);
     EXPECT_TRUE(Sat().mRecebido->toPlainText().contains("<CFeCanc>"));
@@ -227,7 +246,7 @@ TEST_F(TestarVenda, ExtratoDeCancelamentoSoComOCancelamentoDaVenda) {
         << ::testing::PrintToString(operador.mensagens);
     EXPECT_FALSE(std::filesystem::exists(pasta / "extrato.prn"));
 
-    Clicar(Sat().btn_EnviarCancelamento);
+    Confirmar(Sat().btn_EnviarCancelamento);
     ASSERT_EQ(Retorno(), 7000) << Log();
     EnviarVenda();  // outra venda: o cancelamento em memória é o da anterior
     Clicar(Sat().btn_ImprimirExtratoCancelamento);

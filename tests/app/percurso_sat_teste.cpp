@@ -14,6 +14,8 @@
 
 #include "app/texto_qt.h"
 #include "comum/datahora.h"
+#include "comum/ini.h"
+#include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "db/firebird.h"
 #include "printing/extrato.h"
@@ -85,6 +87,22 @@ protected:
     }
 };
 
+// A estação gravada com a Daruma abre com a Daruma marcada e a biblioteca do PDV.INI (antes o
+// rádio voltava à Bematech e o "Ativar" seguinte ia com o emitente e a biblioteca dela)
+TEST_F(PercursoSAT, AbreComOFabricanteGravado) {
+    const std::string dll = "C:\\Quir\\Pdv\\outra-sat.dll";
+    {
+        TArquivoIni ini(pasta / "PDV.INI");
+        ini.GravarTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "DA");
+        ini.GravarTexto("SAT", "NomeDLL", dll);
+        ini.Salvar();
+    }
+    AbrirPrograma();
+    EXPECT_TRUE(Controle<QRadioButton>("rb_SAT_Daruma")->isChecked());
+    EXPECT_EQ(DeQString(Sat().edt_NomeDLL->text()), dll);
+    EXPECT_EQ(janela->PaginaSATJanela().Fabricante(), sat::TFabricanteSAT::Daruma);
+}
+
 TEST_F(PercursoSAT, DoStatusAoCancelamentoPelaJanela) {
     TEmulador impressora("escpos");
     ASSERT_FALSE(impressora.Porta().empty());
@@ -132,6 +150,7 @@ TEST_F(PercursoSAT, DoStatusAoCancelamentoPelaJanela) {
     EXPECT_TRUE(Sat().cb_SalvarCFe->isChecked());
     Clicar(Sat().btn_Inicializar);
     ASSERT_TRUE(Componente().Inicializado()) << Log();
+    operador.respostasPergunta = {true};
     Comando(Sat().btn_EnviarVenda, 6000);
     const cfe::TCFe& venda = Componente().CFe;
     const std::string chave = venda.infCFe.ID;
@@ -153,6 +172,7 @@ TEST_F(PercursoSAT, DoStatusAoCancelamentoPelaJanela) {
     operador.respostasArquivo.push_back(venda.NomeArquivoAtual);
     Clicar(Sat().btn_GerarCancelamento);
     EXPECT_EQ(Sat().edChaveCancelamento->text().toStdString(), "CFe" + chave);
+    operador.respostasPergunta = {true};
     Comando(Sat().btn_EnviarCancelamento, 7000);
     Clicar(Sat().btn_ImprimirExtratoCancelamento);
     const std::string extratoCancelamento = impressora.RecebidoAte(corte, vias, extratoVenda.size())

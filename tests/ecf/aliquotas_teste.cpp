@@ -2,6 +2,7 @@
 #include "comum/erros.h"
 #include "comum/paginacodigo.h"
 #include "ecf/aliquotas_ecf.h"
+#include "ecf/atualizar_dados.h"
 #include "tests/ecf/emulador_ecf.h"
 #include "tests/ecf/pdv_falso.h"
 
@@ -184,20 +185,35 @@ TEST_F(CadastroDeAliquota, ValorComUmAlgarismoGanhaZeroAEsquerda) {
     EXPECT_EQ(NaImpressora("Aliquotas"), "T0700");
 }
 
+// A recusa da Sweda (150 %) vem pela consulta de estado; a leitura seguinte, um comando aceito,
+// não a repete
+TEST_F(CadastroDeAliquota, LeituraDepoisDaRecusaDaSwedaNaoRepeteOErro) {
+    Fabricante("SW");
+    operador.respostasEntrada = {"150"};
+    operador.respostasPergunta = {true, true};
+    CadastraAliquota(ecf);
+    const std::string recusa = Utf8ParaCp1252("TIPO DE PARÂMETRO INVÁLIDO");
+    ASSERT_THAT(operador.Mostrado(), ::testing::HasSubstr(recusa));
+    operador.mensagens.clear();
+    operador.detalhes.clear();
+    ASSERT_TRUE(LeDadosECF(ecf));
+    EXPECT_THAT(operador.Mostrado(), ::testing::Not(::testing::HasSubstr(recusa)));
+}
+
+// A recusa diz o resultado e, logo em seguida, a causa que o fabricante informa
 TEST_F(CadastroDeAliquota, RecusaDaImpressora) {
-    for (const auto& [fabricante, funcao, extra] :
-         {std::tuple{"BE", "Bematech_FI_ProgramaAliquota", false}, std::tuple{"EP", "EPSON_Config_Aliquota", true}}) {
+    for (const auto& [fabricante, funcao, causa] :
+         {std::tuple{"BE", "Bematech_FI_ProgramaAliquota", "Erro não identificado da impressora fiscal: código 2"},
+          std::tuple{"EP", "EPSON_Config_Aliquota", "ERRO EPSON_Config_Aliquota "}}) {
         operador.mensagens.clear();
         Fabricante(fabricante);
         Falhar(funcao, 2);
         operador.respostasEntrada = {"18"};
         operador.respostasPergunta = {true, true};
         CadastraAliquota(ecf);
-        ASSERT_EQ(operador.mensagens.size(), extra ? 2u : 1u) << fabricante;
+        ASSERT_EQ(operador.mensagens.size(), 2u) << fabricante;
         EXPECT_EQ(operador.mensagens[0], Utf8ParaCp1252("Alíquota não Programada"));
-        if (extra) {
-            EXPECT_THAT(operador.mensagens[1], ::testing::StartsWith("ERRO EPSON_Config_Aliquota "));
-        }
+        EXPECT_THAT(operador.mensagens[1], ::testing::StartsWith(Utf8ParaCp1252(causa)));
     }
 }
 

@@ -120,6 +120,27 @@ TEST_P(ComponenteSAT, VendaSalvaNasPastasPorCNPJEMes) {
     EXPECT_EQ(sat.CFe.Pagto.vTroco, TMoeda::DeInteiro(90));
 }
 
+// O CF-e de outro emitente e de outro mês aberto antes (só para imprimir) não decide a pasta da
+// venda enviada: ela vai para a do emitente do documento enviado, no mês de hoje
+TEST_P(ComponenteSAT, EnviadoNaPastaDoDocumentoEnviado) {
+    AtivarEAssociar();
+    sat.ConfigArquivos.SalvarEnvio = true;
+    sat.ConfigArquivos.SepararPorCNPJ = true;
+    sat.ConfigArquivos.SepararPorMes(true);
+    sat.PrepararCFe();
+    teste::PreencherVendaTeste(sat.CFe);
+    const std::string dados = sat.CFe.MontarXML(true);
+    sat.CFe.InterpretarXML(LerArquivo(teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado-acentuado.xml")));
+    sat.CFe.Emit.CNPJ = "82373077000171";
+    ASSERT_NE(FormatarDataHora("yyyymm", sat.CFe.ide.dEmi()), FormatarDataHora("yyyymm", Hoje()));
+
+    ASSERT_EQ(Codigo(sat.EnviarDadosVenda(dados)), 6000) << sat.Resposta.mensagemRetorno;
+    const auto pastaEnviado = pasta / "Enviado" / "08723218000186" / FormatarDataHora("yyyymm", Hoje());
+    ASSERT_TRUE(std::filesystem::is_directory(pastaEnviado)) << pastaEnviado;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pastaEnviado), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(pasta / "Enviado" / "82373077000171"));
+}
+
 TEST_P(ComponenteSAT, CancelamentoSemArgumentosUsaOCFeCarregado) {
     AtivarEAssociar();
     sat.ConfigArquivos.SalvarCFeCanc = true;
