@@ -38,5 +38,6 @@ std::optional<std::string> CodigoFabricanteECF(const std::optional<std::string>&
 std::span<const TComando> ComandosSAT();
 std::span<const TComando> ComandosECF();
 std::span<const TComando> ComandosGerais();
+std::span<const TComando> ComandosVerificacao();
 
 }  // namespace quir::cli

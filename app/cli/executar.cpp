@@ -32,7 +32,7 @@ const char* const kSaidas =
 
 std::vector<const TComando*> Comandos() {
     std::vector<const TComando*> todos;
-    for (const auto grupo : {ComandosSAT(), ComandosECF(), ComandosGerais()})
+    for (const auto grupo : {ComandosSAT(), ComandosECF(), ComandosGerais(), ComandosVerificacao()})
         for (const TComando& c : grupo) todos.push_back(&c);
     return todos;
 }

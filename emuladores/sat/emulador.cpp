@@ -284,7 +284,9 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
     TRede rede = LerRede(pasta_.LerArquivo("rede.xml"));
     const std::string zeros(44, '0');
     const std::string ultimo = estado_.ultimoCFe.empty() ? zeros : estado_.ultimoCFe;
-    std::string agora = AgoraCompacto();
+    const std::string agora = AgoraCompacto();
+    const std::string relogio = FormatarDataHora("yyyymmddhhnnss",
+                                                 TDataHora{Agora().dias + estado_.minutosRelogio / 1440.0});
     // cada documento é transmitido ao ser emitido: a lista a transmitir (LISTA_INICIAL e LISTA_FINAL) fica vazia
     std::string campos[] = {estado_.numeroSerie,
                             rede.tipoLan,
@@ -298,7 +300,7 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
                             "ALTO",
                             "4 GB",
                             "260 MB",
-                            agora,
+                            relogio,
                             "01.00.00",
                             VersaoLeiaute(estado_),
                             ultimo,

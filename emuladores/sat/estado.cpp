@@ -59,6 +59,7 @@ struct TCampoInteiro {
 const TCampoInteiro kInteiros[] = {
     {"proximoCFe", &TEstadoSAT::proximoCFe},
     {"minutosCancelamento", &TEstadoSAT::minutosCancelamento},
+    {"minutosRelogio", &TEstadoSAT::minutosRelogio},
     {"paginaCodigoRespostas", &TEstadoSAT::paginaCodigoRespostas},
 };
 

@@ -22,6 +22,7 @@ struct TEstadoSAT {
     TBloqueio bloqueio = TBloqueio::nenhum;
     int proximoCFe = 1;
     int minutosCancelamento = 30;
+    int minutosRelogio = 0;                     // relógio do equipamento adiantado (negativo: atrasado) em minutos
     int paginaCodigoRespostas = 65001;          // 65001 (UTF-8) ou 1252
     std::string versoesDadosEnt = "0.06;0.07";  // leiautes de entrada aceitos; o maior vai no status
     // Identificação do emitente usada no CF-e completo
