@@ -67,6 +67,7 @@ const std::vector<TOpcao>& Opcoes() {
         {"--codigo-novo", true, [](TArgumentos& a, const std::string& v) { a.codigoNovo = DoTerminal(v); }},
         {"--codigo-nacional", true, [](TArgumentos& a, const std::string& v) { a.codigoNacional = DoTerminal(v); }},
         {"--caixa", true, [](TArgumentos& a, const std::string& v) { a.caixa = Inteiro("--caixa", v, 0, 9999); }},
+        {"--saida", true, [](TArgumentos& a, const std::string& v) { a.saida = std::filesystem::path(v); }},
     };
     return opcoes;
 }
@@ -127,6 +128,7 @@ const char* AjudaOpcoes() {
            "                         as variáveis QUIR_CODIGO_ATUAL e QUIR_CODIGO_NOVO\n"
            "  --codigo-nacional C    código nacional da etiqueta da impressora (ecf registrar)\n"
            "  --caixa N              só os registros desse caixa (registros)\n"
+           "  --saida ARQUIVO        arquivo do pacote de diagnóstico (diagnostico)\n"
            "  --help                 esta ajuda\n";
 }
 

@@ -1,4 +1,5 @@
 #include "app/verificacao/verificacao_estacao.h"
+#include "app/verificacao/estacao_lida.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,88 +23,9 @@
 namespace quir::verificacao {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Códigos de ativação que qualquer um tenta primeiro (os de homologação vêm da instalação)
 constexpr std::string_view kCodigosConhecidos[] = {"12345678", "123456789", "00000000",
                                                    "11111111", "87654321",  "sefaz1234"};
-
-std::string TextoErro(const std::exception_ptr& erro) {
-    try {
-        std::rethrow_exception(erro);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "erro desconhecido";
-    }
-}
-
-// O que as conferências leem, lido uma vez e na ordem em que a tabela precisa
-struct TEstacao {
-    TEstacao();
-
-    fs::path pdvIni = PastaPrograma() / "PDV.INI";
-    bool pdvIniExiste = false;
-    std::string erroPdvIni;
-    sat::TValoresPaginaSAT v;
-
-    TDM dm;
-    std::string erroBanco;
-    std::vector<TRegistroImpFiscal> registros;  // os do caixa do "PDV.INI"
-
-    TQuirPosPrinter impressora;
-    TQuirSATExtratoESCPOS extrato;
-    sat::TQuirSAT sat;
-    std::string erroSAT;   // o SAT não respondeu ao status
-    int codigoStatus = 0;  // código da resposta ao status
-    int codigoTeste = 0;   // código do teste fim a fim
-    std::string mensagemTeste;
-};
-
-TEstacao::TEstacao() {
-    std::error_code e;
-    pdvIniExiste = fs::exists(pdvIni, e);
-    if (pdvIniExiste) erroPdvIni = TArquivoIni(pdvIni).ErroLeitura();
-    v.modoSAT = true;
-    v.codigoAtivacao = Instalacao().codigoAtivacaoBematech;
-    sat::LerPdvIniSAT(pdvIni, v, sat::TFabricanteSAT::Bematech);
-
-    // Banco e linhas deste caixa
-    try {
-        dm.LeConfiguracaoPDV();
-        dm.Conectar();
-        for (TRegistroImpFiscal& r : dm.TodosRegistrosImpFiscal())
-            if (LerInteiro(Aparar(r.Texto("IMP_CODIGO_CAIXA"))) == v.numeroCaixa) registros.push_back(std::move(r));
-        dm.Desconectar();
-    } catch (const std::exception& erro) {
-        erroBanco = erro.what();
-        dm.LargarConexao();
-    }
-
-    // SAT: status e teste fim a fim, sem gravar documento algum
-    sat::TValoresPaginaSAT semArquivos = v;
-    semArquivos.salvarCFe = semArquivos.salvarCFeCanc = semArquivos.salvarEnvio = false;
-    sat.OnGetcodigoDeAtivacao = [this](std::string& chave) { chave = v.codigoAtivacao; };
-    sat.OnGetsignAC = [this](std::string& chave) { chave = v.swhAssinatura; };
-    sat.OnGravarLog = [](const std::string&, bool& tratado) { tratado = true; };
-    try {
-        sat::AplicarConfiguracaoSAT(semArquivos, sat);
-        sat.Inicializar();
-        sat.ConsultarStatusOperacional();
-        codigoStatus = sat.Resposta.codigoDeRetorno;
-        if (sat.Resposta.RetornoStr.empty()) erroSAT = "o SAT não respondeu"_cp;
-    } catch (...) {
-        erroSAT = TextoErro(std::current_exception());
-    }
-    if (erroSAT.empty()) {
-        try {
-            sat.TesteFimAFim(sat::GerarVendaTesteSAT(sat, semArquivos));
-        } catch (...) {
-        }
-        codigoTeste = sat.Resposta.codigoDeRetorno;
-        mensagemTeste = sat.Resposta.mensagemRetorno;
-    }
-}
 
 using TResultado = TLinhaVerificacao;
 
@@ -323,6 +245,10 @@ constexpr TVerificacao kVerificacoes[] = {
 
 std::vector<TLinhaVerificacao> VerificarEstacao() {
     TEstacao estacao;
+    return VerificarEstacao(estacao);
+}
+
+std::vector<TLinhaVerificacao> VerificarEstacao(TEstacao& estacao) {
     std::vector<TLinhaVerificacao> linhas;
     for (const TVerificacao& v : kVerificacoes) {
         TLinhaVerificacao linha;

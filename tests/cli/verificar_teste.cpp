@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "tests/apoio/arquivo.h"
 #include "tests/cli/estacao_cli.h"
 #include "tests/printing/emulador_impressora.h"
 
@@ -181,6 +182,59 @@ TEST_F(VerificarEstacao, LinhasParaPessoas) {
     EXPECT_TRUE(Contem(r.saida, "\xE2\x9C\x93 Banco do PDV alcançável: ")) << r.saida;
     EXPECT_TRUE(Contem(r.saida, "\xE2\x9C\x97 Impressora de extrato: ")) << r.saida;
     EXPECT_TRUE(Contem(r.saida, "sem papel\n    coloque uma bobina nova")) << r.saida;
+}
+
+// Pacote de diagnóstico de uma estação com segredos conhecidos: nenhum deles aparece em nenhum
+// byte, nem no pacote compactado nem nos arquivos dele; o que o suporte precisa está lá
+TEST_F(VerificarEstacao, DiagnosticoSemNenhumSegredo) {
+    const std::string senhaProxy = "ProxySenha4471", prefixo = "XKW";
+    Ini(Pdv() / "Instalacao.ini", "Suporte", "PrefixoCredencial", prefixo);
+    PdvIni("Rede", "proxy_senha", senhaProxy);
+    const TInstalacao fabrica = InstalacaoPadrao();
+    const std::vector<std::string> segredos = {
+        "bema1234", "daruma123", fabrica.senhaSYSDBA, fabrica.chaveCodificacao, fabrica.chavePrivadaPadrao, senhaProxy};
+    pasta.Gravar("C/Quir/Pdv/QuirSAT.log", "primeira linha\r\nAtivarSAT(bema1234, masterkey)\r\núltima linha\r\n");
+
+    const fs::path pacote = pasta / "suporte.tar.gz";
+    const TExecucao r = Rodar({"--json", "diagnostico", "--saida", QString::fromStdString(pacote.string())});
+    ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+    const std::string bruto = LerArquivo(pacote);
+    ASSERT_GT(bruto.size(), 100u);
+
+    const fs::path aberto = pasta / "aberto";
+    fs::create_directories(aberto);
+    QProcess tar;
+    tar.start("tar", {"-xzf", QString::fromStdString(pacote.string()), "-C", QString::fromStdString(aberto.string())});
+    ASSERT_TRUE(tar.waitForFinished(20000) && tar.exitCode() == 0) << tar.readAllStandardError().toStdString();
+    std::map<std::string, std::string> arquivos;
+    for (const auto& e : fs::recursive_directory_iterator(aberto))
+        if (e.is_regular_file()) arquivos[fs::relative(e.path(), aberto).string()] = LerArquivo(e.path());
+    for (const char* nome : {"PDV.INI", "Instalacao.ini", "registros.txt", "sat-status.txt", "impressora.txt",
+                             "versoes.txt", "verificar.txt", "logs/QuirSAT.log"})
+        EXPECT_TRUE(arquivos.count(nome)) << nome;
+
+    for (const std::string& segredo : segredos) {
+        EXPECT_FALSE(Contem(bruto, segredo)) << "no pacote: " << segredo;
+        for (const auto& [nome, conteudo] : arquivos)
+            EXPECT_FALSE(Contem(conteudo, segredo)) << nome << ": " << segredo;
+    }
+    EXPECT_FALSE(Contem(arquivos["Instalacao.ini"], prefixo)) << arquivos["Instalacao.ini"];
+    EXPECT_TRUE(Contem(arquivos["Instalacao.ini"], "PrefixoCredencial=******"));
+    EXPECT_TRUE(Contem(arquivos["PDV.INI"], "CodigoAtivacao=******")) << arquivos["PDV.INI"];
+    EXPECT_TRUE(Contem(arquivos["registros.txt"], "IMP_CODIGO=900009237")) << arquivos["registros.txt"];
+    EXPECT_TRUE(Contem(arquivos["registros.txt"], "IMP_CODIGO_ATIVACAO=******"));
+    EXPECT_TRUE(Contem(arquivos["sat-status.txt"], "900009237"));
+    EXPECT_TRUE(Contem(arquivos["versoes.txt"], "Firebird=3.")) << arquivos["versoes.txt"];
+    EXPECT_TRUE(Contem(arquivos["verificar.txt"], "\xE2\x9C\x93 SAT ativado"));
+    EXPECT_TRUE(Contem(arquivos["logs/QuirSAT.log"], "AtivarSAT(******, ******)")) << arquivos["logs/QuirSAT.log"];
+}
+
+// Pacote que não pôde ser gravado: nada fica no lugar, nem pela metade
+TEST_F(TesteCLI, DiagnosticoNaoGravadoNaoDeixaArquivo) {
+    const std::filesystem::path destino = pasta / "nao-existe" / "pacote.tar.gz";
+    const TExecucao r = Rodar({"diagnostico", "--saida", QString::fromStdString(destino.string())});
+    EXPECT_NE(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_FALSE(std::filesystem::exists(destino.parent_path()));
 }
 
 }  // namespace
