@@ -24,7 +24,7 @@ void Verificar(TContexto& c) {
     }
     c.saida.Resultado().insert("verificacoes", lista);
     if (!verificacao::EstacaoAprovada(linhas))
-        throw EFalhaComando(TCodigoSaida::NaoConcluido, "a estação não passou em todas as verificações.");
+        throw EFalhaComando(TCodigoSaida::NaoConcluido, "a estação não passou em todas as verificações."_cp);
 }
 
 // Sem --saida: diagnostico-AAAAMMDD-HHNNSS.tar.gz na pasta atual

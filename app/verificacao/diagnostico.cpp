@@ -183,7 +183,7 @@ std::string CompactarTarGz(const std::vector<TArquivoPacote>& arquivos) {
     std::string buffer(1 << 20, '\0');
     const auto falha = [&a](const char* onde) {
         const char* erro = archive_error_string(a.get());
-        return std::runtime_error(std::string(onde) + ": " + (erro ? erro : "erro da compactação"));
+        return std::runtime_error(std::string(onde) + ": " + (erro ? std::string(erro) : "erro da compactação"_cp));
     };
     if (archive_write_set_format_pax_restricted(a.get()) != ARCHIVE_OK ||
         archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK)

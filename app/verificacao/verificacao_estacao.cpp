@@ -108,7 +108,7 @@ TResultado SATResponde(TEstacao& e) {
         return Falhou("status: " + sat::CodigoSATComZeros(e.codigoStatus) + " - " + e.sat.Resposta.mensagemRetorno,
                       "confira o código de ativação ([SAT] CodigoAtivacao do PDV.INI); sat status mostra a resposta "
                       "inteira.");
-    return Passou("série " + e.sat.Status.NSERIE);
+    return Passou("série "_cp + e.sat.Status.NSERIE);
 }
 
 TResultado SATAtivado(TEstacao& e) {

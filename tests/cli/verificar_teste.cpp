@@ -182,6 +182,8 @@ TEST_F(VerificarEstacao, LinhasParaPessoas) {
     EXPECT_TRUE(Contem(r.saida, "\xE2\x9C\x93 Banco do PDV alcançável: ")) << r.saida;
     EXPECT_TRUE(Contem(r.saida, "\xE2\x9C\x97 Impressora de extrato: ")) << r.saida;
     EXPECT_TRUE(Contem(r.saida, "sem papel\n    coloque uma bobina nova")) << r.saida;
+    EXPECT_TRUE(Contem(r.saida, "SAT responde: série 900009237\n")) << r.saida;
+    EXPECT_TRUE(Contem(r.erros, "a estação não passou em todas as verificações.")) << r.erros;
 }
 
 // Pacote de diagnóstico de uma estação com segredos conhecidos: nenhum deles aparece em nenhum
