@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -282,6 +283,7 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
     std::string comando = "EnviarDadosVenda( " + dados + " )";
     dados = XMLParaUTF8(dados);
     std::string r = Comando(comando, [&] {
+        GravarSessaoVenda();
         GravarEnviado(NomeEnviado(), "-env", dados, "  Gravando XML Venda enviado: ", CFe.Emit.CNPJ, CFe.ide.dEmi());
         auto gancho = [&](std::string& retorno) {
             if (OnEnviarDadosVenda) OnEnviarDadosVenda(dados, retorno);
@@ -289,7 +291,49 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
         return ChamarComGancho(gancho, [&] { return binding_->EnviarDadosVenda(dados); });
     });
     ProcessarVenda();
+    // sem resposta a sessão fica gravada para a recuperação
+    std::error_code erro;
+    if (!Resposta.RetornoStr.empty()) std::filesystem::remove(ArquivoSessaoVenda(), erro);
     return r;
+}
+
+std::filesystem::path ArquivoSessaoVenda() { return PastaPrograma() / "SessaoVenda.txt"; }
+
+// Gravado inteiro antes do envio; sem ele a venda não é enviada (não teria como ser recuperada)
+void TQuirSAT::GravarSessaoVenda() {
+    try {
+        GravarArquivoInteiro(ArquivoSessaoVenda(), std::to_string(numeroSessao_), TConteudoArquivo::Comum);
+    } catch (const EErroArquivo& e) {
+        throw EQuirSATErro("A venda não foi enviada: "_cp + e.what());
+    }
+}
+
+namespace {
+
+// Número gravado por GravarSessaoVenda; outro conteúdo é recusado com o nome do arquivo
+int LerSessaoVenda() {
+    std::string texto;
+    try {
+        texto = Aparar(LerArquivoLimitado(ArquivoSessaoVenda(), 32));
+    } catch (const EErroArquivo& e) {
+        throw EQuirSATErro(e.what());
+    }
+    int sessao = -1;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), sessao);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || sessao < 0 || sessao > 999999)
+        throw EQuirSATErro(Utf8ParaCp1252("O arquivo " + ArquivoSessaoVenda().string() +
+                                          " não traz um número de sessão: a venda não pode ser recuperada por ele"));
+    return sessao;
+}
+
+}  // namespace
+
+bool TQuirSAT::RecuperarUltimaVenda() {
+    std::error_code erro;
+    if (!std::filesystem::exists(ArquivoSessaoVenda(), erro)) return false;
+    ConsultarNumeroSessao(LerSessaoVenda());
+    if (Resposta.codigoDeRetorno == 6000) std::filesystem::remove(ArquivoSessaoVenda(), erro);
+    return true;
 }
 
 std::string TQuirSAT::CancelarUltimaVenda(const std::string& chave, const std::string& dadosCancelamento) {
