@@ -328,9 +328,27 @@ int LerSessaoVenda() {
 
 }  // namespace
 
+// A venda da última sessão fiscal só conta quando ainda não estava gravada
+bool TQuirSAT::RecuperarUltimaSessaoFiscal() {
+    bool exporta = true;
+    Comando("ConsultarUltimaSessaoFiscal", [&] {
+        const auto r = binding_->ConsultarUltimaSessaoFiscal();
+        exporta = r.has_value();
+        // a resposta vem com a sessão consultada, não com a deste comando
+        int sessao = 0;
+        if (r) static_cast<void>(std::from_chars(r->data(), r->data() + r->size(), sessao));
+        sessaoAVerificar_ = sessao;
+        return r.value_or("");
+    });
+    if (!exporta) return false;
+    gravouNovo_ = false;
+    ProcessarVenda();
+    return gravouNovo_;
+}
+
 bool TQuirSAT::RecuperarUltimaVenda() {
     std::error_code erro;
-    if (!std::filesystem::exists(ArquivoSessaoVenda(), erro)) return false;
+    if (!std::filesystem::exists(ArquivoSessaoVenda(), erro)) return RecuperarUltimaSessaoFiscal();
     ConsultarNumeroSessao(LerSessaoVenda());
     if (Resposta.codigoDeRetorno == 6000) std::filesystem::remove(ArquivoSessaoVenda(), erro);
     return true;
@@ -449,7 +467,8 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
         const std::string nome = lido ? SomenteNumeros(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
         arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
         std::error_code tamanho;
-        if (std::filesystem::file_size(arquivo, tamanho) != xml.size() || tamanho) GravarTextoEmArquivo(arquivo, xml);
+        gravouNovo_ = std::filesystem::file_size(arquivo, tamanho) != xml.size() || tamanho;
+        if (gravouNovo_) GravarTextoEmArquivo(arquivo, xml);
         documento.NomeArquivoAtual = arquivo;
         GravarLog(d.rotulo + arquivo);
     }

@@ -99,8 +99,9 @@ public:
     std::string ConsultarSAT();
     std::string ConsultarStatusOperacional();
     std::string EnviarDadosVenda(const std::string& dadosVenda);
-    // Consulta a sessão gravada em ArquivoSessaoVenda e grava a venda como o envio gravaria;
-    // false quando não há venda a recuperar
+    // Consulta a sessão gravada em ArquivoSessaoVenda (sem ela, a última sessão fiscal, quando a
+    // biblioteca a exporta) e grava a venda como o envio gravaria; false quando não há venda a
+    // recuperar (nenhuma sessão, ou a última venda já gravada)
     bool RecuperarUltimaVenda();
     std::string TesteFimAFim(const std::string& dadosVenda);
     std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao, const std::string& novoCodigo);
@@ -151,6 +152,8 @@ private:
     };
     void ProcessarVenda();
     void GravarSessaoVenda();
+    bool RecuperarUltimaSessaoFiscal();
+    bool gravouNovo_ = false;  // o último documento recebido foi gravado agora (não estava no disco)
     void ProcessarCancelamento();
     void ProcessarTeste();
     std::string DecodificarResposta(const std::string& resposta) const;

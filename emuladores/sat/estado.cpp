@@ -60,6 +60,7 @@ const TCampoInteiro kInteiros[] = {
     {"proximoCFe", &TEstadoSAT::proximoCFe},
     {"minutosCancelamento", &TEstadoSAT::minutosCancelamento},
     {"minutosRelogio", &TEstadoSAT::minutosRelogio},
+    {"ultimaSessaoFiscal", &TEstadoSAT::ultimaSessaoFiscal},
     {"paginaCodigoRespostas", &TEstadoSAT::paginaCodigoRespostas},
 };
 

@@ -44,6 +44,8 @@ struct TEstadoSAT {
     std::string ultimaTransmissao;  // AAAAMMDDHHNNSS
     // Último documento emitido, venda ou cancelamento (ULTIMO_CF_E_SAT do status)
     std::string ultimoCFe;  // 44 dígitos
+    // Sessão que emitiu esse documento (ConsultarUltimaSessaoFiscal); -1 antes do primeiro
+    int ultimaSessaoFiscal = -1;
 };
 
 class TPastaEstado {

@@ -1,5 +1,6 @@
 // Venda autorizada cuja resposta não chegou ao disco: a pasta de vendas é um arquivo comum (a
-// gravação falha mesmo para root) e "sat recuperar" grava o CF-e pela sessão gravada antes do envio
+// gravação falha mesmo para root) e "sat recuperar" grava o CF-e pela sessão gravada antes do
+// envio ou, sem ela, pela última sessão fiscal do equipamento
 #include <QByteArray>
 
 #include <filesystem>
@@ -25,40 +26,65 @@ std::string Campo(const std::string& resposta, int n) {
     return resposta.substr(inicio, resposta.find('|', inicio) - inicio);
 }
 
-TEST_F(TesteCLI, RecuperarGravaAVendaCujaRespostaSePerdeu) {
+class RecuperarVenda : public TesteCLI {
+protected:
+    struct TVendaPerdida {
+        std::string chave, cfe;
+    };
+
+    std::filesystem::path Vendas() const { return Pdv() / "Vendas"; }
+    std::filesystem::path SessaoVenda() const { return Pdv() / "SessaoVenda.txt"; }
+
+    // Venda de teste autorizada com a pasta de vendas no lugar de um arquivo: a chave e o CF-e
+    // que o equipamento devolveu, lidos da sessão guardada pelo SAT emulado
+    TVendaPerdida VenderSemGravar() {
+        std::filesystem::remove_all(Vendas());
+        std::ofstream(Vendas()) << "no lugar da pasta";
+        const TExecucao venda = Rodar({"--json", Credencial(), "sat", "venda-teste"});
+        EXPECT_EQ(venda.codigo, 7) << venda.saida << venda.erros;
+        std::filesystem::remove(Vendas());
+        EXPECT_TRUE(std::filesystem::exists(SessaoVenda()));
+        const std::string resposta = Conteudo(pasta / "sat/sessoes" / ("sessao-" + Conteudo(SessaoVenda()) + ".txt"));
+        EXPECT_EQ(Campo(resposta, 1), "06000") << resposta;
+        return {Campo(resposta, 8).substr(3),
+                QByteArray::fromBase64(QByteArray::fromStdString(Campo(resposta, 6))).toStdString()};
+    }
+
+    // "sat recuperar" grava o CF-e perdido, com a chave e os bytes devolvidos, na pasta de vendas
+    void Recuperar(const TVendaPerdida& perdida) {
+        const TExecucao r = Rodar({"--json", "sat", "recuperar"});
+        ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+        EXPECT_EQ(r.Resultado().value("chave").toString().toStdString(), perdida.chave) << r.saida;
+        const std::filesystem::path arquivo = r.Resultado().value("arquivo").toString().toStdString();
+        EXPECT_EQ(arquivo.lexically_relative(Vendas()).begin()->string(), "82373077000171") << arquivo;
+        EXPECT_EQ(Conteudo(arquivo), perdida.cfe);
+        EXPECT_FALSE(std::filesystem::exists(SessaoVenda()));
+    }
+
+    void NadaARecuperar() {
+        const TExecucao r = Rodar({"--json", "sat", "recuperar"});
+        EXPECT_EQ(r.codigo, 7) << r.saida << r.erros;
+    }
+};
+
+TEST_F(RecuperarVenda, PelaSessaoGravadaEPelaUltimaSessaoFiscal) {
     for (const char* comando : {"ativar", "associar"}) {
         const TExecucao r = Rodar({"--json", Credencial(), "sat", comando});
         ASSERT_EQ(r.codigo, 0) << comando << r.saida << r.erros;
     }
-    // Sem venda enviada não há o que recuperar
-    const TExecucao nada = Rodar({"--json", "sat", "recuperar"});
-    EXPECT_EQ(nada.codigo, 7) << nada.saida << nada.erros;
+    NadaARecuperar();  // o equipamento ainda não emitiu nada
 
-    const std::filesystem::path vendas = Pdv() / "Vendas";
-    std::filesystem::remove_all(vendas);
-    std::ofstream(vendas) << "no lugar da pasta";
-    const TExecucao venda = Rodar({"--json", Credencial(), "sat", "venda-teste"});
-    ASSERT_EQ(venda.codigo, 7) << venda.saida << venda.erros;
-    const std::filesystem::path sessaoVenda = Pdv() / "SessaoVenda.txt";
-    ASSERT_TRUE(std::filesystem::exists(sessaoVenda));
-    const std::string sessao = Conteudo(sessaoVenda);
-    const std::string resposta = Conteudo(pasta / "sat/sessoes" / ("sessao-" + sessao + ".txt"));
-    ASSERT_EQ(Campo(resposta, 1), "06000") << resposta;
-    const std::string chave = Campo(resposta, 8);
-    ASSERT_EQ(chave.size(), 47u) << resposta;
-    const QByteArray cfe = QByteArray::fromBase64(QByteArray::fromStdString(Campo(resposta, 6)));
+    const TVendaPerdida primeira = VenderSemGravar();
+    ASSERT_EQ(primeira.chave.size(), 44u);
+    Recuperar(primeira);
+    NadaARecuperar();  // a última venda já está gravada
 
-    std::filesystem::remove(vendas);
-    const TExecucao r = Rodar({"--json", "sat", "recuperar"});
-    ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
-    EXPECT_EQ(r.Resultado().value("chave").toString().toStdString(), chave.substr(3)) << r.saida;
-    const std::filesystem::path arquivo = r.Resultado().value("arquivo").toString().toStdString();
-    EXPECT_EQ(arquivo.lexically_relative(vendas).begin()->string(), "82373077000171") << arquivo;
-    EXPECT_EQ(Conteudo(arquivo), cfe.toStdString());
-    EXPECT_FALSE(std::filesystem::exists(sessaoVenda));
-
-    // Recuperada, não há mais o que recuperar
-    EXPECT_EQ(Rodar({"--json", "sat", "recuperar"}).codigo, 7);
+    // Sem a sessão gravada (a venda enviada por outro programa): a última sessão fiscal
+    const TVendaPerdida segunda = VenderSemGravar();
+    ASSERT_NE(segunda.chave, primeira.chave);
+    std::filesystem::remove(SessaoVenda());
+    Recuperar(segunda);
+    NadaARecuperar();
 }
 
 }  // namespace
