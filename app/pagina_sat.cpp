@@ -153,6 +153,7 @@ void TPaginaSATJanela::LigarBotoes() {
         {ui_.btn_RegistrarSAT, &P::btn_RegistrarSATClick},
         {ui_.btn_Bloquear, &P::btn_BloquearClick},
         {ui_.btn_ExcluirSAT, &P::btn_ExcluirSATClick},
+        {ui_.btn_VerificarEstacao, &P::btn_VerificarEstacaoClick},
     };
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QPushButton::clicked, this, [this, a = acao] { Executar([this, a] { (this->*a)(); }); });

@@ -68,6 +68,8 @@ public:
     void Button1Click();          // limpa o log, as vendas e cancelamentos a enviar e o XML recebido
     void btn_RegistrarSATClick();
     void btn_ExcluirSATClick();
+    // Confere a estação sem gravar nada e mostra a lista na aba "Verificação"
+    void btn_VerificarEstacaoClick();
 
     // Erro que chegou ao topo: em modo SAT vai para o log do componente
     void MostrarErro(const std::exception& erro);

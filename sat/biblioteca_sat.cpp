@@ -101,12 +101,16 @@ void TQuirSATDinamico::ReleaseDLLFunctions() {
 
 template <typename... A>
 std::string TQuirSATDinamico::Chamar(int indice, A... argumentos) {
+    return ChamarEm(funcoes_[indice], argumentos...);
+}
+
+template <typename... A>
+std::string TQuirSATDinamico::ChamarEm(void* funcao, A... argumentos) {
     using TStdcall = const char*(QUIR_STDCALL*)(int, A...);
     using TCdecl = const char*(QUIR_CDECL*)(int, A...);
     int sessao = dono_.numeroSessao();
-    const char* r = convencao_ == TConvencao::stdcall_
-                        ? reinterpret_cast<TStdcall>(funcoes_[indice])(sessao, argumentos...)
-                        : reinterpret_cast<TCdecl>(funcoes_[indice])(sessao, argumentos...);
+    const char* r = convencao_ == TConvencao::stdcall_ ? reinterpret_cast<TStdcall>(funcao)(sessao, argumentos...)
+                                                       : reinterpret_cast<TCdecl>(funcao)(sessao, argumentos...);
     return r ? r : "";
 }
 
@@ -138,6 +142,14 @@ std::string TQuirSATDinamico::ConfigurarInterfaceDeRede(const std::string& dados
 
 std::string TQuirSATDinamico::ConsultarNumeroSessao(int cNumeroDeSessao) {
     return Chamar(fConsultarNumeroSessao, dono_.CodigoDeAtivacao().c_str(), cNumeroDeSessao);
+}
+
+// Procurada à parte das quinze: a biblioteca sem ela segue carregada
+std::optional<std::string> TQuirSATDinamico::ConsultarUltimaSessaoFiscal() {
+    void* funcao = biblioteca_.isLoaded() ? reinterpret_cast<void*>(biblioteca_.resolve("ConsultarUltimaSessaoFiscal"))
+                                          : nullptr;
+    if (!funcao) return std::nullopt;
+    return ChamarEm(funcao, dono_.CodigoDeAtivacao().c_str());
 }
 
 std::string TQuirSATDinamico::ConsultarSAT() { return Chamar(fConsultarSAT); }

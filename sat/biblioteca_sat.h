@@ -3,6 +3,7 @@
 // pelo caminho na inicialização e liberadas na desinicialização.
 #include <QLibrary>
 
+#include <optional>
 #include <string>
 
 namespace quir::sat {
@@ -26,6 +27,8 @@ public:
     virtual std::string ConfigurarInterfaceDeRede(const std::string& dadosConfiguracao) = 0;
     virtual std::string ConsultarNumeroSessao(int cNumeroDeSessao) = 0;
     virtual std::string ConsultarSAT() = 0;
+    // Função dos firmwares novos; nullopt quando a biblioteca não a exporta
+    virtual std::optional<std::string> ConsultarUltimaSessaoFiscal() { return std::nullopt; }
     virtual std::string ConsultarStatusOperacional() = 0;
     virtual std::string DesbloquearSAT() = 0;
     virtual std::string EnviarDadosVenda(const std::string& dadosVenda) = 0;
@@ -57,6 +60,7 @@ public:
     std::string ConfigurarInterfaceDeRede(const std::string& dadosConfiguracao) override;
     std::string ConsultarNumeroSessao(int cNumeroDeSessao) override;
     std::string ConsultarSAT() override;
+    std::optional<std::string> ConsultarUltimaSessaoFiscal() override;
     std::string ConsultarStatusOperacional() override;
     std::string DesbloquearSAT() override;
     std::string EnviarDadosVenda(const std::string& dadosVenda) override;
@@ -75,6 +79,8 @@ private:
     void ResolveDLLFunction(int indice);
     template <typename... A>
     std::string Chamar(int indice, A... argumentos);
+    template <typename... A>
+    std::string ChamarEm(void* funcao, A... argumentos);
 
     TConvencao convencao_;
     QLibrary biblioteca_;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -292,6 +293,7 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
     std::string comando = "EnviarDadosVenda( " + dados + " )";
     dados = XMLParaUTF8(dados);
     std::string r = Comando(comando, [&] {
+        GravarSessaoVenda();
         GravarEnviado(NomeEnviado(), "-env", dados, "  Gravando XML Venda enviado: ", CNPJDoEnviado(dados), {});
         auto gancho = [&](std::string& retorno) {
             if (OnEnviarDadosVenda) OnEnviarDadosVenda(dados, retorno);
@@ -299,7 +301,67 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
         return ChamarComGancho(gancho, [&] { return binding_->EnviarDadosVenda(dados); });
     });
     ProcessarVenda();
+    // sem resposta a sessão fica gravada para a recuperação
+    std::error_code erro;
+    if (!Resposta.RetornoStr.empty()) std::filesystem::remove(ArquivoSessaoVenda(), erro);
     return r;
+}
+
+std::filesystem::path ArquivoSessaoVenda() { return PastaPrograma() / "SessaoVenda.txt"; }
+
+// Gravado inteiro antes do envio; sem ele a venda não é enviada (não teria como ser recuperada)
+void TQuirSAT::GravarSessaoVenda() {
+    try {
+        GravarArquivoInteiro(ArquivoSessaoVenda(), std::to_string(numeroSessao_), TConteudoArquivo::Comum);
+    } catch (const EErroArquivo& e) {
+        throw EQuirSATErro("A venda não foi enviada: "_cp + e.what());
+    }
+}
+
+namespace {
+
+// Número gravado por GravarSessaoVenda; outro conteúdo é recusado com o nome do arquivo
+int LerSessaoVenda() {
+    std::string texto;
+    try {
+        texto = Aparar(LerArquivoLimitado(ArquivoSessaoVenda(), 32));
+    } catch (const EErroArquivo& e) {
+        throw EQuirSATErro(e.what());
+    }
+    int sessao = -1;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), sessao);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || sessao < 0 || sessao > 999999)
+        throw EQuirSATErro(Utf8ParaCp1252("O arquivo " + ArquivoSessaoVenda().string() +
+                                          " não traz um número de sessão: a venda não pode ser recuperada por ele"));
+    return sessao;
+}
+
+}  // namespace
+
+// A venda da última sessão fiscal só conta quando ainda não estava gravada
+bool TQuirSAT::RecuperarUltimaSessaoFiscal() {
+    bool exporta = true;
+    Comando("ConsultarUltimaSessaoFiscal", [&] {
+        const auto r = binding_->ConsultarUltimaSessaoFiscal();
+        exporta = r.has_value();
+        // a resposta vem com a sessão consultada, não com a deste comando
+        int sessao = 0;
+        if (r) static_cast<void>(std::from_chars(r->data(), r->data() + r->size(), sessao));
+        sessaoAVerificar_ = sessao;
+        return r.value_or("");
+    });
+    if (!exporta) return false;
+    gravouNovo_ = false;
+    ProcessarVenda();
+    return gravouNovo_;
+}
+
+bool TQuirSAT::RecuperarUltimaVenda() {
+    std::error_code erro;
+    if (!std::filesystem::exists(ArquivoSessaoVenda(), erro)) return RecuperarUltimaSessaoFiscal();
+    ConsultarNumeroSessao(LerSessaoVenda());
+    if (Resposta.codigoDeRetorno == 6000) std::filesystem::remove(ArquivoSessaoVenda(), erro);
+    return true;
 }
 
 std::string TQuirSAT::CancelarUltimaVenda(const std::string& chave, const std::string& dadosCancelamento) {
@@ -414,7 +476,8 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
         const std::string nome = lido ? SomenteNumeros(documento.infCFe.ID) : "-sessao" + Sessao6(numeroSessao_);
         arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
         std::error_code tamanho;
-        if (std::filesystem::file_size(arquivo, tamanho) != xml.size() || tamanho) GravarTextoEmArquivo(arquivo, xml);
+        gravouNovo_ = std::filesystem::file_size(arquivo, tamanho) != xml.size() || tamanho;
+        if (gravouNovo_) GravarTextoEmArquivo(arquivo, xml);
         documento.NomeArquivoAtual = arquivo;
         GravarLog(d.rotulo + arquivo);
     }

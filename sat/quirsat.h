@@ -1,6 +1,7 @@
 #pragma once
 // Componente SAT: a única porta de comunicação com o equipamento SAT-CF-e. Todo comando
 // passa pela mesma moldura (sessão, log, ocupado, decodificação, conferência da sessão).
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -26,6 +27,10 @@ std::string MascararRede(std::string xml);
 
 // Maior resposta aceita de um equipamento (a do log extraído é a maior que um SAT produz)
 inline constexpr std::size_t kTamanhoMaximoResposta = std::size_t{32} << 20;
+
+// Número da sessão da última venda enviada, gravado antes do envio e apagado quando a resposta
+// dela foi tratada: o que sobra nele é uma venda cuja resposta não chegou ao disco
+std::filesystem::path ArquivoSessaoVenda();
 
 enum TQuirSATModelo : int { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 
@@ -94,6 +99,10 @@ public:
     std::string ConsultarSAT();
     std::string ConsultarStatusOperacional();
     std::string EnviarDadosVenda(const std::string& dadosVenda);
+    // Consulta a sessão gravada em ArquivoSessaoVenda (sem ela, a última sessão fiscal, quando a
+    // biblioteca a exporta) e grava a venda como o envio gravaria; false quando não há venda a
+    // recuperar (nenhuma sessão, ou a última venda já gravada)
+    bool RecuperarUltimaVenda();
     std::string TesteFimAFim(const std::string& dadosVenda);
     std::string TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao, const std::string& novoCodigo);
     // O log do equipamento num arquivo (linhas com CR LF), numa lista de linhas ou num texto
@@ -142,6 +151,9 @@ private:
         cfe::TTipoDocumento tipo;
     };
     void ProcessarVenda();
+    void GravarSessaoVenda();
+    bool RecuperarUltimaSessaoFiscal();
+    bool gravouNovo_ = false;  // o último documento recebido foi gravado agora (não estava no disco)
     void ProcessarCancelamento();
     void ProcessarTeste();
     std::string DecodificarResposta(const std::string& resposta) const;

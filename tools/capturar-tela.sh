@@ -51,5 +51,6 @@ sat-testar-venda.png 2 tsTestarVenda
 sat-logs.png 2 tsLogs
 sat-rede.png 2 tsRede
 LISTA
+captura verificar docs/sat-verificar-estacao.png
 captura extrato docs/extrato-venda-teste.png docs/visualizar-extrato.png
 echo "Imagens em docs/: $(cd docs && ls *.png | tr '\n' ' ')"

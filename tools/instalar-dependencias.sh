@@ -7,7 +7,7 @@ PACOTES=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev libgl-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
-  libcups2-dev libsimpleini-dev libpugixml-dev libssl-dev
+  libcups2-dev libsimpleini-dev libpugixml-dev libssl-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzint-dev libqrencode-dev libzbar-dev zbar-tools
   xvfb xauth fonts-dejavu-core openbox x11-utils xmlsec1 xdotool imagemagick qt6-translations-l10n

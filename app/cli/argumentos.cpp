@@ -69,6 +69,7 @@ const std::vector<TOpcao>& Opcoes() {
         {"--codigo-novo", true, [](TArgumentos& a, const std::string& v) { a.codigoNovo = DoTerminal(v); }},
         {"--codigo-nacional", true, [](TArgumentos& a, const std::string& v) { a.codigoNacional = DoTerminal(v); }},
         {"--caixa", true, [](TArgumentos& a, const std::string& v) { a.caixa = Inteiro("--caixa", v, 0, 9999); }},
+        {"--saida", true, [](TArgumentos& a, const std::string& v) { a.saida = std::filesystem::path(v); }},
     };
     return opcoes;
 }
@@ -133,6 +134,7 @@ const char* AjudaOpcoes() {
            "                         variáveis QUIR_CODIGO_ATUAL e QUIR_CODIGO_NOVO\n"
            "  --codigo-nacional C    código nacional da etiqueta da impressora (ecf registrar)\n"
            "  --caixa N              só os registros desse caixa (registros)\n"
+           "  --saida ARQUIVO        arquivo do pacote de diagnóstico (diagnostico)\n"
            "  --help                 esta ajuda; COMANDO --help, a ajuda do comando\n"
            "  --version              a versão do programa\n";
 }

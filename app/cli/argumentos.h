@@ -30,6 +30,7 @@ struct TArgumentos {
     std::optional<std::string> codigoAtual, tipoCodigo, codigoNovo;  // sat trocar-codigo
     std::optional<std::string> codigoNacional;                       // ecf registrar
     std::optional<int64_t> caixa;                                    // registros
+    std::optional<std::filesystem::path> saida;                      // diagnostico
 };
 
 // Opção desconhecida, sem valor ou com valor inválido: EFalhaComando(Argumentos)

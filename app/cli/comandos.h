@@ -44,5 +44,6 @@ std::span<const TComando> ComandosProgramacaoECF();
 std::span<const TComando> ComandosBanco();
 std::span<const TComando> ComandosPdvIni();
 std::span<const TComando> ComandosGerais();
+std::span<const TComando> ComandosVerificacao();
 
 }  // namespace quir::cli

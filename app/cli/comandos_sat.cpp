@@ -410,6 +410,19 @@ fs::path VendaEscolhida(TSessaoSAT& s) {
     return *venda;
 }
 
+// Venda autorizada cuja resposta não chegou ao disco: a sessão gravada antes do envio é
+// consultada e a venda gravada como o envio gravaria; sem sessão gravada, nada a recuperar
+void Recuperar(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    if (!s.sat.RecuperarUltimaVenda())
+        throw EFalhaComando(TCodigoSaida::NaoConcluido,
+                            "Nenhuma venda a recuperar: toda venda enviada teve a resposta tratada."_cp);
+    s.Responder(6000);
+    MostrarDocumento(c, "CF-e", s.sat.CFe.infCFe.ID, s.sat.CFe.NomeArquivoAtual);
+    if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
+}
+
 void Cancelar(TContexto& c) {
     TSessaoSAT s(c);
     s.Inicializar();
@@ -471,6 +484,8 @@ constexpr TComando kComandos[] = {
      "manda a venda de teste ao SAT sem gerar cupom, para provar a comunicação (teste fim a fim)"},
     {"sat venda-teste", "", 0, 0, true, true, VendaTeste,
      "gera e envia a venda de teste; --imprimir imprime o extrato"},
+    {"sat recuperar", "", 0, 0, false, true, Recuperar,
+     "grava a última venda enviada cuja resposta não chegou ao disco; --imprimir imprime o extrato"},
     {"sat cancelar", "[ARQ]", 0, 1, true, true, Cancelar,
      "cancela a venda do XML ARQ ou, sem ele, a última gravada; --imprimir imprime o extrato"},
     {"sat testar-impressao", "[ARQ]", 0, 1, false, true, TestarImpressao,

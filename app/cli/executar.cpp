@@ -25,8 +25,8 @@ constexpr const char* kPrograma = "registro-impressoras-fiscais-cli";
 
 std::vector<const TComando*> Comandos() {
     std::vector<const TComando*> todos;
-    for (const auto grupo :
-         {ComandosSAT(), ComandosECF(), ComandosProgramacaoECF(), ComandosBanco(), ComandosPdvIni(), ComandosGerais()})
+    for (const auto grupo : {ComandosSAT(), ComandosECF(), ComandosProgramacaoECF(), ComandosBanco(), ComandosPdvIni(),
+                             ComandosGerais(), ComandosVerificacao()})
         for (const TComando& c : grupo) todos.push_back(&c);
     return todos;
 }

@@ -60,6 +60,11 @@ void TSaidaComando::Texto(const std::string& linha) {
     Escrever(linha);
 }
 
+void TSaidaComando::TextoUtf8(const std::string& linha) {
+    const std::lock_guard trava(trava_);
+    if (!json_ && !concluido_) saida_ << linha << std::endl;
+}
+
 std::string TSaidaComando::UltimaMensagem() const {
     const std::lock_guard trava(trava_);
     return mensagens_.empty() ? std::string() : mensagens_.back();

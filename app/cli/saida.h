@@ -36,6 +36,8 @@ public:
     void Aviso(const std::string& texto);
     // Linha de resultado para pessoas (não entra no JSON: o resultado vai em Resultado())
     void Texto(const std::string& linha);
+    // A mesma, já em UTF-8 (com marcas fora da CP1252, como ✓ e ✗)
+    void TextoUtf8(const std::string& linha);
     // Campos do resultado do comando, no documento JSON
     QJsonObject& Resultado() { return resultado_; }
 

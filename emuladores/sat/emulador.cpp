@@ -271,6 +271,16 @@ std::string TEmuladorSAT::ConsultarNumeroSessao(int sessao, const std::string& c
     return guardada ? *guardada : Linha(sessao, "11003", "Sess\xC3\xA3o n\xC3\xA3o existe");
 }
 
+// A resposta guardada da sessão do último documento emitido, como ConsultarNumeroSessao a daria
+std::string TEmuladorSAT::ConsultarUltimaSessaoFiscal(int sessao, const std::string& codigo) {
+    estado_ = pasta_.Ler();
+    std::string r = Verificar(sessao, "11", codigo, true, false);
+    if (!r.empty()) return Responder("ConsultarUltimaSessaoFiscal", sessao, r);
+    auto guardada = estado_.ultimaSessaoFiscal < 0 ? std::nullopt : pasta_.LerSessao(estado_.ultimaSessaoFiscal);
+    pasta_.Registrar("AC-SAT", "info", "ConsultarUltimaSessaoFiscal sess\xC3\xA3o " + std::to_string(sessao));
+    return guardada ? *guardada : Linha(sessao, "11003", "Sess\xC3\xA3o n\xC3\xA3o existe");
+}
+
 std::string TEmuladorSAT::ConsultarSAT(int sessao) {
     estado_ = pasta_.Ler();
     return Responder("ConsultarSAT", sessao, Linha(sessao, "08000", "SAT em opera\xC3\xA7\xC3\xA3o"));
@@ -284,7 +294,9 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
     TRede rede = LerRede(pasta_.LerArquivo("rede.xml"));
     const std::string zeros(44, '0');
     const std::string ultimo = estado_.ultimoCFe.empty() ? zeros : estado_.ultimoCFe;
-    std::string agora = AgoraCompacto();
+    const std::string agora = AgoraCompacto();
+    const std::string relogio = FormatarDataHora("yyyymmddhhnnss",
+                                                 TDataHora{Agora().dias + estado_.minutosRelogio / 1440.0});
     // cada documento é transmitido ao ser emitido: a lista a transmitir (LISTA_INICIAL e LISTA_FINAL) fica vazia
     std::string campos[] = {estado_.numeroSerie,
                             rede.tipoLan,
@@ -298,7 +310,7 @@ std::string TEmuladorSAT::ConsultarStatusOperacional(int sessao, const std::stri
                             "ALTO",
                             "4 GB",
                             "260 MB",
-                            agora,
+                            relogio,
                             "01.00.00",
                             VersaoLeiaute(estado_),
                             ultimo,
@@ -329,6 +341,7 @@ std::string TEmuladorSAT::EnviarDadosVenda(int sessao, const std::string& codigo
         pugi::xml_node emit = lido.child("CFe").child("infCFe").child("emit");
         estado_.ultimaChave = doc.chave;
         estado_.ultimoCFe = doc.chave;
+        estado_.ultimaSessaoFiscal = sessao;
         estado_.ultimaEmissao = doc.dataHora;
         estado_.ultimaTransmissao = doc.dataHora;
         estado_.ultimoVCFe = doc.vCFe;
@@ -361,6 +374,7 @@ std::string TEmuladorSAT::CancelarUltimaVenda(int sessao, const std::string& cod
             dados, {estado_, assinatura, AgoraCompacto(), estado_.proximoCFe, NumeroAleatorio(999999)});
         estado_.ultimaChave.clear();
         estado_.ultimoCFe = doc.chave;
+        estado_.ultimaSessaoFiscal = sessao;
         estado_.ultimaTransmissao = doc.dataHora;
         estado_.proximoCFe = estado_.proximoCFe % 999999 + 1;
         pasta_.Gravar(estado_);

@@ -25,6 +25,7 @@ public:
     std::string ComunicarCertificadoICPBRASIL(int sessao, const std::string& codigo, const std::string& certificado);
     std::string ConfigurarInterfaceDeRede(int sessao, const std::string& codigo, const std::string& dados);
     std::string ConsultarNumeroSessao(int sessao, const std::string& codigo, int sessaoConsultada);
+    std::string ConsultarUltimaSessaoFiscal(int sessao, const std::string& codigo);
     std::string ConsultarSAT(int sessao);
     std::string ConsultarStatusOperacional(int sessao, const std::string& codigo);
     std::string EnviarDadosVenda(int sessao, const std::string& codigo, const std::string& dados);

@@ -59,6 +59,8 @@ struct TCampoInteiro {
 const TCampoInteiro kInteiros[] = {
     {"proximoCFe", &TEstadoSAT::proximoCFe},
     {"minutosCancelamento", &TEstadoSAT::minutosCancelamento},
+    {"minutosRelogio", &TEstadoSAT::minutosRelogio},
+    {"ultimaSessaoFiscal", &TEstadoSAT::ultimaSessaoFiscal},
     {"paginaCodigoRespostas", &TEstadoSAT::paginaCodigoRespostas},
 };
 

@@ -22,6 +22,7 @@ struct TEstadoSAT {
     TBloqueio bloqueio = TBloqueio::nenhum;
     int proximoCFe = 1;
     int minutosCancelamento = 30;
+    int minutosRelogio = 0;                     // relógio do equipamento adiantado (negativo: atrasado) em minutos
     int paginaCodigoRespostas = 65001;          // 65001 (UTF-8) ou 1252
     std::string versoesDadosEnt = "0.06;0.07";  // leiautes de entrada aceitos; o maior vai no status
     // Identificação do emitente usada no CF-e completo
@@ -43,6 +44,8 @@ struct TEstadoSAT {
     std::string ultimaTransmissao;  // AAAAMMDDHHNNSS
     // Último documento emitido, venda ou cancelamento (ULTIMO_CF_E_SAT do status)
     std::string ultimoCFe;  // 44 dígitos
+    // Sessão que emitiu esse documento (ConsultarUltimaSessaoFiscal); -1 antes do primeiro
+    int ultimaSessaoFiscal = -1;
 };
 
 class TPastaEstado {

@@ -91,6 +91,13 @@ QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ConsultarNumeroSessao(int numeroSe
     });
 }
 
+QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ConsultarUltimaSessaoFiscal(int numeroSessao,
+                                                                          const char* codigoDeAtivacao) {
+    return Executar(numeroSessao, "11", [&](TEmuladorSAT& e) {
+        return e.ConsultarUltimaSessaoFiscal(numeroSessao, Texto(codigoDeAtivacao));
+    });
+}
+
 QUIR_SAT_EXPORTA const char* QUIR_SAT_CHAMADA ConsultarSAT(int numeroSessao) {
     return Executar(numeroSessao, "08", [&](TEmuladorSAT& e) { return e.ConsultarSAT(numeroSessao); });
 }

@@ -4,6 +4,7 @@
 // Uso: capturar_janela <1|2> <arquivo.png> [página interna a mostrar]
 //      capturar_janela <modo|credencial> <arquivo.png>: a pergunta do modo ou a janela de
 //      credencial sobre a janela principal, como aparecem ao abrir o programa
+//      capturar_janela verificar <arquivo.png>: "Verificar Estação" no SAT emulado
 //      capturar_janela extrato <extrato.png> <dialogo.png>: venda de teste no SAT emulado,
 //      extrato impresso numa porta de arquivo e o diálogo "Visualizar Extrato"
 #include <QApplication>
@@ -189,6 +190,30 @@ int CapturarExtrato(const QString& extrato, const QString& dialogo) {
     return salvos ? 0 : 1;
 }
 
+// "Verificar Estação" num SAT emulado ativado e vinculado, ainda sem registro e com a impressora
+// numa porta de arquivo: a lista com as linhas aprovadas e as reprovadas, com o conselho
+int CapturarVerificacao(const QString& arquivo) {
+    teste::TPastaTemporaria pasta;
+    PreparaInstalacao(pasta);
+    setenv("QUIR_SAT_EMULADOR", (pasta / "equipamento").c_str(), 1);
+    pasta.Gravar("PDV.INI",
+                 "[SAT]\r\nNomeDLL=C:\\Quir\\Pdv\\bemasat.dll\r\nAmbiente=2\r\nNumeroCaixa=1\r\n"
+                 "[PosPrinter]\r\nModelo=1\r\nPorta=FILE:" +
+                     (pasta / "extrato.prn").string() + "\r\n");
+    teste::TOperadorRoteiro operador;
+    operador.respostasEntrada.push_back(std::string("2"));
+    TDM dm;
+    Tfrm_ConfiguracaoImpressoraFiscal janela(operador, dm);
+    janela.DataVersao = " 13/12/2026";
+    janela.PedirCredencial = [] { return true; };
+    janela.FormShow();
+    Ui::TPaginaSAT& s = janela.PaginaSAT();
+    PreparaPaginaSAT(s, pasta);
+    for (QPushButton* botao : {s.btn_Inicializar, s.btn_Ativar, s.btn_AssociarAssinatura, s.btn_VerificarEstacao})
+        botao->click();
+    return s.lst_Verificacao->count() > 0 && Salvar(janela, arquivo) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +222,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "uso: capturar_janela <1|2> <arquivo.png> [página]\n"
                      "     capturar_janela <modo|credencial> <arquivo.png>\n"
+                     "     capturar_janela verificar <arquivo.png>\n"
                      "     capturar_janela extrato <extrato.png> <dialogo.png>\n";
         return 2;
     }
@@ -207,6 +233,7 @@ int main(int argc, char** argv) {
     const std::string modo = argv[1];
     const QString arquivo = QString::fromLocal8Bit(argv[2]);
     if (modo == "modo" || modo == "credencial") return CapturarAbertura(modo, arquivo);
+    if (modo == "verificar") return CapturarVerificacao(arquivo);
     if (modo == "extrato") return argc > 3 ? CapturarExtrato(arquivo, QString::fromLocal8Bit(argv[3])) : 2;
     return CapturarJanela(modo, arquivo, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 }

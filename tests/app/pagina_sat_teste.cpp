@@ -1,6 +1,7 @@
 // Página do SAT contra o SAT emulado
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -367,6 +368,33 @@ TEST_F(PaginaSAT, RespostaQueFalhouTrazNoLogOQueConferir) {
     EXPECT_TRUE(linhas[linhas.size() - 2].contains("|17001|")) << "logo depois da resposta";
     Ativar();
     EXPECT_EQ(Sat().mLog->toPlainText().count("Conferir ("), 1) << "sucesso não traz conselho";
+}
+
+// "Verificar Estação": a lista da verificação da estação, a mesma da linha de comando, com o SAT
+// emulado ainda não ativado reprovado e o conselho abaixo
+TEST_F(PaginaSAT, VerificarEstacaoMostraAListaComOConselho) {
+    pasta.Gravar("PDV.INI", std::string("[SAT]\r\nNomeDLL=") + QUIR_BIBLIOTECA_SAT + "\r\nAmbiente=2\r\n");
+    Clicar(Sat().btn_VerificarEstacao);
+    QListWidget* lista = Sat().lst_Verificacao;
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(Sat().pc_SAT->currentWidget(), Sat().tsLogs) << "a aba da verificação fica à mostra";
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsVerificacao);
+    QStringList linhas;
+    for (int i = 0; i < lista->count(); ++i) linhas << lista->item(i)->text();
+    ASSERT_EQ(linhas.size(), 13) << linhas.join('\n').toStdString();
+    for (const QString& l : linhas)
+        EXPECT_TRUE(l.startsWith(QString::fromUtf8("\u2713 ")) || l.startsWith(QString::fromUtf8("\u2717 ")))
+            << l.toStdString();
+    const auto linha = [&](const char* nome) {
+        const QStringList achadas = linhas.filter(QString::fromUtf8(nome) + ":");
+        return achadas.isEmpty() ? QString() : achadas.first();
+    };
+    EXPECT_TRUE(linha("Banco do PDV alcançável").startsWith(QString::fromUtf8("\u2713")))
+        << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linha("SAT responde").startsWith(QString::fromUtf8("\u2713"))) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linha("SAT ativado").startsWith(QString::fromUtf8("\u2717"))) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linha("SAT ativado").contains("ative o SAT")) << linha("SAT ativado").toStdString();
+    EXPECT_TRUE(linha("Registro deste caixa").contains("registre o SAT deste caixa"));
 }
 
 }  // namespace
