@@ -240,15 +240,11 @@ void TPaginaECFJanela::btn_ConsultarAliquotaClick() {
     ExecutaMostrandoErro(operador_, [this] { ConsultaAliquotasECF(); });
 }
 
-// O mesmo comando programa e desprograma: a confirmação não diz um sentido que a impressora não deu
-void TPaginaECFJanela::btn_HrVeraoClick() {
-    Opera(ProgramaHorarioVerao,
-          "Horário de verão alterado na impressora (o mesmo comando programa e desprograma: confira na Leitura X).");
-}
+void TPaginaECFJanela::btn_HrVeraoClick() { Opera(ProgramaHorarioVerao, kHorarioVeraoAlterado); }
 
-void TPaginaECFJanela::btn_LeituraXClick() { Opera(EmiteLeituraX, "Leitura \"X\" emitida."); }
+void TPaginaECFJanela::btn_LeituraXClick() { Opera(EmiteLeituraX, kLeituraXEmitida); }
 
-void TPaginaECFJanela::btn_LeituraZClick() { Opera(EmiteReducaoZ, "Redução \"Z\" emitida."); }
+void TPaginaECFJanela::btn_LeituraZClick() { Opera(EmiteReducaoZ, kReducaoZEmitida); }
 
 void TPaginaECFJanela::btn_ZPendenteClick() {
     ExecutaMostrandoErro(operador_, [this] { VerificaZPendente(impressora_); });

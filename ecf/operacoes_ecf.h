@@ -27,4 +27,12 @@ void EmiteReducaoZ(TImpressoraFiscal& ecf);
 // Botão "\"Z\" Pendente": avisa se há redução Z pendente e devolve a resposta
 bool VerificaZPendente(TImpressoraFiscal& ecf);
 
+// O que a janela e a linha de comando dizem quando a impressora conclui a operação (UTF-8). O
+// mesmo comando programa e desprograma o horário de verão: o texto não diz um sentido que a
+// impressora não deu.
+inline constexpr char kLeituraXEmitida[] = "Leitura \"X\" emitida.";
+inline constexpr char kReducaoZEmitida[] = "Redução \"Z\" emitida.";
+inline constexpr char kHorarioVeraoAlterado[] =
+    "Horário de verão alterado na impressora (o mesmo comando programa e desprograma: confira na Leitura X).";
+
 }  // namespace quir

@@ -103,7 +103,7 @@ void TSessaoECF::MostrarAliquotas() {
     c.saida.Texto("Alíquotas do PDV:"_cp + GradeTexto(grades.SIF));
 }
 
-void TSessaoECF::Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha) {
+void TSessaoECF::Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha, const char* concluida) {
     const std::size_t perguntas = c.operador.RespostasDadas().size();
     const std::size_t mensagens = c.saida.QuantidadeMensagens();
     operacao(ecf);
@@ -112,6 +112,7 @@ void TSessaoECF::Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha)
     if (c.saida.QuantidadeMensagens() > mensagens) explicacao = ConferirDaExplicacao(c.saida.UltimaMensagem());
     if (!RetornoDeSucesso(dm.DadosECF) || (avisoEhFalha && c.saida.QuantidadeMensagens() > mensagens))
         Recusar("A impressora fiscal não concluiu a operação."_cp);
+    c.saida.Texto(Utf8ParaCp1252(concluida));
 }
 
 namespace {
@@ -131,11 +132,11 @@ void Aliquotas(TContexto& c) {
     s.MostrarAliquotas();
 }
 
-template <void (*Acao)(TImpressoraFiscal&)>
+template <void (*Acao)(TImpressoraFiscal&), const char* Concluida>
 void Operacao(TContexto& c) {
     TSessaoECF s(c);
     s.Ler();
-    s.Operar(Acao, true);
+    s.Operar(Acao, true, Concluida);
 }
 
 void ReducaoZ(TContexto& c) {
@@ -143,7 +144,7 @@ void ReducaoZ(TContexto& c) {
     s.Ler();
     c.operador.RotuloEspera = "Redução Z em andamento"_cp;
     s.tipoOperacao = TOperacaoECF::ReducaoZ;
-    s.Operar(EmiteReducaoZ, true);
+    s.Operar(EmiteReducaoZ, true, kReducaoZEmitida);
 }
 
 void ZPendente(TContexto& c) {
@@ -181,11 +182,11 @@ constexpr TComando kComandos[] = {
      "lê a impressora (série, modelo, contadores) e compara as alíquotas dela com as do PDV (\" Atualizar Dados\")"},
     {"ecf aliquotas", "", 0, 0, false, true, Aliquotas, "mostra as alíquotas da impressora e as do PDV lado a lado"},
     {"ecf z-pendente", "", 0, 0, false, true, ZPendente, "diz se a impressora tem redução Z pendente (\"Z\" Pendente)"},
-    {"ecf leitura-x", "", 0, 0, true, true, Operacao<EmiteLeituraX>,
+    {"ecf leitura-x", "", 0, 0, true, true, Operacao<EmiteLeituraX, kLeituraXEmitida>,
      "imprime a leitura X, o resumo do dia sem fechar o movimento (Leitura \"X\")"},
     {"ecf reducao-z", "", 0, 0, true, true, ReducaoZ,
      "fecha o dia com a redução Z: a impressora só vende de novo no dia seguinte (Redução \"Z\"); pergunta antes"},
-    {"ecf horario-verao", "", 0, 0, true, true, Operacao<ProgramaHorarioVerao>,
+    {"ecf horario-verao", "", 0, 0, true, true, Operacao<ProgramaHorarioVerao, kHorarioVeraoAlterado>,
      "liga ou desliga o horário de verão na impressora (Horário de Verão); pergunta antes"},
     {"ecf registrar", "", 0, 0, true, true, Registrar,
      "registra a impressora em PDV_IMPFISCAL (\" Registrar IF\"); --codigo-nacional para a Sweda"},

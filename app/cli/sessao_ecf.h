@@ -23,7 +23,8 @@ struct TSessaoECF {
     void Ler();
     // Uma operação da página: "Não" à primeira pergunta cancela; código de erro, ou um aviso
     // quando `avisoEhFalha`, recusa
-    void Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha);
+    // A operação; concluída, diz o texto (UTF-8) dela
+    void Operar(void (*operacao)(TImpressoraFiscal&), bool avisoEhFalha, const char* concluida);
     // Encerra com o código e o conselho do fabricante para a última chamada
     [[noreturn]] void Recusar(const std::string& texto, TCodigoSaida codigo = TCodigoSaida::Recusado);
     void MostrarAliquotas();

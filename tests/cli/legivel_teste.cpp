@@ -35,6 +35,18 @@ TEST_F(Legivel, DatasDdMmAaaaComQualquerLocaleEAmbienteNoStatus) {
     EXPECT_NE(en.saida.find("Ambiente: "), std::string::npos) << en.saida;
 }
 
+// Leitura X e redução Z dizem ao fim que foram emitidas, como a janela
+TEST_F(Legivel, OperacoesDaImpressoraDizemOResultado) {
+    Ini(pasta / "EmuladorECF.ini", "Impressora", "CNPJ", kCNPJDemonstracao);
+    const std::pair<const char*, const char*> casos[] = {{"leitura-x", "Leitura \"X\" emitida."},
+                                                         {"reducao-z", "Redução \"Z\" emitida."}};
+    for (const auto& [comando, texto] : casos) {
+        const TExecucao r = Rodar({Credencial(), "--sim", "ecf", comando});
+        ASSERT_EQ(r.codigo, 0) << comando << r.saida << r.erros;
+        EXPECT_NE(r.saida.find(texto), std::string::npos) << r.saida;
+    }
+}
+
 TEST_F(Legivel, SegundaReducaoZDoDiaNosCincoFabricantes) {
     Ini(pasta / "EmuladorECF.ini", "Impressora", "CNPJ", kCNPJDemonstracao);
     for (const char* fabricante : {"bematech", "daruma", "elgin", "sweda", "epson"}) {
@@ -58,7 +70,7 @@ TEST_F(Legivel, SegundaReducaoZDoDiaNosCincoFabricantes) {
 TEST_F(Legivel, LinhaECFDoManualNosCincoFabricantes) {
     Ini(pasta / "EmuladorECF.ini", "Impressora", "CNPJ", kCNPJDemonstracao);
     for (const char* fabricante : {"bematech", "daruma", "elgin", "sweda", "epson"}) {
-        QStringList linha = {Credencial(), "--sim", "--fabricante", fabricante, "ecf", "registrar"};
+        QStringList linha = {Credencial(), "--respostas", "n,s", "--fabricante", fabricante, "ecf", "registrar"};
         if (std::string(fabricante) == "sweda") linha += {"--codigo-nacional", "041101"};
         const TExecucao r = Rodar(linha);
         EXPECT_EQ(r.codigo, 0) << fabricante << r.saida << r.erros;
