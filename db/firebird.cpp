@@ -488,25 +488,47 @@ std::atomic<bool> g_clienteUsado{false};
 #ifdef _WIN32
 // No Windows o cliente do Firebird não troca os tratadores do programa
 struct TTratadoresDoPrograma {};
+struct TPedidosDeFimAdiados {};
 #else
+constexpr int kSinaisDeFim[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Os pedidos de fim ficam pendentes nesta linha de execução (e nas que ela criar) enquanto o
+// objeto existir. Na primeira conexão o cliente do Firebird põe os próprios tratadores, que
+// desligam o cliente: um pedido que chegasse a eles com a abertura em andamento derrubaria o
+// motor. Adiado, o pedido chega depois aos tratadores do programa, já devolvidos.
+class TPedidosDeFimAdiados {
+public:
+    TPedidosDeFimAdiados() {
+        sigset_t sinais;
+        sigemptyset(&sinais);
+        for (int sinal : kSinaisDeFim) sigaddset(&sinais, sinal);
+        pthread_sigmask(SIG_BLOCK, &sinais, &antes_);
+    }
+    ~TPedidosDeFimAdiados() { pthread_sigmask(SIG_SETMASK, &antes_, nullptr); }
+    TPedidosDeFimAdiados(const TPedidosDeFimAdiados&) = delete;
+    TPedidosDeFimAdiados& operator=(const TPedidosDeFimAdiados&) = delete;
+
+private:
+    sigset_t antes_{};
+};
+
 // O cliente do Firebird põe os próprios tratadores de SIGINT, SIGTERM e SIGHUP na primeira
 // conexão (que terminam as conexões sem terminar o programa); os do programa voltam logo depois
 class TTratadoresDoPrograma {
 public:
     TTratadoresDoPrograma() {
-        for (std::size_t i = 0; i < std::size(kSinais); ++i) ::sigaction(kSinais[i], nullptr, &antes_[i]);
+        for (std::size_t i = 0; i < std::size(kSinaisDeFim); ++i) ::sigaction(kSinaisDeFim[i], nullptr, &antes_[i]);
     }
     ~TTratadoresDoPrograma() {
-        for (std::size_t i = 0; i < std::size(kSinais); ++i) ::sigaction(kSinais[i], &antes_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kSinaisDeFim); ++i) ::sigaction(kSinaisDeFim[i], &antes_[i], nullptr);
     }
     TTratadoresDoPrograma(const TTratadoresDoPrograma&) = delete;
     TTratadoresDoPrograma& operator=(const TTratadoresDoPrograma&) = delete;
 
 private:
-    static constexpr int kSinais[] = {SIGINT, SIGTERM, SIGHUP};
-#endif
-struct sigaction antes_[std::size(kSinais)]{};
+    struct sigaction antes_[std::size(kSinaisDeFim)]{};
 };
+#endif
 
 // Uma chamada presa prende também a saída do processo (a limpeza do Firebird espera por ela)
 void SairSemEsperarChamadasPresas() {
@@ -560,6 +582,11 @@ TAbertura ChamarComPrazo(const TChamadaBanco& chamada) {
     std::call_once(preparado, PrepararMotorCompartilhado);
     auto estado = std::make_shared<TEstado>();
     g_clienteUsado = true;
+    // na primeira conexão (quando o cliente põe os tratadores dele), a linha da chamada nasce
+    // com os pedidos de fim adiados, e esta espera por ela também
+    static std::atomic<bool> tratadoresDoClientePostos{false};
+    std::optional<TPedidosDeFimAdiados> adiados;
+    if (!tratadoresDoClientePostos.exchange(true)) adiados.emplace();
     std::thread([estado, chamada] {
         TAbertura r;
         try {

@@ -90,8 +90,8 @@ void CriarBancoFirebird(const std::string& nomeBanco, const std::string& usuario
                         const std::string& conjunto = "WIN1252");
 
 // Fim do programa: desliga as conexões (o que não foi confirmado é desfeito) e o cliente do
-// Firebird em ordem, esperando no máximo o prazo; nada faz se o cliente nunca foi usado. Pode
-// ser chamada de qualquer linha de execução, também com um comando do banco em andamento.
+// Firebird em ordem, esperando no máximo o prazo; nada faz se o cliente nunca foi usado. Nunca
+// com uma chamada do banco em andamento noutra linha de execução: o motor embutido cai.
 void EncerrarClienteFirebird(std::chrono::milliseconds prazo) noexcept;
 // Uma abertura passou do prazo e continua presa no cliente: a saída normal do processo (que
 // espera o cliente) prenderia também

@@ -1,8 +1,11 @@
 #include "app/cli/vigia.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <pthread.h>
 
 #include "app/cli/falha.h"
 #include "app/cli/terminal.h"
@@ -14,8 +17,7 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// Tempo do cliente do Firebird para desfazer e largar as conexões: o comando inteiro termina em
-// menos de 2 s depois do pedido de fim
+// Tempo do cliente do Firebird para desfazer e largar as conexões na saída normal
 constexpr std::chrono::milliseconds kPrazoBanco{1000};
 // Tempo que a saída normal do processo tem para acabar
 constexpr std::chrono::seconds kPrazoSaida{10};
@@ -63,6 +65,12 @@ void TVigiaComando::Sair(int codigo) {
 }
 
 void TVigiaComando::Vigiar() {
+    // o vigia recebe os pedidos de fim pelo canal; o sinal em si vai às outras linhas (a primeira
+    // conexão do banco os adia na linha dela, e esta não pode recebê-los no lugar dela)
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sinais, sinal);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
     while (true) {
         Relogio::time_point ate;
         {
@@ -94,7 +102,9 @@ void TVigiaComando::Terminar(int codigo, const std::string& erro) {
         const std::lock_guard trava(trava_);
         if (conclusao_) codigo = conclusao_(codigo, erro);
     }
-    EncerrarClienteFirebird(kPrazoBanco);
+    // O cliente do Firebird não é desligado aqui: com uma chamada do banco em andamento noutra
+    // linha, desligá-lo derruba o motor. O processo acaba e o Firebird desfaz o que não foi
+    // confirmado.
     // só as saídas: a entrada pode estar travada por uma leitura do terminal em andamento
     std::fflush(stdout);
     std::fflush(stderr);

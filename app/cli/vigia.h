@@ -2,9 +2,9 @@
 // Vigia do comando: uma linha de execução que vive até o processo acabar e termina o programa
 // quando o comando passa do prazo (uma chamada de biblioteca de equipamento não tem como ser
 // interrompida) ou quando chega um pedido de fim (SIGTERM, SIGINT, SIGHUP), também numa
-// pergunta no terminal. Antes de terminar, conclui a saída com o código, devolve o eco ao
-// terminal e desliga o banco e o cliente do Firebird em ordem. Um objeto só por processo,
-// criado antes de tudo e nunca destruído.
+// pergunta no terminal. Antes de terminar, conclui a saída com o código e devolve o eco ao
+// terminal; o que o banco não confirmou o Firebird desfaz. Um objeto só por processo, criado
+// antes de tudo e nunca destruído.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -38,7 +38,7 @@ public:
 
 private:
     [[noreturn]] void Vigiar();
-    // Conclui a saída, desliga o banco e termina o processo com o código
+    // Conclui a saída e termina o processo com o código
     [[noreturn]] void Terminar(int codigo, const std::string& erro);
 
     TSinaisDeFim sinais_;
