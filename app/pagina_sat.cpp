@@ -237,7 +237,7 @@ TFabricanteSAT TPaginaSATJanela::Fabricante() const {
 }
 
 void TPaginaSATJanela::MarcarFabricanteGravado() {
-    const bool daruma = sat::FabricanteSATGravado(ArquivoPdvIni()) == TFabricanteSAT::Daruma;
+    const bool daruma = sat::FabricanteSATDoCodigo(dm_.DadosECF.Fabricante) == TFabricanteSAT::Daruma;
     (daruma ? principal_.rb_SAT_Daruma : principal_.rb_SAT_Bematech)->setChecked(true);
 }
 

@@ -5,7 +5,6 @@
 #include "comum/instalacao.h"
 #include "comum/ini.h"
 #include "comum/numeros.h"
-#include "comum/paginacodigo.h"
 #include "comum/texto.h"
 
 #include <algorithm>
@@ -163,8 +162,7 @@ std::string SiteFabricanteSAT(TFabricanteSAT fabricante) {
     return fabricante == TFabricanteSAT::Daruma ? Instalacao().siteDaruma : Instalacao().siteBematech;
 }
 
-TFabricanteSAT FabricanteSATGravado(const std::filesystem::path& pdvIni) {
-    const std::string codigo = TArquivoIni(pdvIni).LerTexto("CONFIGURAÇÕES"_cp, "Fabricante ECF", "BE");
+TFabricanteSAT FabricanteSATDoCodigo(std::string_view codigo) {
     return MaiusculasAnsi(Aparar(codigo)) == "DA" ? TFabricanteSAT::Daruma : TFabricanteSAT::Bematech;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cfe/codigos.h"
@@ -29,9 +30,9 @@ bool CodigoAtivacaoDeHomologacao(const std::string& codigo);
 std::string NomeDLLFabricanteSAT(TFabricanteSAT fabricante);
 // Site do fabricante no rodapé do extrato ([SAT] SiteBematech / SiteDaruma da instalação)
 std::string SiteFabricanteSAT(TFabricanteSAT fabricante);
-// O fabricante com que a estação foi gravada por último ("Fabricante ECF" de [CONFIGURAÇÕES]:
-// DA é a Daruma; o resto, a Bematech que a janela abre marcada)
-TFabricanteSAT FabricanteSATGravado(const std::filesystem::path& pdvIni);
+// O fabricante do SAT pelo código gravado no PDV.INI ("Fabricante ECF"): DA é a Daruma; o resto,
+// a Bematech que a janela abre marcada
+TFabricanteSAT FabricanteSATDoCodigo(std::string_view codigo);
 
 inline constexpr const char* NomeDLLPadraoSAT = "C:\\Quir\\Pdv\\bemasat.dll";
 inline constexpr const char* CNPJSwHousePadrao = "16716114000172";

@@ -30,8 +30,8 @@ using sat::TFabricanteSAT;
 fs::path ArquivoPdvIni() { return PastaPrograma() / "PDV.INI"; }
 
 // --fabricante do SAT; sem ela, o gravado no PDV.INI, como a janela abre
-TFabricanteSAT FabricanteSAT(const std::optional<std::string>& nome) {
-    if (!nome) return sat::FabricanteSATGravado(ArquivoPdvIni());
+TFabricanteSAT FabricanteSAT(const std::optional<std::string>& nome, const std::string& gravado) {
+    if (!nome) return sat::FabricanteSATDoCodigo(gravado);
     const std::string n = MaiusculasAnsi(Aparar(*nome));
     if (n == "BEMATECH" || n == "BE") return TFabricanteSAT::Bematech;
     if (n == "DARUMA" || n == "DA") return TFabricanteSAT::Daruma;
@@ -117,7 +117,9 @@ struct TSessaoSAT {
     int comandos = 0;   // comandos enviados ao equipamento
 };
 
-TSessaoSAT::TSessaoSAT(TContexto& contexto) : c(contexto), fabricante(FabricanteSAT(contexto.argumentos.fabricante)) {
+TSessaoSAT::TSessaoSAT(TContexto& contexto) : c(contexto) {
+    dm.LeConfiguracaoPDV();
+    fabricante = FabricanteSAT(c.argumentos.fabricante, dm.DadosECF.Fabricante);
     v.modoSAT = true;
     v.codigoAtivacao = Instalacao().codigoAtivacaoBematech;
     sat::LerPdvIniSAT(ArquivoPdvIni(), v, fabricante);
