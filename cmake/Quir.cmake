@@ -53,29 +53,55 @@ function(quir_ambiente_san var fontesDoSistema)
   set(${var} ${ambiente} PARENT_SCOPE)
 endfunction()
 
-# Binário de testes GoogleTest registrado no CTest, caso a caso. FONTES_DO_SISTEMA: testes que
-# desenham texto (janelas), ver quir_ambiente_san. SO_POR_CASO: filtro do GoogleTest dos casos
-# que ficam fora da execução inteira (os que só dirigem outros processos: nada deles fica neste)
+# Binário de testes GoogleTest. Na compilação normal ele entra no CTest caso a caso, cada caso num
+# processo. Com sanitizadores ele roda inteiro, em FATIAS processos (as fatias do GoogleTest): o que
+# um caso deixa para os seguintes (memória, bibliotecas carregadas, conexões) passa pelo ASan e pelo
+# LeakSanitizer. FONTES_DO_SISTEMA: testes que desenham texto (janelas), ver quir_ambiente_san.
+# SO_POR_CASO: filtro do GoogleTest dos casos que ficam fora da execução inteira e rodam caso a caso
+# também com sanitizadores (os que só dirigem outros processos: nada deles fica neste).
 function(quir_teste nome)
-  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "SO_POR_CASO" "FONTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "SO_POR_CASO;FATIAS" "FONTES;DEPENDE" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${nome} PRIVATE
     QUIR_DADOS_TESTE="${QUIR_DADOS_TESTE}" QUIR_FONTES="${PROJECT_SOURCE_DIR}" QUIR_BINARIOS="${PROJECT_BINARY_DIR}")
   quir_avisos(${nome})
+  quir_compilacao_de_teste(${nome})
   quir_ambiente_san(ambiente "${A_FONTES_DO_SISTEMA}")
-  gtest_discover_tests(${nome} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ${ambiente} TIMEOUT 300)
-  # Com sanitizadores o binário também roda inteiro, num processo só: o que um caso deixa para
-  # os seguintes (memória, bibliotecas carregadas, conexões) passa pelo ASan e pelo LeakSanitizer
-  if(QUIR_SANITIZADORES)
-    set(filtro)
-    if(A_SO_POR_CASO)
-      set(filtro --gtest_filter=-${A_SO_POR_CASO})
-    endif()
-    add_test(NAME inteiro.${nome} COMMAND ${nome} ${filtro})
-    set_tests_properties(inteiro.${nome} PROPERTIES ${ambiente} LABELS inteiro TIMEOUT 1800)
+  set(descoberta DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${ambiente} TIMEOUT 300)
+  if(NOT QUIR_SANITIZADORES)
+    gtest_discover_tests(${nome} ${descoberta})
+    return()
   endif()
+  set(filtro)
+  if(A_SO_POR_CASO)
+    gtest_discover_tests(${nome} TEST_FILTER ${A_SO_POR_CASO} ${descoberta})
+    set(filtro --gtest_filter=-${A_SO_POR_CASO})
+  endif()
+  quir_teste_inteiro(${nome} "${filtro}" "${ambiente}" "${A_FATIAS}")
+endfunction()
+
+# O código dos testes compila sem otimização (o do produto, que ele exercita, mantém a da
+# compilação) e com os cabeçalhos do GoogleTest pré-compilados: é a maior parte do tempo de compilação
+function(quir_compilacao_de_teste alvo)
+  target_compile_options(${alvo} PRIVATE -O0)
+  target_precompile_headers(${alvo} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <filesystem>)
+endfunction()
+
+# Execução inteira de um binário de testes com sanitizadores, em fatias (uma só quando vazio)
+function(quir_teste_inteiro nome filtro ambiente fatias)
+  if(NOT fatias OR fatias EQUAL 1)
+    add_test(NAME inteiro.${nome} COMMAND ${nome} ${filtro})
+    set_tests_properties(inteiro.${nome} PROPERTIES ${ambiente} LABELS inteiro TIMEOUT 1200)
+    return()
+  endif()
+  math(EXPR ultima "${fatias} - 1")
+  foreach(i RANGE ${ultima})
+    add_test(NAME inteiro.${nome}.${i} COMMAND ${nome} ${filtro})
+    set_tests_properties(inteiro.${nome}.${i} PROPERTIES ${ambiente} LABELS inteiro TIMEOUT 1200)
+    set_property(TEST inteiro.${nome}.${i} APPEND PROPERTY ENVIRONMENT
+      GTEST_TOTAL_SHARDS=${fatias} GTEST_SHARD_INDEX=${i})
+  endforeach()
 endfunction()
 
 # Benchmark (Google Benchmark); uma execução curta entra no CTest só para provar que roda

@@ -11,7 +11,7 @@ cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
 CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DQUIR_SANITIZADORES=ON -DQUIR_FUZZ=ON -DQUIR_BENCH=OFF
 cmake --build build-san -j"$JOBS"
 # intercept_tls_get_addr=0: o LeakSanitizer do clang 14 lê blocos de TLS dinâmico já liberados
