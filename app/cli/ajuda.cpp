@@ -21,7 +21,8 @@ const char* const kSaidas =
     "  6  o equipamento recusou (código de erro)\n"
     "  7  não concluído (verificação reprovada, \"Não\" do operador, nada a recuperar)\n"
     "  8  prazo esgotado\n"
-    "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s)\n";
+    "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s)\n"
+    " 10  venda ou cancelamento autorizado e gravado, mas o extrato não foi impresso\n";
 
 // Colunas de um texto em UTF-8 (cada caractere conta uma)
 std::size_t Colunas(std::string_view texto) {
