@@ -56,7 +56,8 @@ struct TRodada {
 class RotinasDoManual : public TesteCLI {
 protected:
     // A estação de demonstração da rodada, preparada como o técnico a prepara; o banco de
-    // demonstração é o modelo da suíte, copiado (a preparação só o cria quando falta)
+    // demonstração é o modelo da suíte, copiado (a preparação só o cria quando falta), e no lugar
+    // do programa de janela, que as rotinas não abrem, vai um programa pequeno
     std::unique_ptr<QProcess> Preparar(TRodada& r) {
         fs::create_directories(r.estacao / "C/Quir/Pdv/Bd");
         fs::copy_file(TBancoModelo::Arquivo(), r.estacao / "C/Quir/Pdv/Bd/PDV.FDB");
@@ -66,7 +67,7 @@ protected:
         p->setProcessEnvironment(ambiente);
         p->setStandardOutputFile(QString::fromStdString((r.estacao / "preparar.txt").string()));
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start("bash", {QUIR_PREPARAR_DEMO, QString::fromStdString(r.estacao.string()), QUIR_PROGRAMA_JANELA,
+        p->start("bash", {QUIR_PREPARAR_DEMO, QString::fromStdString(r.estacao.string()), "/bin/true",
                           QUIR_EMULADORES_ECF, QUIR_BIBLIOTECA_SAT, QUIR_CRIAR_BANCO, QUIR_EMULADOR_IMPRESSORA});
         return p;
     }
