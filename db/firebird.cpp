@@ -36,6 +36,7 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "db/espera_banco.h"
 #include "db/info_firebird.h"
 
 namespace quir {
@@ -570,6 +571,24 @@ struct TChamadaBanco {
     std::function<void(TAbertura&)> desfazer;  // na linha da chamada, quando o chamador já desistiu
 };
 
+TAvisoEsperaBanco& AvisoEspera() {
+    static TAvisoEsperaBanco aviso;
+    return aviso;
+}
+
+// Espera `pronto` até o prazo, avisando a cada segundo que passa sem resposta
+template <typename Pronto>
+bool EsperarComAviso(std::unique_lock<std::mutex>& guarda, std::condition_variable& sinal, std::chrono::seconds prazo,
+                     Pronto pronto) {
+    const TAvisoEsperaBanco& aviso = AvisoEspera();
+    std::chrono::seconds decorrido{0};
+    bool chegou = false;
+    while (!(chegou = sinal.wait_for(guarda, std::chrono::seconds(1), pronto)) && ++decorrido < prazo)
+        if (aviso) aviso(decorrido, prazo, false);
+    if (aviso && decorrido.count() > 0) aviso(decorrido, prazo, true);
+    return chegou;
+}
+
 TAbertura ChamarComPrazo(const TChamadaBanco& chamada) {
     struct TEstado {
         std::mutex trava;
@@ -608,7 +627,7 @@ TAbertura ChamarComPrazo(const TChamadaBanco& chamada) {
         --g_chamadasPresas;
     }).detach();
     std::unique_lock<std::mutex> guarda(estado->trava);
-    if (!estado->pronto.wait_for(guarda, prazo, [&] { return estado->resultado.has_value(); })) {
+    if (!EsperarComAviso(guarda, estado->pronto, prazo, [&] { return estado->resultado.has_value(); })) {
         estado->abandonada = true;
         static const bool registrada = std::atexit(SairSemEsperarChamadasPresas) == 0;
         (void)registrada;
@@ -651,6 +670,8 @@ TChamadaBanco AberturaQt(const std::string& nome, const std::string& nomeBanco, 
 }
 
 }  // namespace
+
+void AvisarEsperaBanco(TAvisoEsperaBanco aviso) { AvisoEspera() = std::move(aviso); }
 
 // Causas dos erros do Firebird pelo trecho do texto dele (as mensagens do Firebird 3, em inglês);
 // a primeira que aparece no texto vale

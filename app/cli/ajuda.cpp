@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/cli/argumentos.h"
+#include "app/cli/terminal.h"
 
 namespace quir::cli {
 namespace {
@@ -21,7 +22,8 @@ const char* const kSaidas =
     "  6  o equipamento recusou (código de erro)\n"
     "  7  não concluído (verificação reprovada, \"Não\" do operador, nada a recuperar)\n"
     "  8  prazo esgotado\n"
-    "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s)\n";
+    "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s)\n"
+    " 10  venda ou cancelamento autorizado e gravado, mas o extrato não foi impresso\n";
 
 // Colunas de um texto em UTF-8 (cada caractere conta uma)
 std::size_t Colunas(std::string_view texto) {
@@ -94,7 +96,8 @@ std::string QuebrarLinhas(std::string_view texto, std::size_t largura) {
     return resultado;
 }
 
-void AjudaGeral(std::ostream& saida, const std::vector<const TComando*>& comandos) {
+void AjudaGeral(std::ostream& terminal, const std::vector<const TComando*>& comandos) {
+    std::ostringstream saida;
     saida << QuebrarLinhas(std::string("Uso: ") + kPrograma +
                            " [opções] COMANDO [parâmetros]\n\n"
                            "Faz pelo terminal o que a janela do Registro das Impressoras Fiscais faz com o PDV.INI, "
@@ -103,9 +106,10 @@ void AjudaGeral(std::ostream& saida, const std::vector<const TComando*>& comando
                            "Comandos:\n");
     Lista(saida, comandos);
     saida << "\n" << QuebrarLinhas(AjudaOpcoes()) << "\n" << QuebrarLinhas(kSaidas);
+    terminal << Utf8ParaTerminal(saida.str());
 }
 
-bool AjudaDasPalavras(std::ostream& saida, const std::vector<std::string>& palavras,
+bool AjudaDasPalavras(std::ostream& terminal, const std::vector<std::string>& palavras,
                       const std::vector<const TComando*>& comandos) {
     std::string prefixo;
     for (const std::string& p : palavras) prefixo += (prefixo.empty() ? "" : " ") + p;
@@ -116,16 +120,19 @@ bool AjudaDasPalavras(std::ostream& saida, const std::vector<std::string>& palav
         for (const TComando* c : comandos)
             if (ComecaPor(*c, prefixo)) achados.push_back(c);
     if (achados.empty()) return false;
+    std::ostringstream saida;
     if (achados.size() == 1 && achados[0]->nome == prefixo) {
         const TComando& c = *achados[0];
         saida << QuebrarLinhas("Uso: " + std::string(kPrograma) + " [opções] " + Uso(c) + "\n\n" +
                                std::string(c.descricao) + ".\n" +
                                (c.grava ? "Grava: pede a credencial de suporte do dia.\n" : "") +
                                "\nAs opções e os códigos de saída estão em --help.\n");
+        terminal << Utf8ParaTerminal(saida.str());
         return true;
     }
     saida << QuebrarLinhas("Comandos de " + prefixo + " (COMANDO --help mostra a ajuda de um deles):\n");
     Lista(saida, achados);
+    terminal << Utf8ParaTerminal(saida.str());
     return true;
 }
 

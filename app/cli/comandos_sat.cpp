@@ -100,6 +100,9 @@ struct TSessaoSAT {
     void Responder(int esperado);
     // Extrato na impressora de cupom do "PDV.INI", com progresso
     void Imprimir(void (sat::TQuirSAT::*impressao)());
+    // Extrato de um documento já autorizado e gravado em `arquivo`: a falha da impressão não
+    // desfaz o documento e encerra com um código próprio (o script segue para o cancelamento)
+    void ImprimirAutorizado(void (sat::TQuirSAT::*impressao)(), const std::string& arquivo);
     // Houve comando ao equipamento desde a contagem dada
     bool EnviouComando(int comandosAntes) const { return comandos > comandosAntes; }
     sat::TOrigemEmitente Origem() const;
@@ -123,6 +126,10 @@ TSessaoSAT::TSessaoSAT(TContexto& contexto) : c(contexto) {
     v.modoSAT = true;
     v.codigoAtivacao = Instalacao().codigoAtivacaoBematech;
     sat::LerPdvIniSAT(ArquivoPdvIni(), v, fabricante);
+    // um código vazio ou de homologação é o de homologação do fabricante, o mesmo com que a
+    // ativação de homologação ativa o equipamento (um código real fica)
+    if (fabricante != TFabricanteSAT::Nenhum && sat::CodigoAtivacaoDeHomologacao(v.codigoAtivacao))
+        v.codigoAtivacao = sat::PadroesFabricanteSAT(fabricante).codigoAtivacao;
     if (c.argumentos.fabricante) {
         v.nomeDLL = sat::NomeDLLFabricanteSAT(fabricante);
         dm.DadosECF.Fabricante = fabricante == TFabricanteSAT::Daruma ? "DA" : "BE";
@@ -218,6 +225,18 @@ void TSessaoSAT::Imprimir(void (sat::TQuirSAT::*impressao)()) {
     }
     c.saida.Resultado().insert("impressora", Json(v.impressoraPorta));
     c.saida.Texto("Extrato impresso em " + v.impressoraPorta);
+}
+
+void TSessaoSAT::ImprimirAutorizado(void (sat::TQuirSAT::*impressao)(), const std::string& arquivo) {
+    try {
+        Imprimir(impressao);
+    } catch (const std::exception& e) {
+        c.saida.Resultado().insert("extratoImpresso", false);
+        throw EFalhaComando(TCodigoSaida::ExtratoNaoImpresso,
+                            "O extrato não foi impresso (o documento foi autorizado e está gravado em "_cp + arquivo +
+                                "): " + e.what());
+    }
+    c.saida.Resultado().insert("extratoImpresso", true);
 }
 
 sat::TTelaRegistroSAT TSessaoSAT::TelaRegistro() const {
@@ -397,7 +416,7 @@ void VendaTeste(TContexto& c) {
     s.sat.EnviarDadosVenda(GerarVenda(s));
     s.Responder(6000);
     MostrarDocumento(c, "CF-e", s.sat.CFe.infCFe.ID, s.sat.CFe.NomeArquivoAtual);
-    if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
+    if (c.argumentos.imprimir) s.ImprimirAutorizado(&sat::TQuirSAT::ImprimirExtratoVenda, s.sat.CFe.NomeArquivoAtual);
 }
 
 // A venda dada na linha de comando ou, sem ela, a última gravada na pasta de vendas
@@ -422,7 +441,7 @@ void Recuperar(TContexto& c) {
                             "Nenhuma venda a recuperar: toda venda enviada teve a resposta tratada."_cp);
     s.Responder(6000);
     MostrarDocumento(c, "CF-e", s.sat.CFe.infCFe.ID, s.sat.CFe.NomeArquivoAtual);
-    if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoVenda);
+    if (c.argumentos.imprimir) s.ImprimirAutorizado(&sat::TQuirSAT::ImprimirExtratoVenda, s.sat.CFe.NomeArquivoAtual);
 }
 
 void Cancelar(TContexto& c) {
@@ -435,7 +454,8 @@ void Cancelar(TContexto& c) {
     s.Responder(7000);
     c.saida.Resultado().insert("venda", QString::fromStdString(venda->string()));
     MostrarDocumento(c, "Cancelamento", s.sat.CFeCanc.infCFe.ID, s.sat.CFeCanc.NomeArquivoAtual);
-    if (c.argumentos.imprimir) s.Imprimir(&sat::TQuirSAT::ImprimirExtratoCancelamento);
+    if (c.argumentos.imprimir)
+        s.ImprimirAutorizado(&sat::TQuirSAT::ImprimirExtratoCancelamento, s.sat.CFeCanc.NomeArquivoAtual);
 }
 
 // "Testar Impressão": o extrato de um CF-e autorizado gravado, sem comando ao equipamento

@@ -1,5 +1,6 @@
 #include "app/cli/executar.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
@@ -17,6 +18,7 @@
 #include "comum/credencial.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
+#include "db/espera_banco.h"
 
 namespace quir::cli {
 namespace {
@@ -91,6 +93,21 @@ void LerCodigo(std::optional<std::string>& codigo, const char* opcao, const char
 void Responder(TOperadorTerminal& operador, const TArgumentos& a) {
     operador.Respostas.perguntas = a.respostas;
     operador.Respostas.todas = a.respostaTodas;
+}
+
+// A espera por um banco em uso por outro programa, na saída de erros: no terminal, a mesma linha
+// reescrita a cada segundo; fora dele, uma linha por segundo
+void MostrarEsperaBanco(std::ostream& erros, bool terminal) {
+    AvisarEsperaBanco([&erros, terminal](std::chrono::seconds decorrido, std::chrono::seconds prazo, bool fim) {
+        if (fim) {
+            if (terminal) erros << std::endl;
+            return;
+        }
+        erros << (terminal ? "\r" : "")
+              << ParaTerminal("Aguardando o banco de dados (em uso por outro programa?): "_cp +
+                              std::to_string(decorrido.count()) + " s de " + std::to_string(prazo.count()) + " s")
+              << (terminal ? "" : "\n") << std::flush;
+    });
 }
 
 // Roda o comando escolhido; o erro que o encerra vira o código de saída
@@ -172,7 +189,9 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& entrada, 
     vigia.Prazo(std::chrono::seconds(a.prazoSegundos),
                 "prazo de " + std::to_string(a.prazoSegundos) +
                     " s esgotado: o equipamento ou o banco não respondeu (--prazo muda o prazo)."_cp);
+    MostrarEsperaBanco(erros, ErrosNoTerminal());
     const int codigo = Rodar(*comando, std::move(parametros), a, entrada, saidaComando, erros, vigia);
+    AvisarEsperaBanco(nullptr);
     vigia.SetConclusao(nullptr);
     return codigo;
 }

@@ -8,16 +8,17 @@ namespace quir::cli {
 
 // Documentados na ajuda, no README e no manual
 enum class TCodigoSaida : int {
-    Concluido = 0,      // o comando fez o seu trabalho
-    Argumentos = 1,     // argumento inválido, pergunta sem resposta, código desconhecido
-    Credencial = 2,     // credencial de suporte ausente ou recusada
-    Estacao = 3,        // pasta sem PDV.INI
-    Banco = 4,          // banco do PDV indisponível ou com erro
-    SemResposta = 5,    // biblioteca ausente, equipamento que não responde, porta com erro
-    Recusado = 6,       // o equipamento respondeu com um código de erro
-    NaoConcluido = 7,   // verificação reprovada, "Não" do operador ou erro da rotina
-    PrazoEsgotado = 8,  // o comando inteiro passou do prazo
-    Interrompido = 9,   // pedido de fim: SIGTERM, SIGINT (Ctrl+C) ou SIGHUP
+    Concluido = 0,            // o comando fez o seu trabalho
+    Argumentos = 1,           // argumento inválido, pergunta sem resposta, código desconhecido
+    Credencial = 2,           // credencial de suporte ausente ou recusada
+    Estacao = 3,              // pasta sem PDV.INI
+    Banco = 4,                // banco do PDV indisponível ou com erro
+    SemResposta = 5,          // biblioteca ausente, equipamento que não responde, porta com erro
+    Recusado = 6,             // o equipamento respondeu com um código de erro
+    NaoConcluido = 7,         // verificação reprovada, "Não" do operador ou erro da rotina
+    PrazoEsgotado = 8,        // o comando inteiro passou do prazo
+    Interrompido = 9,         // pedido de fim: SIGTERM, SIGINT (Ctrl+C) ou SIGHUP
+    ExtratoNaoImpresso = 10,  // o documento foi autorizado e gravado; só o extrato não saiu
 };
 
 // what() em CP1252; vazio quando a mensagem já foi mostrada ao operador

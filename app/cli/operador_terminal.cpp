@@ -40,7 +40,7 @@ void TProgresso::Parar(bool falhou) {
     const auto segundos = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio_)
                               .count();
     // o fim da espera não diz se o passo deu certo: isso é a resposta que vem depois
-    terminal_ << (falhou ? " falhou após " : " terminou em ") << segundos << " s" << std::endl;
+    terminal_ << Utf8ParaTerminal(falhou ? " falhou após " : " terminou em ") << segundos << " s" << std::endl;
     ativo_ = false;
 }
 

@@ -20,7 +20,7 @@ std::string Cortada(const std::string& linha) {
 
 }  // namespace
 
-QString Json(const std::string& cp1252) { return QString::fromStdString(ParaTerminal(cp1252)); }
+QString Json(const std::string& cp1252) { return QString::fromStdString(ParaUtf8(cp1252)); }
 
 TSaidaComando::TSaidaComando(std::ostream& saida, std::ostream& erros, bool json)
     : saida_(saida), erros_(erros), json_(json) {}
@@ -62,7 +62,7 @@ void TSaidaComando::Texto(const std::string& linha) {
 
 void TSaidaComando::TextoUtf8(const std::string& linha) {
     const std::lock_guard trava(trava_);
-    if (!json_ && !concluido_) saida_ << linha << std::endl;
+    if (!json_ && !concluido_) saida_ << Utf8ParaTerminal(linha) << std::endl;
 }
 
 std::string TSaidaComando::UltimaMensagem() const {

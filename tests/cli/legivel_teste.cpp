@@ -77,5 +77,30 @@ TEST_F(Legivel, LinhaECFDoManualNosCincoFabricantes) {
     }
 }
 
+// Terminal sem UTF-8 (o locale do ssh): a saída para pessoas no charset dele, com os acentos que ele
+// não tem transliterados e as marcas ✓ e ✗ em letras; o documento JSON continua em UTF-8
+TEST_F(Legivel, SaidaNoCharsetDoTerminal) {
+    const std::string pdvIni = (Pdv() / "PDV.INI").string();
+    const std::pair<const char*, std::string> casos[] = {
+        {"pt_BR.ISO-8859-1", "OK PDV.INI leg\xEDvel: " + pdvIni + "\n"},
+        {"C", "OK PDV.INI legivel: " + pdvIni + "\n"},
+        {"POSIX", "OK PDV.INI legivel: " + pdvIni + "\n"},
+    };
+    for (const auto& [locale, primeira] : casos) {
+        SCOPED_TRACE(locale);
+        TOpcoesCLI terminal;
+        terminal.ambiente = {{"LC_ALL", locale}};
+        const TExecucao r = Rodar({"verificar"}, terminal);
+        EXPECT_EQ(r.codigo, 7) << r.saida << r.erros;  // sem SAT registrado neste caixa
+        EXPECT_EQ(r.saida.substr(0, primeira.size()), primeira);
+        EXPECT_NE(r.saida.find("\nFALHA Registro deste caixa: "), std::string::npos) << r.saida;
+        if (std::string(locale) != "pt_BR.ISO-8859-1") {
+            for (const unsigned char c : r.saida) ASSERT_LT(c, 0x80) << r.saida;
+        }
+        const TExecucao json = Rodar({"--json", "verificar"}, terminal);
+        EXPECT_NE(json.saida.find("\"PDV.INI leg\xC3\xADvel\""), std::string::npos) << json.saida;
+    }
+}
+
 }  // namespace
 }  // namespace quir::teste

@@ -9,6 +9,7 @@
 
 #include "app/cli/falha.h"
 #include "app/cli/operador_terminal.h"
+#include "app/cli/terminal.h"
 #include "comum/paginacodigo.h"
 
 namespace quir::cli {
@@ -115,6 +116,62 @@ TEST(OperadorTerminal, EsperaQueFalhaNaoDizConcluido) {
     }
     EXPECT_EQ(t.tela.str().find("concluído"), std::string::npos) << t.tela.str();
     EXPECT_EQ(t.tela.str().rfind("Lendo a impressora fiscal... falhou após ", 0), 0u) << t.tela.str();
+}
+
+// Respostas como um terminal real as manda: CR LF de um ssh do Windows, maiúsculas, brancos em
+// volta, "não" em UTF-8 e em ISO-8859-1; o que não é sim nem não repete a pergunta com "(s/n)"
+TEST(OperadorTerminal, RespostasNaFormaDoTerminal) {
+    const struct {
+        const char* digitado;
+        bool resposta;
+        int perguntas;  // vezes que a pergunta apareceu
+    } casos[] = {
+        {"s\r\n", true, 1},
+        {"S\n", true, 1},
+        {"Sim\r\n", true, 1},
+        {"  SIM \t\r\n", true, 1},
+        {"n\r\n", false, 1},
+        {"N\n", false, 1},
+        {"N\xC3\x83O\r\n", false, 1},  // "NÃO" em UTF-8
+        {"n\xC3\xA3o\n", false, 1},    // "não" em UTF-8
+        {" n\xE3o \r\n", false, 1},    // "não" em ISO-8859-1
+        {"N\xC3O\r\n", false, 1},      // "NÃO" em ISO-8859-1
+        {"nao\r\n", false, 1},
+        {"talvez\r\n\r\nsi\nS\r\n", true, 4},  // três respostas que não valem
+        {"x\n\xE3\r\nn\xE3o\r\n", false, 3},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(caso.digitado)));
+        TTerminal t(caso.digitado, true);
+        EXPECT_EQ(t.operador.Pergunta("Confirma?", "Confirmação"_cp), caso.resposta);
+        const std::string tela = t.tela.str();
+        int vezes = 0;
+        for (auto p = tela.find("Confirmação: Confirma? (s/n) "); p != std::string::npos;
+             p = tela.find("Confirmação: Confirma? (s/n) ", p + 1))
+            ++vezes;
+        EXPECT_EQ(vezes, caso.perguntas) << tela;
+    }
+}
+
+// Terminal sem UTF-8: o texto no charset dele, com o que ele não tem transliterado
+TEST(OperadorTerminal, TextoNoCharsetDoTerminal) {
+    const std::string texto = "✓ Ação não concluída: “São João” – 1º…";
+    EXPECT_EQ(Utf8ParaTerminal(texto, TCharsetTerminal::Utf8), texto);
+    EXPECT_EQ(Utf8ParaTerminal(texto, TCharsetTerminal::Latin1),
+              "OK A\xE7\xE3o n\xE3o conclu\xED"
+              "da: \"S\xE3o Jo\xE3o\" - 1\xBA...");
+    EXPECT_EQ(Utf8ParaTerminal(texto, TCharsetTerminal::Ascii), "OK Acao nao concluida: \"Sao Joao\" - 1o...");
+    EXPECT_EQ(Utf8ParaTerminal("✗ \xFF", TCharsetTerminal::Ascii), "FALHA ?");  // byte inválido
+    const std::pair<const char*, TCharsetTerminal> nomes[] = {
+        {"UTF-8", TCharsetTerminal::Utf8},           {"utf8", TCharsetTerminal::Utf8},
+        {"ISO-8859-1", TCharsetTerminal::Latin1},    {"ISO-8859-15", TCharsetTerminal::Latin1},
+        {"ANSI_X3.4-1968", TCharsetTerminal::Ascii}, {"", TCharsetTerminal::Ascii},
+        {"KOI8-R", TCharsetTerminal::Ascii},
+    };
+    for (const auto& [nome, charset] : nomes) EXPECT_EQ(CharsetPeloNome(nome), charset) << nome;
+    // o que é digitado num terminal ISO-8859-1 já é CP1252
+    EXPECT_EQ(DoTerminal("n\xE3o", TCharsetTerminal::Latin1), "não"_cp);
+    EXPECT_EQ(DoTerminal("n\xC3\xA3o", TCharsetTerminal::Ascii), "não"_cp);
 }
 
 }  // namespace

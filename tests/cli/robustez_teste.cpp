@@ -181,8 +181,8 @@ TEST_F(Robustez, EstadoDaImpressoraEmuladaSegueAPastaDaEstacao) {
     EXPECT_FALSE(std::filesystem::exists(instalada / "EmuladorECF.ini"));
 }
 
-// Trava do banco presa por outro processo: o prazo de [Banco] PrazoConexao termina com o código 4
-// do banco, como a tabela de códigos diz
+// Trava do banco presa por outro processo: a espera mostra o progresso a cada segundo, e o prazo de
+// [Banco] PrazoConexao termina com o código 4 do banco, como a tabela de códigos diz
 TEST_F(Robustez, PrazoDaTravaDoBancoSaiComOCodigoDoBanco) {
     const std::filesystem::path travas = pasta / "travas";
     std::filesystem::create_directories(travas);
@@ -198,6 +198,7 @@ TEST_F(Robustez, PrazoDaTravaDoBancoSaiComOCodigoDoBanco) {
     EXPECT_EQ(r.codigo, 4) << r.saida << r.erros;
     EXPECT_EQ(r.json.value("codigoSaida").toInt(), 4) << r.saida;
     EXPECT_THAT(r.json.value("erro").toString().toStdString() + r.saida, HasSubstr("banco em uso por outro programa"));
+    EXPECT_THAT(r.erros, HasSubstr("Aguardando o banco de dados (em uso por outro programa?): 1 s de 2 s\n"));
 }
 
 // O banco aberto pela janela (uma conexão deste processo) também abre na linha de comando

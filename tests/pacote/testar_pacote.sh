@@ -4,6 +4,7 @@
 # lançador) sem tela até a pergunta do modo, que a sonda cancela.
 # Uso: testar_pacote.sh PASTA_DE_COMPILACAO SONDA.so
 set -euo pipefail
+export LC_ALL=C.UTF-8   # as saídas conferidas abaixo são as de um terminal UTF-8
 BUILD=$(realpath "$1")
 SONDA=$(realpath "$2")
 TMP=$(mktemp -d)
