@@ -75,6 +75,7 @@ void TPaginaECFJanela::LigaBotoes() {
         {ui_.btn_Registrar_ECF, &P::btn_Registrar_ECFClick},
         {ui_.btn_ExcluirIF, &P::btn_ExcluirIFClick},
         {ui_.btn_ZeraBD, &P::btn_ZeraBDClick},
+        {ui_.btn_VerificarEstacaoECF, &P::btn_VerificarEstacaoECFClick},
     };
     for (const auto& [botao, acao] : botoes) connect(botao, &QPushButton::clicked, this, acao);
 }

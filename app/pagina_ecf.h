@@ -58,6 +58,8 @@ public:
     void btn_ExcluirIFClick();
     void btn_ZeraBDClick();
     void btn_ChaveClick();
+    // Confere a estação sem gravar nada e mostra a lista na aba "Verificação"
+    void btn_VerificarEstacaoECFClick();
     // O GT mostrado com o acréscimo da tecla F1 de agora
     void MostraGT();
 

@@ -21,6 +21,7 @@
 #include "comum/texto.h"
 #include "comum/utilitarios.h"
 #include "printing/extrato_pagina_sat.h"
+#include "sat/conselhos_sat.h"
 #include "sat/paginas_sat.h"
 #include "ui_pagina_sat.h"
 
@@ -60,6 +61,11 @@ TPaginaTestarVenda::TPaginaTestarVenda(Ui::TPaginaSAT& pagina, TPaginaSATJanela&
     connect(ui_.cbUsarEscPos, &QRadioButton::toggled, this,
             [this](bool marcado) { extrato_.SetQuirSAT(marcado ? &sat_ : nullptr); });
     paginaSAT_.GerarVendaTeste = [this] { btn_GerarVendaClick(); };
+    // Ao abrir "Testar Venda" com uma venda sem resposta tratada, a recuperação é oferecida
+    connect(ui_.pc_SAT, &QTabWidget::currentChanged, this, [this](int) {
+        if (ui_.pc_SAT->currentWidget() == ui_.tsTestarVenda)
+            paginaSAT_.Executar([this] { OferecerRecuperacao(false); });
+    });
     LigarBotoes();
 }
 
@@ -68,6 +74,7 @@ void TPaginaTestarVenda::LigarBotoes() {
     const std::pair<QPushButton*, void (P::*)()> botoes[] = {
         {ui_.btn_GerarVenda, &P::btn_GerarVendaClick},
         {ui_.btn_EnviarVenda, &P::btn_EnviarVendaClick},
+        {ui_.btn_RecuperarVenda, &P::btn_RecuperarVendaClick},
         {ui_.btn_ImprimirExtratoVenda, &P::btn_ImprimirExtratoVendaClick},
         {ui_.btn_ImprimirExtratoVendaResumido, &P::btn_ImprimirExtratoVendaResumidoClick},
         {ui_.btn_ImprimirExtratoCancelamento, &P::btn_ImprimirExtratoCancelamentoClick},
@@ -93,15 +100,55 @@ void TPaginaTestarVenda::btn_GerarVendaClick() {
 }
 
 void TPaginaTestarVenda::btn_EnviarVendaClick() {
+    // o novo envio troca a sessão gravada: antes dele, a última chance de recuperar pela sessão
+    if (OferecerRecuperacao(true)) return;
     if (!operador_.Pergunta("Confirma o Envio da Venda ao SAT ? Autorizada, a venda é um CF-e emitido."_cp,
                             "Confirmação"_cp))
         return;
     if (ui_.mVendaEnviar->toPlainText().isEmpty()) btn_GerarVendaClick();
     ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
-    sat_.EnviarDadosVenda(TextoXML(*ui_.mVendaEnviar));
-    if (sat_.Resposta.codigoDeRetorno != 6000) return;
+    bool falhou = false;
+    try {
+        sat_.EnviarDadosVenda(TextoXML(*ui_.mVendaEnviar));
+    } catch (const std::exception& erro) {
+        paginaSAT_.MostrarErro(erro);  // o erro antes da oferta de recuperação
+        falhou = true;
+    }
+    if (OferecerRecuperacao(true) || falhou || sat_.Resposta.codigoDeRetorno != 6000) return;
     paginaSAT_.MostrarXML(*ui_.mRecebido, "recebido-temp.xml", sat_.CFe.ObterXML());
     ui_.pc_Logs->setCurrentWidget(ui_.tsXMLRecebido);
+}
+
+bool TPaginaTestarVenda::OferecerRecuperacao(bool repetir) {
+    const std::optional<int> sessao = sat::SessaoVendaGravada();
+    if (!sessao || (!repetir && sessao == sessaoOferecida_)) return false;
+    sessaoOferecida_ = sessao;
+    if (!operador_.Pergunta("A resposta da venda da sessão "_cp + std::to_string(*sessao) +
+                                " não chegou ao disco: o SAT pode tê-la autorizado.\r\nRecuperar a venda agora ? "
+                                "O SAT é consultado por essa sessão e o CF-e é gravado na pasta de vendas "
+                                "(depois, pelo botão \"Recuperar Venda\")."_cp,
+                            "Confirmação"_cp))
+        return false;
+    btn_RecuperarVendaClick();
+    return true;
+}
+
+void TPaginaTestarVenda::btn_RecuperarVendaClick() {
+    if (!sat_.Inicializado()) paginaSAT_.btn_InicializarClick();
+    ui_.pc_Logs->setCurrentWidget(ui_.tsLogComandos);
+    if (!sat_.RecuperarUltimaVenda()) return operador_.Mensagem(sat::NenhumaVendaARecuperar());
+    const TQuirSATResposta& r = sat_.Resposta;
+    if (r.RetornoStr.empty())
+        return operador_.Mensagem(
+            "A venda não foi recuperada: o SAT não respondeu. Confira a comunicação com o "
+            "SAT e tente de novo."_cp);
+    if (r.codigoDeRetorno != 6000)
+        return operador_.Mensagem("A venda não foi recuperada: o SAT respondeu "_cp +
+                                  sat::CodigoSATComZeros(r.codigoDeRetorno) + " - " + r.mensagemRetorno + ".");
+    paginaSAT_.MostrarXML(*ui_.mRecebido, "recebido-temp.xml", sat_.CFe.ObterXML());
+    ui_.pc_Logs->setCurrentWidget(ui_.tsXMLRecebido);
+    operador_.Mensagem("Venda recuperada: CF-e "_cp + sat_.CFe.infCFe.ID + " gravado em " + sat_.CFe.NomeArquivoAtual +
+                       ". O extrato sai em \"Imprimir Extrato da Venda\"."_cp);
 }
 
 // Impressora da janela com o que está na página "Impressão "

@@ -34,6 +34,9 @@ public:
 
     void btn_GerarVendaClick();
     void btn_EnviarVendaClick();
+    // Grava a última venda enviada cuja resposta não chegou ao disco (a sessão gravada antes do
+    // envio ou, sem ela, a última sessão fiscal) e diz o resultado
+    void btn_RecuperarVendaClick();
     void btn_ImprimirExtratoVendaClick();
     void btn_ImprimirExtratoVendaResumidoClick();
     void btn_ImprimirExtratoCancelamentoClick();
@@ -55,6 +58,9 @@ private:
     };
 
     void LigarBotoes();
+    // Há venda enviada sem resposta tratada: pergunta (o padrão é Não) e, com Sim, recupera e
+    // devolve verdadeiro. Sem `repetir`, a sessão já oferecida nesta execução não é perguntada de novo.
+    bool OferecerRecuperacao(bool repetir);
     void PrepararExtrato();
     void Imprimir(void (sat::TQuirSAT::*impressao)());
     // Pasta inicial dos diálogos de venda e cancelamento: onde as vendas são gravadas
@@ -68,6 +74,7 @@ private:
     TQuirSATExtratoESCPOS extrato_;
     std::string enviados_;
     std::optional<TExtratoImpresso> ultimoExtrato_;
+    std::optional<int> sessaoOferecida_;  // última sessão sem resposta oferecida ao técnico
 };
 
 }  // namespace quir

@@ -208,4 +208,8 @@ std::string GerarCancelamentoSAT(TQuirSAT& sat, const std::string& arquivoVenda)
     return sat.CFeCanc.MontarXML(true);
 }
 
+std::string NenhumaVendaARecuperar() {
+    return "Nenhuma venda a recuperar: toda venda enviada teve a resposta tratada."_cp;
+}
+
 }  // namespace quir::sat

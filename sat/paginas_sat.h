@@ -104,4 +104,7 @@ std::string GerarVendaTesteSAT(TQuirSAT& sat, const TValoresPaginaSAT& v);
 // dele é montado; devolve o XML do pedido
 std::string GerarCancelamentoSAT(TQuirSAT& sat, const std::string& arquivoVenda);
 
+// "Recuperar Venda" e sat recuperar quando RecuperarUltimaVenda não achou venda a recuperar
+std::string NenhumaVendaARecuperar();
+
 }  // namespace quir::sat

@@ -318,10 +318,10 @@ void TQuirSAT::GravarSessaoVenda() {
     }
 }
 
-namespace {
-
 // Número gravado por GravarSessaoVenda; outro conteúdo é recusado com o nome do arquivo
-int LerSessaoVenda() {
+std::optional<int> SessaoVendaGravada() {
+    std::error_code existe;
+    if (!std::filesystem::exists(ArquivoSessaoVenda(), existe)) return std::nullopt;
     std::string texto;
     try {
         texto = Aparar(LerArquivoLimitado(ArquivoSessaoVenda(), 32));
@@ -335,8 +335,6 @@ int LerSessaoVenda() {
                                           " não traz um número de sessão: a venda não pode ser recuperada por ele"));
     return sessao;
 }
-
-}  // namespace
 
 // A venda da última sessão fiscal só conta quando ainda não estava gravada
 bool TQuirSAT::RecuperarUltimaSessaoFiscal() {
@@ -357,9 +355,10 @@ bool TQuirSAT::RecuperarUltimaSessaoFiscal() {
 }
 
 bool TQuirSAT::RecuperarUltimaVenda() {
+    const std::optional<int> sessao = SessaoVendaGravada();
+    if (!sessao) return RecuperarUltimaSessaoFiscal();
+    ConsultarNumeroSessao(*sessao);
     std::error_code erro;
-    if (!std::filesystem::exists(ArquivoSessaoVenda(), erro)) return RecuperarUltimaSessaoFiscal();
-    ConsultarNumeroSessao(LerSessaoVenda());
     if (Resposta.codigoDeRetorno == 6000) std::filesystem::remove(ArquivoSessaoVenda(), erro);
     return true;
 }

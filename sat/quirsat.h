@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ inline constexpr std::size_t kTamanhoMaximoResposta = std::size_t{32} << 20;
 // Número da sessão da última venda enviada, gravado antes do envio e apagado quando a resposta
 // dela foi tratada: o que sobra nele é uma venda cuja resposta não chegou ao disco
 std::filesystem::path ArquivoSessaoVenda();
+// A sessão gravada em ArquivoSessaoVenda; nada quando não há venda a recuperar por ela. Conteúdo
+// que não é um número de sessão lança EQuirSATErro com o nome do arquivo.
+std::optional<int> SessaoVendaGravada();
 
 enum TQuirSATModelo : int { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 

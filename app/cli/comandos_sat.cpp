@@ -436,9 +436,7 @@ fs::path VendaEscolhida(TSessaoSAT& s) {
 void Recuperar(TContexto& c) {
     TSessaoSAT s(c);
     s.Inicializar();
-    if (!s.sat.RecuperarUltimaVenda())
-        throw EFalhaComando(TCodigoSaida::NaoConcluido,
-                            "Nenhuma venda a recuperar: toda venda enviada teve a resposta tratada."_cp);
+    if (!s.sat.RecuperarUltimaVenda()) throw EFalhaComando(TCodigoSaida::NaoConcluido, sat::NenhumaVendaARecuperar());
     s.Responder(6000);
     MostrarDocumento(c, "CF-e", s.sat.CFe.infCFe.ID, s.sat.CFe.NomeArquivoAtual);
     if (c.argumentos.imprimir) s.ImprimirAutorizado(&sat::TQuirSAT::ImprimirExtratoVenda, s.sat.CFe.NomeArquivoAtual);

@@ -38,7 +38,8 @@ void Diagnostico(TContexto& c) {
 
 constexpr TComando kComandos[] = {
     {"verificar", "", 0, 0, false, true, Verificar,
-     "confere a estação sem gravar nada: banco, PDV.INI, registro do caixa, SAT, impressora de extrato"},
+     "confere a estação sem gravar nada: banco, PDV.INI, registro do caixa, SAT e impressora de extrato "
+     "(ou a impressora fiscal)"},
     {"diagnostico", "", 0, 0, false, true, Diagnostico,
      "pacote .tar.gz para o suporte (--saida ARQUIVO), com todo segredo mascarado"},
 };

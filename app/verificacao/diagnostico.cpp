@@ -86,7 +86,9 @@ std::string Registros(const TEstacao& e) {
             texto += coluna + "=" + (secreta ? std::string(kSegredoOculto) : Aparar(ValorComoTexto(valor))) + "\r\n";
         }
     }
-    return texto.empty() ? "Nenhuma linha para o caixa " + std::to_string(e.v.numeroCaixa) + "\r\n" : texto;
+    if (!texto.empty()) return texto;
+    return e.caixa ? "Nenhuma linha para o caixa " + std::to_string(*e.caixa) + "\r\n"
+                   : "Caixa desconhecido: a impressora fiscal não respondeu\r\n"_cp;
 }
 
 std::string StatusSAT(TEstacao& e) {

@@ -1,13 +1,17 @@
 #pragma once
 // A estação como as conferências e o pacote de diagnóstico a leem: o "PDV.INI", as linhas do
-// caixa no banco, o status e o teste fim a fim do SAT (sem gravar documento), a impressora de
-// extrato. Interno de app/verificacao.
+// caixa no banco e, conforme o tipo da estação, o status e o teste fim a fim do SAT (sem gravar
+// documento) e a impressora de extrato, ou a leitura da impressora fiscal. Interno de
+// app/verificacao.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "comum/caminhos.h"
 #include "db/dm.h"
+#include "ecf/atualizar_dados.h"
+#include "ecf/biblioteca_ecf.h"
 #include "printing/extrato.h"
 #include "printing/posprinter.h"
 #include "sat/pdv_ini_sat.h"
@@ -17,6 +21,10 @@
 namespace quir::verificacao {
 
 namespace fs = std::filesystem;
+
+// Estação de SAT quando [SAT] SAT=1 (o programa grava no modo SAT); de impressora fiscal com
+// [SAT] SAT=0 ou, sem essa chave, com [CONFIGURAÇÕES] Fabricante ECF; sem nada disso, de SAT
+enum class TTipoEstacao { SAT, ECF };
 
 // O que as conferências leem, lido uma vez e na ordem em que a tabela precisa
 struct TEstacao {
@@ -28,11 +36,19 @@ struct TEstacao {
     bool pdvIniExiste = false;
     std::string erroPdvIni;
     sat::TValoresPaginaSAT v;
+    TTipoEstacao tipo = TTipoEstacao::SAT;
+    std::string motivoTipo;  // a chave do "PDV.INI" que decidiu o tipo ("[SAT] SAT=0"); vazio no padrão
 
     TDM dm;
     std::string erroBanco;
     std::string versaoFirebird;                 // do motor que abriu o banco
-    std::vector<TRegistroImpFiscal> registros;  // os do caixa do "PDV.INI"
+    std::optional<int64_t> caixa;               // [SAT] NumeroCaixa, ou o caixa da impressora fiscal
+    std::vector<TRegistroImpFiscal> registros;  // os desse caixa
+
+    // Impressora fiscal (estação ECF), lida como a janela lê (" Atualizar Dados")
+    TBibliotecasECF bibliotecasECF;
+    std::optional<TCamposDadosECF> leituraECF;  // vazio: a leitura não foi aceita
+    std::string erroECF;                        // o que o fabricante avisou na leitura
 
     TQuirPosPrinter impressora;
     TQuirSATExtratoESCPOS extrato;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <span>
 
 #include "comum/caminhos.h"
 #include "comum/datahora.h"
@@ -13,7 +14,9 @@
 #include "comum/numeros.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
+#include "comum/utilitarios.h"
 #include "db/dm.h"
+#include "ecf/impressora_fiscal.h"
 #include "printing/extrato_pagina_sat.h"
 #include "sat/conselhos_sat.h"
 #include "sat/pdv_ini_sat.h"
@@ -35,7 +38,12 @@ TResultado Falhou(std::string detalhe, std::string_view conselho) {
     return {"", false, std::move(detalhe), Utf8ParaCp1252(conselho)};
 }
 
-// ---- Conferências: uma função por linha da tabela ----
+std::string NomeFabricanteECF(const TEstacao& e) {
+    const TFabricanteECF* f = FabricanteECF(e.dm.DadosECF.Fabricante);
+    return f ? std::string(f->Nome) : e.dm.DadosECF.Fabricante;
+}
+
+// ---- Conferências: uma função por linha das tabelas ----
 
 TResultado PdvIniLegivel(TEstacao& e) {
     const std::string arquivo = Utf8ParaCp1252(e.pdvIni.string());
@@ -46,7 +54,9 @@ TResultado PdvIniLegivel(TEstacao& e) {
         return Falhou(e.erroPdvIni,
                       "dê ao usuário do programa permissão de leitura do PDV.INI e confira se ele é um "
                       "arquivo de texto com seções [ ] (salvo em ANSI).");
-    return Passou(arquivo);
+    if (e.tipo == TTipoEstacao::SAT)
+        return Passou(arquivo + (e.motivoTipo.empty() ? "" : " (estação de SAT: "_cp + e.motivoTipo + ")"));
+    return Passou(arquivo + " (estação de impressora fiscal "_cp + NomeFabricanteECF(e) + ": " + e.motivoTipo + ")");
 }
 
 TResultado BancoAlcancavel(TEstacao& e) {
@@ -98,6 +108,49 @@ TResultado RegistroDoCaixa(TEstacao& e) {
         return Falhou(caixa + " registrado com o SAT " + codigo + ", mas o conectado é o "_cp + e.sat.Status.NSERIE,
                       "o SAT foi trocado: registre o SAT conectado (\"Registrar SAT\" ou sat registrar).");
     return Passou(caixa + ": SAT " + codigo);
+}
+
+// Série gravada (codificada) de uma linha de impressora fiscal; a que não decodifica vai como está
+std::string SerieRegistrada(const TRegistroImpFiscal& r) {
+    const std::string codigo = Aparar(r.Texto("IMP_CODIGO"));
+    try {
+        return Aparar(CodificaTexto("N", codigo));
+    } catch (const EErroConversao&) {
+        return codigo;
+    }
+}
+
+// A linha do caixa da impressora conectada cuja série é a dela (como o registro a procura)
+TResultado RegistroDoCaixaECF(TEstacao& e) {
+    if (!e.erroBanco.empty()) return Falhou("o banco não abriu"_cp, "resolva primeiro o acesso ao banco.");
+    if (!e.leituraECF)
+        return Falhou("a impressora fiscal não respondeu: o caixa e a série vêm dela"_cp,
+                      "resolva primeiro a comunicação com a impressora fiscal.");
+    const std::string caixa = "caixa " + e.leituraECF->NumeroCaixa, serie = e.leituraECF->NumeroSerie;
+    std::string outras;
+    for (const TRegistroImpFiscal& r : e.registros) {
+        if (Aparar(r.Texto("IMP_SAT")) == "S") continue;
+        const std::string registrada = SerieRegistrada(r);
+        if (registrada == serie) return Passou(caixa + ": impressora fiscal " + serie);
+        outras += (outras.empty() ? "" : ", ") + registrada;
+    }
+    if (outras.empty())
+        return Falhou("nenhuma impressora fiscal registrada para o " + caixa + " em PDV_IMPFISCAL",
+                      "registre a impressora fiscal deste caixa (\" Registrar IF\" ou ecf registrar); confira "
+                      "[CONFIGURAÇÕES] Fabricante ECF no PDV.INI.");
+    return Falhou(caixa + " registrado com a impressora " + outras + ", mas a conectada é a "_cp + serie,
+                  "a impressora fiscal foi trocada: registre a conectada (\" Registrar IF\" ou ecf registrar).");
+}
+
+TResultado ImpressoraFiscalResponde(TEstacao& e) {
+    const std::string fabricante = NomeFabricanteECF(e);
+    if (!e.leituraECF)
+        return Falhou(fabricante + ": " + (e.erroECF.empty() ? "número de série não retornado"_cp : e.erroECF),
+                      "confira se a impressora fiscal está ligada e o cabo (serial ou USB), a biblioteca do "
+                      "fabricante em [Bibliotecas] do Instalacao.ini e se [CONFIGURAÇÕES] Fabricante ECF do PDV.INI "
+                      "é o da impressora conectada; \" Atualizar Dados\" (ou ecf ler) mostra a leitura inteira.");
+    const TCamposDadosECF& l = *e.leituraECF;
+    return Passou(fabricante + " " + l.Modelo + ", série "_cp + l.NumeroSerie + ", caixa " + l.NumeroCaixa);
 }
 
 TResultado SATResponde(TEstacao& e) {
@@ -224,7 +277,7 @@ struct TVerificacao {
 };
 
 // clang-format off
-constexpr TVerificacao kVerificacoes[] = {
+constexpr TVerificacao kVerificacoesSAT[] = {
     {"PDV.INI legível",                         PdvIniLegivel},
     {"Banco do PDV alcançável",                 BancoAlcancavel},
     {"PDV.INI aponta para o banco da estação",  PdvIniApontaOBanco},
@@ -239,6 +292,15 @@ constexpr TVerificacao kVerificacoes[] = {
     {"Impressora de extrato",                   ImpressoraExtrato},
     {"Código de ativação",                      CodigoAtivacao},
 };
+
+// Estação de impressora fiscal: as do SAT e da impressora de extrato não se aplicam
+constexpr TVerificacao kVerificacoesECF[] = {
+    {"PDV.INI legível",                         PdvIniLegivel},
+    {"Banco do PDV alcançável",                 BancoAlcancavel},
+    {"PDV.INI aponta para o banco da estação",  PdvIniApontaOBanco},
+    {"Registro deste caixa",                    RegistroDoCaixaECF},
+    {"Impressora fiscal responde",              ImpressoraFiscalResponde},
+};
 // clang-format on
 
 }  // namespace
@@ -250,7 +312,10 @@ std::vector<TLinhaVerificacao> VerificarEstacao() {
 
 std::vector<TLinhaVerificacao> VerificarEstacao(TEstacao& estacao) {
     std::vector<TLinhaVerificacao> linhas;
-    for (const TVerificacao& v : kVerificacoes) {
+    const std::span<const TVerificacao> tabela = estacao.tipo == TTipoEstacao::ECF
+                                                     ? std::span<const TVerificacao>(kVerificacoesECF)
+                                                     : kVerificacoesSAT;
+    for (const TVerificacao& v : tabela) {
         TLinhaVerificacao linha;
         try {
             linha = v.conferir(estacao);

@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include "comum/paginacodigo.h"
@@ -214,6 +216,34 @@ TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
         EXPECT_TRUE(operador.respostasPergunta.empty());
         EXPECT_EQ(operador.cursorEspera, 0);
     }
+}
+
+// "Verificar Estação" numa estação de impressora fiscal: a lista da linha de comando, com a
+// impressora conectada e sem as conferências do SAT
+TEST_F(PaginaECF, VerificarEstacaoMostraAListaDaImpressoraFiscal) {
+    pasta.Gravar("PDV.INI",
+                 "[CONFIGURA\xC7\xD5"
+                 "ES]\r\nFabricante ECF=EL\r\n");
+    Iniciar({"1"});
+    Controle<QTabWidget>("pc_PAF")->setCurrentIndex(0);
+    Clicar("btn_VerificarEstacaoECF");
+    EXPECT_EQ(Controle<QTabWidget>("pc_PAF")->currentWidget(), Controle("ts_Verificacao"));
+    auto* lista = Controle<QListWidget>("lst_VerificacaoECF");
+    QStringList linhas;
+    for (int i = 0; i < lista->count(); ++i) linhas << lista->item(i)->text();
+    const std::string todas = linhas.join('\n').toStdString();
+    ASSERT_EQ(linhas.size(), 5) << todas;
+    EXPECT_TRUE(linhas.filter("SAT").isEmpty()) << todas;
+    const auto linha = [&](const char* nome) {
+        const QStringList achadas = linhas.filter(QString::fromUtf8(nome) + ":");
+        return achadas.isEmpty() ? QString() : achadas.first();
+    };
+    EXPECT_TRUE(linha("Impressora fiscal responde").startsWith(QString::fromUtf8("\u2713 ")) &&
+                linha("Impressora fiscal responde").contains("Elgin"))
+        << todas;
+    EXPECT_TRUE(linha("Registro deste caixa").startsWith(QString::fromUtf8("\u2717 ")) &&
+                linha("Registro deste caixa").contains("registre a impressora fiscal deste caixa"))
+        << todas;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QByteArray>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -77,6 +78,135 @@ TEST_F(TestarVenda, EnviarVendaSemXMLGeradoGeraEEnvia) {
     const std::string salvo = Componente().CFe.NomeArquivoAtual;
     ASSERT_FALSE(salvo.empty());
     EXPECT_TRUE(std::filesystem::exists(salvo));
+}
+
+// Venda autorizada cuja resposta não chega ao disco: a pasta de vendas é um arquivo comum (a
+// gravação falha mesmo para root)
+class RecuperarVendaJanela : public TestarVenda {
+protected:
+    std::filesystem::path Vendas() { return pasta / "Vendas"; }
+    std::filesystem::path SessaoVenda() { return pasta / "SessaoVenda.txt"; }
+    void PerderResposta() { pasta.Gravar("Vendas", "no lugar da pasta"); }
+    void LiberarPasta() { std::filesystem::remove(Vendas()); }
+    std::vector<std::string> Perguntas() { return std::exchange(operador.perguntas, {}); }
+    static bool OfereceRecuperar(const std::vector<std::string>& perguntas) {
+        return perguntas.size() == 1 && perguntas[0].find("Recuperar a venda agora ?") != std::string::npos;
+    }
+    void Abrir(QWidget* pagina) {
+        operador.mensagens.clear();
+        Sat().pc_SAT->setCurrentWidget(pagina);
+    }
+    // O CF-e que o SAT emulado devolveu na sessão (campo 6 da resposta guardada, em Base64)
+    std::string CFeDaSessao(const std::string& sessao) {
+        const std::string resposta = LerArquivo(pasta / "equipamento/sessoes" / ("sessao-" + sessao + ".txt"));
+        std::size_t inicio = 0;
+        for (int i = 0; i < 6; ++i) inicio = resposta.find('|', inicio) + 1;
+        const std::string campo = resposta.substr(inicio, resposta.find('|', inicio) - inicio);
+        return QByteArray::fromBase64(QByteArray::fromStdString(campo)).toStdString();
+    }
+    // Venda enviada por outra execução (a janela não viu): sessão gravada e a pasta recusada
+    std::string VendaPerdidaEmOutraExecucao() {
+        Clicar(Sat().btn_GerarVenda);
+        PerderResposta();
+        EXPECT_ANY_THROW(Componente().EnviarDadosVenda(Sat().mVendaEnviar->toPlainText().toStdString()));
+        EXPECT_EQ(Retorno(), 6000);
+        LiberarPasta();
+        return LerArquivo(SessaoVenda());
+    }
+};
+
+// Depois do envio cuja resposta se perdeu, a janela pergunta; com Sim a venda é gravada como o
+// envio gravaria, o resultado é dito e o extrato sai como o de uma venda normal
+TEST_F(RecuperarVendaJanela, DepoisDoEnvioRecuperaEImprime) {
+    Preparar();
+    PerderResposta();
+    operador.respostasPergunta = {true, false};  // confirma o envio; "Não" à recuperação
+    Clicar(Sat().btn_EnviarVenda);
+    EXPECT_EQ(Retorno(), 6000);
+    const auto perguntas = Perguntas();
+    ASSERT_EQ(perguntas.size(), 2u) << ::testing::PrintToString(perguntas);
+    EXPECT_NE(
+        perguntas[1].find("A resposta da venda da sessão "_cp + LerArquivo(SessaoVenda()) + " não chegou ao disco"_cp),
+        std::string::npos)
+        << perguntas[1];
+    EXPECT_EQ(operador.titulosPergunta.back(), "Confirmação"_cp);
+    ASSERT_TRUE(std::filesystem::exists(SessaoVenda()));
+    EXPECT_FALSE(MostrouTrecho("Venda recuperada"));
+
+    // Com a pasta liberada, o próximo envio pergunta antes de trocar a sessão gravada: Sim recupera
+    // e nada novo é enviado
+    LiberarPasta();
+    const std::string sessao = LerArquivo(SessaoVenda());
+    const int envios = Ocorrencias(Log(), "EnviarDadosVenda(");
+    operador.respostasPergunta = {true};
+    Clicar(Sat().btn_EnviarVenda);
+    EXPECT_TRUE(OfereceRecuperar(Perguntas()));
+    EXPECT_EQ(Retorno(), 6000) << Log();
+    EXPECT_TRUE(Log().find("ConsultarNumeroSessao( " + sessao + " )") != std::string::npos) << Log();
+    EXPECT_EQ(Ocorrencias(Log(), "EnviarDadosVenda("), envios) << "nada novo foi enviado";
+    EXPECT_FALSE(std::filesystem::exists(SessaoVenda()));
+    const std::string chave = Componente().CFe.infCFe.ID, arquivo = Componente().CFe.NomeArquivoAtual;
+    ASSERT_EQ(chave.size(), 44u) << chave;
+    EXPECT_TRUE(Mostrou("Venda recuperada: CF-e "_cp + chave + " gravado em " + arquivo +
+                        ". O extrato sai em \"Imprimir Extrato da Venda\"."_cp))
+        << ::testing::PrintToString(operador.mensagens);
+    EXPECT_EQ(std::filesystem::path(arquivo).lexically_relative(Vendas()).begin()->string(), "08723218000186");
+    EXPECT_EQ(LerArquivo(arquivo), CFeDaSessao(sessao)) << "os bytes que o SAT devolveu";
+    EXPECT_EQ(Sat().pc_Logs->currentWidget(), Sat().tsXMLRecebido);
+    EXPECT_TRUE(Sat().mRecebido->toPlainText().contains(QString::fromStdString(chave)));
+
+    Clicar(Sat().btn_ImprimirExtratoVenda);
+    EXPECT_THAT(operador.mensagens, ::testing::ElementsAre(::testing::StartsWith("Extrato impresso em ")));
+    EXPECT_NE(Impresso().find("Nome: CLIENTE TESTE"), std::string::npos);
+    EXPECT_NE(Impresso().find(chave.substr(3, 4)), std::string::npos);
+
+    // Nada mais a recuperar: o botão diz isso, sem parecer sucesso
+    Abrir(Sat().tsDadosSAT);
+    Abrir(Sat().tsTestarVenda);
+    EXPECT_TRUE(Perguntas().empty());
+    Clicar(Sat().btn_RecuperarVenda);
+    EXPECT_THAT(operador.mensagens, ::testing::Contains("Nenhuma venda a recuperar: toda venda enviada teve a "
+                                                        "resposta tratada."_cp));
+    EXPECT_FALSE(MostrouTrecho("Venda recuperada"));
+}
+
+// Ao abrir "Testar Venda" com a sessão de outra execução sem resposta tratada, a janela oferece a
+// recuperação uma vez; o botão recupera depois. Uma sessão que o SAT não conhece é recusada, e a
+// recusa não parece sucesso
+TEST_F(RecuperarVendaJanela, AoAbrirTestarVendaOfereceASessaoPendente) {
+    Preparar();
+    const std::string sessao = VendaPerdidaEmOutraExecucao();
+    ASSERT_FALSE(sessao.empty());
+    Perguntas();
+    operador.respostasPergunta = {false};
+    Abrir(Sat().tsTestarVenda);
+    EXPECT_TRUE(OfereceRecuperar(Perguntas()));
+    EXPECT_TRUE(std::filesystem::exists(SessaoVenda()));
+    Abrir(Sat().tsDadosSAT);
+    Abrir(Sat().tsTestarVenda);
+    EXPECT_TRUE(Perguntas().empty()) << "a sessão recusada não é perguntada de novo ao abrir";
+
+    Clicar(Sat().btn_RecuperarVenda);
+    EXPECT_TRUE(MostrouTrecho("Venda recuperada: CF-e "_cp)) << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(std::filesystem::exists(SessaoVenda()));
+    EXPECT_TRUE(std::filesystem::exists(Componente().CFe.NomeArquivoAtual));
+
+    // Sessão que o equipamento não conhece: recusa, e a sessão fica para outra tentativa
+    pasta.Gravar("SessaoVenda.txt", "4242");
+    Abrir(Sat().tsDadosSAT);
+    operador.respostasPergunta = {true};
+    Abrir(Sat().tsTestarVenda);
+    EXPECT_TRUE(OfereceRecuperar(Perguntas()));
+    EXPECT_NE(Retorno(), 6000);
+    EXPECT_TRUE(MostrouTrecho("A venda não foi recuperada: o SAT respondeu 11"_cp))
+        << ::testing::PrintToString(operador.mensagens);
+    EXPECT_FALSE(MostrouTrecho("Venda recuperada"));
+    EXPECT_TRUE(std::filesystem::exists(SessaoVenda()));
+
+    // Arquivo de sessão ilegível: o erro diz qual arquivo, nada é consultado
+    pasta.Gravar("SessaoVenda.txt", "lixo");
+    Clicar(Sat().btn_RecuperarVenda);
+    EXPECT_TRUE(MostrouTrecho("não traz um número de sessão"_cp)) << ::testing::PrintToString(operador.mensagens);
 }
 
 TEST_F(TestarVenda, TesteFimAFimSemXMLGeradoGeraAVenda) {

@@ -186,6 +186,92 @@ TEST_F(VerificarEstacao, LinhasParaPessoas) {
     EXPECT_TRUE(Contem(r.erros, "a estação não passou em todas as verificações.")) << r.erros;
 }
 
+// Estação de impressora fiscal: o PDV.INI diz o fabricante (na forma do Windows, CP1252 e CR LF),
+// a impressora emulada tem o CNPJ do estabelecimento e foi registrada pela rotina do manual
+class VerificarEstacaoECF : public TesteCLI {
+protected:
+    struct TCaso {
+        const char* fabricante;  // --fabricante
+        const char* codigo;      // [CONFIGURAÇÕES] Fabricante ECF
+        const char* secaoSAT;    // resto de um SAT antigo no PDV.INI
+        int semResposta;         // código do fabricante para a impressora que não responde
+        const char* aviso;       // trecho do aviso do fabricante nesse código
+    };
+
+    void Preparar(const TCaso& c) {
+        pasta.Gravar("C/Quir/Pdv/PDV.INI", std::string("[CAMINHOS]\r\nCaminho Banco de Dados - IBX=C:\r\n"
+                                                       "[CONFIGURA\xC7\xD5"
+                                                       "ES]\r\nFabricante ECF=") +
+                                               c.codigo + "\r\n" + c.secaoSAT);
+        Ini(pasta / "EmuladorECF.ini", "Impressora", "CNPJ", kCNPJDemonstracao);
+        const TExecucao r = Rodar(
+            {"--json", Credencial(), "--respostas", "n,s", "--fabricante", c.fabricante, "ecf", "registrar"});
+        ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+    }
+    std::map<std::string, TLinha> Verificar(int codigoEsperado) {
+        const TExecucao r = Rodar({"--json", "verificar"});
+        EXPECT_EQ(r.codigo, codigoEsperado) << r.saida << r.erros;
+        std::map<std::string, TLinha> linhas;
+        for (const QJsonValue& v : r.Resultado().value("verificacoes").toArray()) {
+            const QJsonObject o = v.toObject();
+            linhas[o.value("nome").toString().toStdString()] = {o.value("passou").toBool(),
+                                                                o.value("detalhe").toString().toStdString(),
+                                                                o.value("conselho").toString().toStdString()};
+        }
+        return linhas;
+    }
+};
+
+TEST_F(VerificarEstacaoECF, PassaNaEstacaoRegistradaEReprovaComOConselhoCerto) {
+    // clang-format off
+    const TCaso casos[] = {
+        {"bematech", "BE", "",                                                -6, "Desligada ou Desconectada"},
+        {"elgin",    "EL", "[SAT]\r\nSAT=0\r\nNomeDLL=C:\\Quir\\Pdv\\bemasat.dll\r\n", -5, "porta de comunica"},
+    };
+    // clang-format on
+    const std::vector<std::string> nomes = {"Banco do PDV alcançável", "Impressora fiscal responde",
+                                            "PDV.INI aponta para o banco da estação", "PDV.INI legível",
+                                            "Registro deste caixa"};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.fabricante);
+        Preparar(c);  // a linha do caixa da impressora anterior é trocada pela desta
+        const auto linhas = Verificar(0);
+        std::vector<std::string> vistas;
+        for (const auto& [nome, linha] : linhas) {
+            vistas.push_back(nome);
+            EXPECT_TRUE(linha.passou) << nome << ": " << linha.detalhe << " / " << linha.conselho;
+        }
+        EXPECT_EQ(vistas, nomes) << "as do SAT e da impressora de extrato não se aplicam";
+        EXPECT_TRUE(Contem(linhas.at("PDV.INI legível").detalhe, "estação de impressora fiscal"))
+            << linhas.at("PDV.INI legível").detalhe;
+
+        const std::string estado = pasta.Ler("EmuladorECF.ini");
+        // Registro de outra impressora: a conectada é outra
+        Ini(pasta / "EmuladorECF.ini", "Impressora", "NumeroSerie", "XX0101BR000000055555");
+        auto falha = Verificar(7);
+        EXPECT_FALSE(falha.at("Registro deste caixa").passou);
+        EXPECT_TRUE(Contem(falha.at("Registro deste caixa").detalhe, "000000055555"))
+            << falha.at("Registro deste caixa").detalhe;
+        EXPECT_TRUE(
+            Contem(falha.at("Registro deste caixa").conselho, "a impressora fiscal foi trocada: registre a conectada"))
+            << falha.at("Registro deste caixa").conselho;
+        EXPECT_TRUE(falha.at("Impressora fiscal responde").passou);
+        pasta.Gravar("EmuladorECF.ini", estado);
+
+        // Impressora sem resposta: o aviso do fabricante e o que conferir
+        Ini(pasta / "EmuladorECF.ini", "Falhas", "Todas", std::to_string(c.semResposta));
+        falha = Verificar(7);
+        const TLinha& responde = falha.at("Impressora fiscal responde");
+        EXPECT_FALSE(responde.passou);
+        EXPECT_TRUE(Contem(responde.detalhe, c.aviso)) << responde.detalhe;
+        EXPECT_TRUE(Contem(responde.conselho, "confira se a impressora fiscal está ligada")) << responde.conselho;
+        EXPECT_TRUE(Contem(falha.at("Registro deste caixa").conselho,
+                           "resolva primeiro a comunicação com a impressora fiscal"));
+        pasta.Gravar("EmuladorECF.ini", estado);
+        Verificar(0);
+    }
+}
+
 // Pacote de diagnóstico de uma estação com segredos conhecidos: nenhum deles aparece em nenhum
 // byte, nem no pacote compactado nem nos arquivos dele; o que o suporte precisa está lá
 TEST_F(VerificarEstacao, DiagnosticoSemNenhumSegredo) {
