@@ -20,7 +20,8 @@ endfunction()
 
 # Caminho de inclusão de uma biblioteca do produto: só a pasta dela, como "<pasta>/arquivo.h".
 # A pasta aparece num diretório próprio da compilação (um atalho para as fontes), e quem liga a
-# biblioteca recebe esse diretório pelo target_link: o que não se liga não se inclui.
+# biblioteca recebe esse diretório pelo target_link: o que não se liga não se inclui. Serve também
+# a uma biblioteca só de cabeçalhos (INTERFACE).
 function(quir_cabecalhos alvo)
   file(RELATIVE_PATH pasta ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" unidade ${pasta})
@@ -30,7 +31,12 @@ function(quir_cabecalhos alvo)
     file(MAKE_DIRECTORY ${pai})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${base}/${pasta} SYMBOLIC)
   endif()
-  target_include_directories(${alvo} PUBLIC ${base})
+  get_target_property(tipo ${alvo} TYPE)
+  if(tipo STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${alvo} INTERFACE ${base})
+  else()
+    target_include_directories(${alvo} PUBLIC ${base})
+  endif()
 endfunction()
 
 # Biblioteca de um subsistema: quir_biblioteca(nome FONTES ... DEPENDE ...)
