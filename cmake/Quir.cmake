@@ -20,7 +20,8 @@ endfunction()
 
 # Caminho de inclusão de uma biblioteca do produto: só a pasta dela, como "<pasta>/arquivo.h".
 # A pasta aparece num diretório próprio da compilação (um atalho para as fontes), e quem liga a
-# biblioteca recebe esse diretório pelo target_link: o que não se liga não se inclui.
+# biblioteca recebe esse diretório pelo target_link: o que não se liga não se inclui. Serve também
+# a uma biblioteca só de cabeçalhos (INTERFACE).
 function(quir_cabecalhos alvo)
   file(RELATIVE_PATH pasta ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" unidade ${pasta})
@@ -30,7 +31,12 @@ function(quir_cabecalhos alvo)
     file(MAKE_DIRECTORY ${pai})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${base}/${pasta} SYMBOLIC)
   endif()
-  target_include_directories(${alvo} PUBLIC ${base})
+  get_target_property(tipo ${alvo} TYPE)
+  if(tipo STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${alvo} INTERFACE ${base})
+  else()
+    target_include_directories(${alvo} PUBLIC ${base})
+  endif()
 endfunction()
 
 # Biblioteca de um subsistema: quir_biblioteca(nome FONTES ... DEPENDE ...)
@@ -104,7 +110,7 @@ function(quir_teste_inteiro nome filtro ambiente fatias)
   endforeach()
 endfunction()
 
-# Benchmark (Google Benchmark); uma execução curta entra no CTest só para provar que roda
+# Benchmark (Google Benchmark): fica fora do CTest e roda à mão, de build/bench/
 function(quir_bench nome)
   cmake_parse_arguments(A "" "" "FONTES;DEPENDE" ${ARGN})
   find_package(benchmark REQUIRED)
@@ -114,9 +120,10 @@ function(quir_bench nome)
 endfunction()
 
 # Alvo libFuzzer, executado por tempo limitado no CTest; FONTES_DO_SISTEMA como em quir_teste;
-# TAMANHO_MAXIMO limita as entradas (senão vale a maior semente)
+# TAMANHO_MAXIMO limita as entradas (senão vale a maior semente); DICIONARIO é um arquivo .dict do
+# libFuzzer (as tags de um formato, que a mutação sozinha levaria muito a montar)
 function(quir_fuzz nome)
-  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "TAMANHO_MAXIMO" "FONTES;DEPENDE;SEMENTES" ${ARGN})
+  cmake_parse_arguments(A "FONTES_DO_SISTEMA" "TAMANHO_MAXIMO;DICIONARIO" "FONTES;DEPENDE;SEMENTES" ${ARGN})
   add_executable(${nome} ${A_FONTES})
   target_link_libraries(${nome} PRIVATE ${A_DEPENDE})
   target_compile_options(${nome} PRIVATE -fsanitize=fuzzer)
@@ -126,7 +133,10 @@ function(quir_fuzz nome)
   file(MAKE_DIRECTORY ${corpus})
   set(limite)
   if(A_TAMANHO_MAXIMO)
-    set(limite -max_len=${A_TAMANHO_MAXIMO})
+    list(APPEND limite -max_len=${A_TAMANHO_MAXIMO})
+  endif()
+  if(A_DICIONARIO)
+    list(APPEND limite -dict=${A_DICIONARIO})
   endif()
   add_test(NAME fuzz.${nome}
     COMMAND ${nome} -max_total_time=${QUIR_FUZZ_SEGUNDOS} -rss_limit_mb=2048 ${limite} -print_final_stats=1 ${corpus}

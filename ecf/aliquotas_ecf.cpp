@@ -20,7 +20,8 @@ void AvisaAliquotaProgramada(TOperador& operador, bool programada) {
     operador.Mensagem(programada ? "Alíquota Cadastrada com Sucesso"_cp : "Alíquota não Programada"_cp);
 }
 
-void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const char* funcao, const std::string& valor, bool iss) {
+void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const funcoes_ecf::TProgramacaoAliquota& funcao,
+                               const std::string& valor, bool iss) {
     int32_t flagISS = iss ? 1 : 0;
     ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcao, valor.c_str(), flagISS);
     const bool programada = ecf.Dados().Retorno == 1;
@@ -28,7 +29,7 @@ void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const char* funcao, const
     if (programada) return;
     // a causa da recusa vem junto, e não na leitura seguinte; o retorno que fica é o da programação
     const int32_t retorno = ecf.Dados().Retorno;
-    ecf.TrataRetornoECF(funcao);
+    ecf.TrataRetornoECF(funcao.nome);
     ecf.Dados().Retorno = retorno;
 }
 

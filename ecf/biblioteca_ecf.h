@@ -1,7 +1,6 @@
 #pragma once
 // Bibliotecas dos fabricantes das impressoras fiscais e a de chaves, carregadas pelo caminho
-// configurado na instalação. Toda função é stdcall, devolve um inteiro de 32 bits e recebe
-// textos terminados em NUL, buffers preenchidos com brancos e inteiros por endereço.
+// configurado na instalação. Só se chamam as funções declaradas em ecf/fabricantes/funcoes_*.h.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,11 +10,7 @@
 #include <string>
 #include <string_view>
 
-#ifdef _WIN32
-#define QUIR_STDCALL __stdcall
-#else
-#define QUIR_STDCALL
-#endif
+#include "ecf/fabricantes/funcoes_ecf.h"
 
 class QLibrary;
 
@@ -47,11 +42,12 @@ public:
     TBibliotecaDinamica(const TBibliotecaDinamica&) = delete;
     TBibliotecaDinamica& operator=(const TBibliotecaDinamica&) = delete;
 
-    // Chama a função exportada com os argumentos dados (a assinatura vem dos tipos deles)
-    template <typename... A>
-    int32_t Chamar(const char* funcao, A... argumentos) {
-        using TFuncao = int32_t(QUIR_STDCALL*)(A...);
-        return reinterpret_cast<TFuncao>(Resolver(funcao))(argumentos...);
+    // Chama a função declarada; argumentos que a assinatura dela não aceita não compilam
+    template <typename... P, typename... A>
+    requires ArgumentosDe<int32_t(P...), A...> int32_t Chamar(const TFuncaoBiblioteca<int32_t(P...)>& funcao,
+                                                              A... argumentos) {
+        using TPonteiro = int32_t(QUIR_STDCALL*)(P...);
+        return reinterpret_cast<TPonteiro>(Resolver(funcao.nome))(argumentos...);
     }
 
     const std::string& Nome() const { return nome_; }

@@ -3,6 +3,7 @@
 #include "comum/erros.h"
 #include "comum/instalacao.h"
 #include "comum/paginacodigo.h"
+#include "ecf/fabricantes/funcoes_chaves.h"
 
 namespace quir {
 namespace {
@@ -23,8 +24,8 @@ TChavesAssinatura GeraChaves(TBibliotecasECF& bibliotecas, TDadosECF& dados, TOp
                              const TChavesAssinatura& memos) {
     TBibliotecaDinamica& biblioteca = bibliotecas.Chaves();
     TBuffer publica(kTamanhoChave), privada(kTamanhoChave);
-    dados.Retorno = biblioteca.Chamar("setLibType", int32_t{0});
-    dados.Retorno = biblioteca.Chamar("genkkey", publica.Dados(), privada.Dados());
+    dados.Retorno = biblioteca.Chamar(funcoes_ecf::setLibType, 0);
+    dados.Retorno = biblioteca.Chamar(funcoes_ecf::genkkey, publica.Dados(), privada.Dados());
     if (dados.Retorno != kSucessoChaves) {
         operador.Mensagem("Erro ao Gerar as Chaves Públicas e Privadas."_cp);
         return memos;

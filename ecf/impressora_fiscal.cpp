@@ -9,6 +9,7 @@
 #include "comum/utilitarios.h"
 #include "ecf/codigo_nacional.h"
 #include "ecf/fabricantes/fabricante.h"
+#include "ecf/fabricantes/funcoes_daruma.h"
 #include "ecf/registros_ecf.h"
 
 namespace quir {
@@ -85,7 +86,7 @@ TImpressoraFiscal::TImpressoraFiscal(TDadosECF& dados, TOperador& operador, TBib
 
 TBibliotecaDinamica& TImpressoraFiscal::Biblioteca() { return bibliotecas_.DoFabricante(dados_.Fabricante); }
 
-std::string TImpressoraFiscal::LerTexto(const char* funcao, std::size_t tamanho) {
+std::string TImpressoraFiscal::LerTexto(const funcoes_ecf::TLeitura& funcao, std::size_t tamanho) {
     TBuffer buffer(tamanho);
     dados_.Retorno = Biblioteca().Chamar(funcao, buffer.Dados());
     return buffer.Texto();
@@ -93,11 +94,11 @@ std::string TImpressoraFiscal::LerTexto(const char* funcao, std::size_t tamanho)
 
 std::string TImpressoraFiscal::LerInformacaoDaruma(const char* indice, std::size_t tamanho) {
     TBuffer buffer(tamanho);
-    dados_.Retorno = Biblioteca().Chamar("rRetornarInformacao_ECF_Daruma", indice, buffer.Dados());
+    dados_.Retorno = Biblioteca().Chamar(funcoes_ecf::rRetornarInformacao_ECF_Daruma, indice, buffer.Dados());
     return buffer.Texto();
 }
 
-int32_t TImpressoraFiscal::ChamarSemArgumentos(const char* funcao) {
+int32_t TImpressoraFiscal::ChamarSemArgumentos(const funcoes_ecf::TComando& funcao) {
     dados_.Retorno = Biblioteca().Chamar(funcao);
     return dados_.Retorno;
 }
@@ -135,7 +136,7 @@ void CodigoNacionalDaTabela(TDadosECF& dados, std::string_view codigo, std::stri
     }
 }
 
-void LeMarcaModeloTipo(TImpressoraFiscal& ecf, const char* funcao) {
+void LeMarcaModeloTipo(TImpressoraFiscal& ecf, const funcoes_ecf::TTresLeituras& funcao) {
     TDadosECF& dados = ecf.Dados();
     TBuffer marca(15), modelo(20), tipo(7);
     dados.Retorno = ecf.Biblioteca().Chamar(funcao, marca.Dados(), modelo.Dados(), tipo.Dados());
@@ -178,17 +179,17 @@ void TImpressoraFiscal::LeNumeroCaixaECF() {
 
 TLeitorContadores::TLeitorContadores(TImpressoraFiscal& ecf) : ecf_(ecf), sucesso_(ecf.CodigoSucesso()) {}
 
-std::string TLeitorContadores::Texto(const char* funcao, std::size_t tamanho, bool guardaCodigo) {
+std::string TLeitorContadores::Texto(const funcoes_ecf::TLeitura& funcao, std::size_t tamanho, bool guardaCodigo) {
     int32_t anterior = ecf_.Dados().Retorno;
     std::string texto = ecf_.LerTexto(funcao, tamanho);
-    Conferir(funcao);
+    Conferir(funcao.nome);
     if (!guardaCodigo) ecf_.Dados().Retorno = anterior;
     return texto;
 }
 
 std::string TLeitorContadores::InformacaoDaruma(const char* indice, std::size_t tamanho) {
     std::string texto = ecf_.LerInformacaoDaruma(indice, tamanho);
-    Conferir("rRetornarInformacao_ECF_Daruma (\"" + std::string(indice) + "\")");
+    Conferir(std::string(funcoes_ecf::rRetornarInformacao_ECF_Daruma.nome) + " (\"" + indice + "\")");
     return texto;
 }
 
@@ -209,8 +210,8 @@ TTextosContadores LeContadoresPorFuncoes(TLeitorContadores& ler, const TFuncoesC
     t.grandeTotal = ler.Texto(f.grandeTotal, 18);
     t.cro = ler.Texto(f.cro, 4, f.guardaCodigoContadores);
     t.crz = ler.Texto(f.crz, 4, f.guardaCodigoContadores);
-    t.funcaoVendaBruta = f.vendaBruta;
-    t.funcaoGrandeTotal = f.grandeTotal;
+    t.funcaoVendaBruta = f.vendaBruta.nome;
+    t.funcaoGrandeTotal = f.grandeTotal.nome;
     return t;
 }
 
@@ -241,7 +242,8 @@ bool TImpressoraFiscal::LeContadoresECF() {
 
 // ---- Proprietário ----
 
-void LeCNPJIEDoisBuffers(TImpressoraFiscal& ecf, const char* funcao, std::size_t tamanhoCNPJ, std::size_t tamanhoIE) {
+void LeCNPJIEDoisBuffers(TImpressoraFiscal& ecf, const funcoes_ecf::TDuasLeituras& funcao, std::size_t tamanhoCNPJ,
+                         std::size_t tamanhoIE) {
     TDadosECF& dados = ecf.Dados();
     TBuffer cnpj(tamanhoCNPJ), ie(tamanhoIE);
     dados.Retorno = ecf.Biblioteca().Chamar(funcao, cnpj.Dados(), ie.Dados());

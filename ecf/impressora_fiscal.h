@@ -78,11 +78,11 @@ public:
     int32_t CodigoSucesso() const { return CodigoSucessoFabricante(dados_.Fabricante); }
 
     // Chamada que devolve um texto num buffer de `tamanho` brancos; o código vai para Retorno
-    std::string LerTexto(const char* funcao, std::size_t tamanho);
+    std::string LerTexto(const funcoes_ecf::TLeitura& funcao, std::size_t tamanho);
     // rRetornarInformacao_ECF_Daruma (índice, buffer)
     std::string LerInformacaoDaruma(const char* indice, std::size_t tamanho);
     // Chamada sem argumentos; o código vai para Retorno
-    int32_t ChamarSemArgumentos(const char* funcao);
+    int32_t ChamarSemArgumentos(const funcoes_ecf::TComando& funcao);
 
 private:
     TDadosECF& dados_;

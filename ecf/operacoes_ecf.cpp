@@ -9,6 +9,7 @@
 #include "comum/texto.h"
 #include "ecf/conselhos_ecf.h"
 #include "ecf/fabricantes/fabricante.h"
+#include "ecf/fabricantes/funcoes_epson.h"
 
 namespace quir {
 namespace {
@@ -119,13 +120,13 @@ void ProgramaHorarioVerao(TImpressoraFiscal& ecf) {
         TCursorEspera cursor(operador);
         if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->ProgramaHorarioVerao(ecf);
     }
-    ConcluiOperacao(ecf, TOperacaoECF::HorarioVerao, "EPSON_Config_Horario_Verao");
+    ConcluiOperacao(ecf, TOperacaoECF::HorarioVerao, funcoes_ecf::EPSON_Config_Horario_Verao.nome);
 }
 
 void EmiteLeituraX(TImpressoraFiscal& ecf) {
     MarcaDadosVelhos(ecf);
     if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->EmiteLeituraX(ecf);
-    ConcluiOperacao(ecf, TOperacaoECF::LeituraX, "EPSON_RelatorioFiscal_LeituraX");
+    ConcluiOperacao(ecf, TOperacaoECF::LeituraX, funcoes_ecf::EPSON_RelatorioFiscal_LeituraX.nome);
 }
 
 void EmiteReducaoZ(TImpressoraFiscal& ecf) {
@@ -139,7 +140,7 @@ void EmiteReducaoZ(TImpressoraFiscal& ecf) {
     MarcaDadosVelhos(ecf);
     TCursorEspera cursor(operador);
     if (const TOperacoesFabricante* operacoes = ecf.Operacoes()) operacoes->EmiteReducaoZ(ecf);
-    ConcluiOperacao(ecf, TOperacaoECF::ReducaoZ, "EPSON_RelatorioFiscal_RZEX");
+    ConcluiOperacao(ecf, TOperacaoECF::ReducaoZ, funcoes_ecf::EPSON_RelatorioFiscal_RZEX.nome);
 }
 
 bool VerificaZPendente(TImpressoraFiscal& ecf) {

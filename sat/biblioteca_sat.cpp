@@ -1,6 +1,9 @@
 #include "sat/biblioteca_sat.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "comum/caminhos.h"
@@ -8,6 +11,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "sat/erro.h"
+#include "sat/funcoes_sat.h"
 #include "sat/quirsat.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -21,23 +25,22 @@
 namespace quir::sat {
 namespace {
 
-// Em ordem alfabética, que é a ordem em que são resolvidas
+// As quinze em ordem alfabética, que é a ordem em que são resolvidas
 // clang-format off
 const char* const kNomes[] = {
-    "AssociarAssinatura", "AtivarSAT", "AtualizarSoftwareSAT", "BloquearSAT", "CancelarUltimaVenda",
-    "ComunicarCertificadoICPBRASIL", "ConfigurarInterfaceDeRede", "ConsultarNumeroSessao", "ConsultarSAT",
-    "ConsultarStatusOperacional", "DesbloquearSAT", "EnviarDadosVenda", "ExtrairLogs", "TesteFimAFim",
-    "TrocarCodigoDeAtivacao"};
+    funcoes::AssociarAssinatura.nome, funcoes::AtivarSAT.nome, funcoes::AtualizarSoftwareSAT.nome,
+    funcoes::BloquearSAT.nome, funcoes::CancelarUltimaVenda.nome, funcoes::ComunicarCertificadoICPBRASIL.nome,
+    funcoes::ConfigurarInterfaceDeRede.nome, funcoes::ConsultarNumeroSessao.nome, funcoes::ConsultarSAT.nome,
+    funcoes::ConsultarStatusOperacional.nome, funcoes::DesbloquearSAT.nome, funcoes::EnviarDadosVenda.nome,
+    funcoes::ExtrairLogs.nome, funcoes::TesteFimAFim.nome, funcoes::TrocarCodigoDeAtivacao.nome};
 // clang-format on
 
-// clang-format off
-enum TFuncao {
-    fAssociarAssinatura, fAtivarSAT, fAtualizarSoftwareSAT, fBloquearSAT, fCancelarUltimaVenda,
-    fComunicarCertificadoICPBRASIL, fConfigurarInterfaceDeRede, fConsultarNumeroSessao, fConsultarSAT,
-    fConsultarStatusOperacional, fDesbloquearSAT, fEnviarDadosVenda, fExtrairLogs, fTesteFimAFim,
-    fTrocarCodigoDeAtivacao
-};
-// clang-format on
+// Posição da função entre as quinze resolvidas na inicialização
+std::size_t IndiceDe(std::string_view nome) {
+    const auto achada = std::find(std::begin(kNomes), std::end(kNomes), nome);
+    if (achada == std::end(kNomes)) throw std::logic_error("Função fora das quinze do padrão: " + std::string(nome));
+    return static_cast<std::size_t>(achada - std::begin(kNomes));
+}
 
 bool TemPasta(const std::string& nome) {
     return nome.find('\\') != std::string::npos || nome.find('/') != std::string::npos;
@@ -99,81 +102,87 @@ void TQuirSATDinamico::ReleaseDLLFunctions() {
     if (biblioteca_.isLoaded()) biblioteca_.unload();
 }
 
-template <typename... A>
-std::string TQuirSATDinamico::Chamar(int indice, A... argumentos) {
-    return ChamarEm(funcoes_[indice], argumentos...);
+template <typename... P, typename... A>
+requires ArgumentosDe<const char*(P...), int, A...> std::string TQuirSATDinamico::Chamar(
+    const TFuncaoBiblioteca<const char*(P...)>& funcao, A... argumentos) {
+    return ChamarEm(funcao, funcoes_[IndiceDe(funcao.nome)], argumentos...);
 }
 
-template <typename... A>
-std::string TQuirSATDinamico::ChamarEm(void* funcao, A... argumentos) {
-    using TStdcall = const char*(QUIR_STDCALL*)(int, A...);
-    using TCdecl = const char*(QUIR_CDECL*)(int, A...);
+template <typename... P, typename... A>
+requires ArgumentosDe<const char*(P...), int, A...> std::string TQuirSATDinamico::ChamarEm(
+    const TFuncaoBiblioteca<const char*(P...)>&, void* ponteiro, A... argumentos) {
+    using TStdcall = const char*(QUIR_STDCALL*)(P...);
+    using TCdecl = const char*(QUIR_CDECL*)(P...);
     int sessao = dono_.numeroSessao();
-    const char* r = convencao_ == TConvencao::stdcall_ ? reinterpret_cast<TStdcall>(funcao)(sessao, argumentos...)
-                                                       : reinterpret_cast<TCdecl>(funcao)(sessao, argumentos...);
+    const char* r = convencao_ == TConvencao::stdcall_ ? reinterpret_cast<TStdcall>(ponteiro)(sessao, argumentos...)
+                                                       : reinterpret_cast<TCdecl>(ponteiro)(sessao, argumentos...);
     return r ? r : "";
 }
 
 std::string TQuirSATDinamico::AssociarAssinatura(const std::string& cnpjValue, const std::string& assinaturaCNPJs) {
-    return Chamar(fAssociarAssinatura, dono_.CodigoDeAtivacao().c_str(), cnpjValue.c_str(), assinaturaCNPJs.c_str());
+    return Chamar(funcoes::AssociarAssinatura, dono_.CodigoDeAtivacao().c_str(), cnpjValue.c_str(),
+                  assinaturaCNPJs.c_str());
 }
 
 std::string TQuirSATDinamico::AtivarSAT(int subComando, const std::string& cnpj, int cUF) {
-    return Chamar(fAtivarSAT, subComando, dono_.CodigoDeAtivacao().c_str(), cnpj.c_str(), cUF);
+    return Chamar(funcoes::AtivarSAT, subComando, dono_.CodigoDeAtivacao().c_str(), cnpj.c_str(), cUF);
 }
 
 std::string TQuirSATDinamico::AtualizarSoftwareSAT() {
-    return Chamar(fAtualizarSoftwareSAT, dono_.CodigoDeAtivacao().c_str());
+    return Chamar(funcoes::AtualizarSoftwareSAT, dono_.CodigoDeAtivacao().c_str());
 }
 
-std::string TQuirSATDinamico::BloquearSAT() { return Chamar(fBloquearSAT, dono_.CodigoDeAtivacao().c_str()); }
+std::string TQuirSATDinamico::BloquearSAT() { return Chamar(funcoes::BloquearSAT, dono_.CodigoDeAtivacao().c_str()); }
 
 std::string TQuirSATDinamico::CancelarUltimaVenda(const std::string& chave, const std::string& dadosCancelamento) {
-    return Chamar(fCancelarUltimaVenda, dono_.CodigoDeAtivacao().c_str(), chave.c_str(), dadosCancelamento.c_str());
+    return Chamar(funcoes::CancelarUltimaVenda, dono_.CodigoDeAtivacao().c_str(), chave.c_str(),
+                  dadosCancelamento.c_str());
 }
 
 std::string TQuirSATDinamico::ComunicarCertificadoICPBRASIL(const std::string& certificado) {
-    return Chamar(fComunicarCertificadoICPBRASIL, dono_.CodigoDeAtivacao().c_str(), certificado.c_str());
+    return Chamar(funcoes::ComunicarCertificadoICPBRASIL, dono_.CodigoDeAtivacao().c_str(), certificado.c_str());
 }
 
 std::string TQuirSATDinamico::ConfigurarInterfaceDeRede(const std::string& dadosConfiguracao) {
-    return Chamar(fConfigurarInterfaceDeRede, dono_.CodigoDeAtivacao().c_str(), dadosConfiguracao.c_str());
+    return Chamar(funcoes::ConfigurarInterfaceDeRede, dono_.CodigoDeAtivacao().c_str(), dadosConfiguracao.c_str());
 }
 
 std::string TQuirSATDinamico::ConsultarNumeroSessao(int cNumeroDeSessao) {
-    return Chamar(fConsultarNumeroSessao, dono_.CodigoDeAtivacao().c_str(), cNumeroDeSessao);
+    return Chamar(funcoes::ConsultarNumeroSessao, dono_.CodigoDeAtivacao().c_str(), cNumeroDeSessao);
 }
 
 // Procurada à parte das quinze: a biblioteca sem ela segue carregada
 std::optional<std::string> TQuirSATDinamico::ConsultarUltimaSessaoFiscal() {
-    void* funcao = biblioteca_.isLoaded() ? reinterpret_cast<void*>(biblioteca_.resolve("ConsultarUltimaSessaoFiscal"))
-                                          : nullptr;
-    if (!funcao) return std::nullopt;
-    return ChamarEm(funcao, dono_.CodigoDeAtivacao().c_str());
+    const auto& funcao = funcoes::ConsultarUltimaSessaoFiscal;
+    void* ponteiro = biblioteca_.isLoaded() ? reinterpret_cast<void*>(biblioteca_.resolve(funcao.nome)) : nullptr;
+    if (!ponteiro) return std::nullopt;
+    return ChamarEm(funcao, ponteiro, dono_.CodigoDeAtivacao().c_str());
 }
 
-std::string TQuirSATDinamico::ConsultarSAT() { return Chamar(fConsultarSAT); }
+std::string TQuirSATDinamico::ConsultarSAT() { return Chamar(funcoes::ConsultarSAT); }
 
 std::string TQuirSATDinamico::ConsultarStatusOperacional() {
-    return Chamar(fConsultarStatusOperacional, dono_.CodigoDeAtivacao().c_str());
+    return Chamar(funcoes::ConsultarStatusOperacional, dono_.CodigoDeAtivacao().c_str());
 }
 
-std::string TQuirSATDinamico::DesbloquearSAT() { return Chamar(fDesbloquearSAT, dono_.CodigoDeAtivacao().c_str()); }
+std::string TQuirSATDinamico::DesbloquearSAT() {
+    return Chamar(funcoes::DesbloquearSAT, dono_.CodigoDeAtivacao().c_str());
+}
 
 std::string TQuirSATDinamico::EnviarDadosVenda(const std::string& dadosVenda) {
-    return Chamar(fEnviarDadosVenda, dono_.CodigoDeAtivacao().c_str(), dadosVenda.c_str());
+    return Chamar(funcoes::EnviarDadosVenda, dono_.CodigoDeAtivacao().c_str(), dadosVenda.c_str());
 }
 
-std::string TQuirSATDinamico::ExtrairLogs() { return Chamar(fExtrairLogs, dono_.CodigoDeAtivacao().c_str()); }
+std::string TQuirSATDinamico::ExtrairLogs() { return Chamar(funcoes::ExtrairLogs, dono_.CodigoDeAtivacao().c_str()); }
 
 std::string TQuirSATDinamico::TesteFimAFim(const std::string& dadosVenda) {
-    return Chamar(fTesteFimAFim, dono_.CodigoDeAtivacao().c_str(), dadosVenda.c_str());
+    return Chamar(funcoes::TesteFimAFim, dono_.CodigoDeAtivacao().c_str(), dadosVenda.c_str());
 }
 
 std::string TQuirSATDinamico::TrocarCodigoDeAtivacao(const std::string& codigoDeAtivacao, int opcao,
                                                      const std::string& novoCodigo) {
     std::string codigo = codigoDeAtivacao.empty() ? dono_.CodigoDeAtivacao() : codigoDeAtivacao;
-    return Chamar(fTrocarCodigoDeAtivacao, codigo.c_str(), opcao, novoCodigo.c_str(), novoCodigo.c_str());
+    return Chamar(funcoes::TrocarCodigoDeAtivacao, codigo.c_str(), opcao, novoCodigo.c_str(), novoCodigo.c_str());
 }
 
 }  // namespace quir::sat

@@ -1,10 +1,12 @@
 #pragma once
-// Ligação com a biblioteca do fabricante do SAT: as quinze funções do padrão, carregadas
-// pelo caminho na inicialização e liberadas na desinicialização.
+// Ligação com a biblioteca do fabricante do SAT: as quinze funções do padrão (sat/funcoes_sat.h),
+// carregadas pelo caminho na inicialização e liberadas na desinicialização.
 #include <QLibrary>
 
 #include <optional>
 #include <string>
+
+#include "comum/funcao_biblioteca.h"
 
 namespace quir::sat {
 
@@ -77,10 +79,13 @@ private:
     void LoadDLLFunctions();
     void ReleaseDLLFunctions();
     void ResolveDLLFunction(int indice);
-    template <typename... A>
-    std::string Chamar(int indice, A... argumentos);
-    template <typename... A>
-    std::string ChamarEm(void* funcao, A... argumentos);
+    // Uma das quinze, já resolvida; os argumentos seguem o número da sessão
+    template <typename... P, typename... A>
+    requires ArgumentosDe<const char*(P...), int, A...> std::string Chamar(
+        const TFuncaoBiblioteca<const char*(P...)>& funcao, A... argumentos);
+    template <typename... P, typename... A>
+    requires ArgumentosDe<const char*(P...), int, A...> std::string ChamarEm(
+        const TFuncaoBiblioteca<const char*(P...)>& funcao, void* ponteiro, A... argumentos);
 
     TConvencao convencao_;
     QLibrary biblioteca_;

@@ -5,6 +5,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "ecf/fabricantes/fabricante.h"
+#include "ecf/fabricantes/funcoes_bematech.h"
 #include "ecf/mensagens_ecf.h"
 
 namespace quir {
@@ -16,7 +17,7 @@ bool LeituraSemMFD(std::string_view modelo) { return BematechSemMFD(modelo) || m
 class TBematech : public TOperacoesFabricante {
 public:
     void LeModelo(TImpressoraFiscal& ecf) const override {
-        ecf.Dados().Modelo = Aparar(ecf.LerTexto("Bematech_FI_ModeloImpressora", 10));
+        ecf.Dados().Modelo = Aparar(ecf.LerTexto(funcoes_ecf::Bematech_FI_ModeloImpressora, 10));
         ecf.TrataRetornoECF();
     }
 
@@ -26,14 +27,14 @@ public:
 
     bool LeNumeroSerie(TImpressoraFiscal& ecf) const override {
         TDadosECF& dados = ecf.Dados();
-        dados.Retorno = ecf.Biblioteca().Chamar("Bematech_FI_HabilitaDesabilitaRetornoEstendidoMFD", "1");
+        dados.Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::Bematech_FI_HabilitaDesabilitaRetornoEstendidoMFD, "1");
         const bool comMFD = !BematechSemMFD(dados.Modelo);
         if (comMFD) {
-            dados.NumeroSerie = ecf.LerTexto("Bematech_FI_NumeroSerieMFD", 20);
-            dados.Firmware = ecf.LerTexto("Bematech_FI_VersaoFirmwareMFD", 20);
+            dados.NumeroSerie = ecf.LerTexto(funcoes_ecf::Bematech_FI_NumeroSerieMFD, 20);
+            dados.Firmware = ecf.LerTexto(funcoes_ecf::Bematech_FI_VersaoFirmwareMFD, 20);
         } else {
-            dados.NumeroSerie = SomenteNumeros(ecf.LerTexto("Bematech_FI_NumeroSerie", 15));
-            dados.Firmware = ecf.LerTexto("Bematech_FI_VersaoFirmware", 4);
+            dados.NumeroSerie = SomenteNumeros(ecf.LerTexto(funcoes_ecf::Bematech_FI_NumeroSerie, 15));
+            dados.Firmware = ecf.LerTexto(funcoes_ecf::Bematech_FI_VersaoFirmware, 4);
         }
         dados.NumeroSerie = Aparar(dados.NumeroSerie);
         dados.CodigoECF = CodificaTexto("S", dados.NumeroSerie, ecf.Operador());
@@ -49,26 +50,26 @@ public:
     }
 
     TLeituraFabricante LeNumeroCaixa(TImpressoraFiscal& ecf) const override {
-        return {ecf.LerTexto("Bematech_FI_NumeroCaixa", 4)};
+        return {ecf.LerTexto(funcoes_ecf::Bematech_FI_NumeroCaixa, 4)};
     }
 
     TTextosContadores LeContadores(TImpressoraFiscal& ecf, TLeitorContadores& ler) const override {
         TTextosContadores t;
-        t.vendaBruta = ler.Texto("Bematech_FI_VendaBruta", 18, false);
-        t.funcaoVendaBruta = "Bematech_FI_VendaBruta";
+        t.vendaBruta = ler.Texto(funcoes_ecf::Bematech_FI_VendaBruta, 18, false);
+        t.funcaoVendaBruta = funcoes_ecf::Bematech_FI_VendaBruta.nome;
         if (LeituraSemMFD(ecf.Dados().Modelo)) {
-            t.grandeTotal = ler.Texto("Bematech_FI_GrandeTotal", 18);
-            t.funcaoGrandeTotal = "Bematech_FI_GrandeTotal";
+            t.grandeTotal = ler.Texto(funcoes_ecf::Bematech_FI_GrandeTotal, 18);
+            t.funcaoGrandeTotal = funcoes_ecf::Bematech_FI_GrandeTotal.nome;
         } else {
             TBuffer inicial(18), final(18);
-            ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Bematech_FI_InicioFimGTsMFD", inicial.Dados(),
+            ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::Bematech_FI_InicioFimGTsMFD, inicial.Dados(),
                                                           final.Dados());
-            ler.Conferir("Bematech_FI_InicioFimGTsMFD");
+            ler.Conferir(funcoes_ecf::Bematech_FI_InicioFimGTsMFD.nome);
             t.grandeTotal = final.Texto();
-            t.funcaoGrandeTotal = "Bematech_FI_InicioFimGTsMFD";
+            t.funcaoGrandeTotal = funcoes_ecf::Bematech_FI_InicioFimGTsMFD.nome;
         }
-        t.cro = ler.Texto("Bematech_FI_NumeroIntervencoes", 4);
-        t.crz = ler.Texto("Bematech_FI_NumeroReducoes", 4);
+        t.cro = ler.Texto(funcoes_ecf::Bematech_FI_NumeroIntervencoes, 4);
+        t.crz = ler.Texto(funcoes_ecf::Bematech_FI_NumeroReducoes, 4);
         return t;
     }
 
@@ -77,12 +78,12 @@ public:
     void LeCNPJIE(TImpressoraFiscal& ecf) const override {
         TDadosECF& dados = ecf.Dados();
         if (LeituraSemMFD(dados.Modelo)) {
-            LeCNPJIEDoisBuffers(ecf, "Bematech_FI_CGC_IE", 18, 15);
+            LeCNPJIEDoisBuffers(ecf, funcoes_ecf::Bematech_FI_CGC_IE, 18, 15);
             return;
         }
-        dados.CNPJ = ecf.LerTexto("Bematech_FI_CNPJMFD", 20);
-        dados.InscricaoEstadual = ecf.LerTexto("Bematech_FI_InscricaoEstadualMFD", 20);
-        dados.UF = Aparar(ecf.LerTexto("Bematech_FI_UFProprietarioMFD", 3));
+        dados.CNPJ = ecf.LerTexto(funcoes_ecf::Bematech_FI_CNPJMFD, 20);
+        dados.InscricaoEstadual = ecf.LerTexto(funcoes_ecf::Bematech_FI_InscricaoEstadualMFD, 20);
+        dados.UF = Aparar(ecf.LerTexto(funcoes_ecf::Bematech_FI_UFProprietarioMFD, 3));
     }
 
     void TrataRetorno(TImpressoraFiscal& ecf, std::string_view) const override {
@@ -92,31 +93,34 @@ public:
     }
 
     std::optional<std::string> LeAliquotas(TImpressoraFiscal& ecf) const override {
-        return ecf.LerTexto("Bematech_FI_RetornoAliquotas", 79);
+        return ecf.LerTexto(funcoes_ecf::Bematech_FI_RetornoAliquotas, 79);
     }
 
     void ProgramaAliquota(TImpressoraFiscal& ecf, const std::string& valor, bool iss) const override {
-        ProgramaAliquotaPorFuncao(ecf, "Bematech_FI_ProgramaAliquota", valor, iss);
+        ProgramaAliquotaPorFuncao(ecf, funcoes_ecf::Bematech_FI_ProgramaAliquota, valor, iss);
     }
 
     bool ProgramaFormaPagamento(TImpressoraFiscal& ecf, const std::string& nome) const override {
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Bematech_FI_ProgramaFormaPagamentoMFD", nome.c_str(), "1");
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::Bematech_FI_ProgramaFormaPagamentoMFD, nome.c_str(),
+                                                      "1");
         return ConfereFormaPagamento(ecf);
     }
 
     void ProgramaHorarioVerao(TImpressoraFiscal& ecf) const override {
-        ecf.ChamarSemArgumentos("Bematech_FI_ProgramaHorarioVerao");
+        ecf.ChamarSemArgumentos(funcoes_ecf::Bematech_FI_ProgramaHorarioVerao);
     }
 
-    void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos("Bematech_FI_LeituraX"); }
+    void EmiteLeituraX(TImpressoraFiscal& ecf) const override {
+        ecf.ChamarSemArgumentos(funcoes_ecf::Bematech_FI_LeituraX);
+    }
 
     void EmiteReducaoZ(TImpressoraFiscal& ecf) const override {
         ecf.Operador().ProcessarMensagens();
-        ecf.ChamarSemArgumentos("Bematech_FI_FechamentoDoDia");
+        ecf.ChamarSemArgumentos(funcoes_ecf::Bematech_FI_FechamentoDoDia);
     }
 
     bool ZPendente(TImpressoraFiscal& ecf) const override {
-        return LerInteiro(Aparar(ecf.LerTexto("Bematech_FI_VerificaZPendente", 2))) == 1;
+        return LerInteiro(Aparar(ecf.LerTexto(funcoes_ecf::Bematech_FI_VerificaZPendente, 2))) == 1;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "ecf/fabricantes/fabricante.h"
+#include "ecf/fabricantes/funcoes_daruma.h"
 #include "ecf/mensagens_ecf.h"
 
 namespace quir {
@@ -19,8 +20,9 @@ class TDaruma : public TOperacoesFabricante {
 public:
     // Procura a porta e passa a avisar os erros
     void Prepara(TImpressoraFiscal& ecf) const override {
-        ecf.ChamarSemArgumentos("eBuscarPortaVelocidade_ECF_Daruma");
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("regAlterarValor_Daruma", "ECF\\RetornarAvisoErro", "1");
+        ecf.ChamarSemArgumentos(funcoes_ecf::eBuscarPortaVelocidade_ECF_Daruma);
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::regAlterarValor_Daruma, "ECF\\RetornarAvisoErro",
+                                                      "1");
     }
 
     void LeModelo(TImpressoraFiscal& ecf) const override {
@@ -45,11 +47,11 @@ public:
 
     TTextosContadores LeContadores(TImpressoraFiscal&, TLeitorContadores& ler) const override {
         TTextosContadores t;
-        t.vendaBruta = ler.Texto("rRetornarVendaBruta_ECF_Daruma", 18);
+        t.vendaBruta = ler.Texto(funcoes_ecf::rRetornarVendaBruta_ECF_Daruma, 18);
         t.grandeTotal = ler.InformacaoDaruma("1", 18);
         t.cro = ler.InformacaoDaruma("23", 3);
         t.crz = ler.InformacaoDaruma("24", 4);
-        t.funcaoVendaBruta = "rRetornarVendaBruta_ECF_Daruma";
+        t.funcaoVendaBruta = funcoes_ecf::rRetornarVendaBruta_ECF_Daruma.nome;
         t.funcaoGrandeTotal = "rRetornarInformacao_ECF_Daruma (\"1\")";
         return t;
     }
@@ -66,7 +68,7 @@ public:
     }
 
     std::optional<std::string> LeAliquotas(TImpressoraFiscal& ecf) const override {
-        return LimpaAliquotas(ecf.LerTexto("rLerAliquotas_ECF_Daruma", 150));
+        return LimpaAliquotas(ecf.LerTexto(funcoes_ecf::rLerAliquotas_ECF_Daruma, 150));
     }
 
     void ProgramaAliquota(TImpressoraFiscal& ecf, const std::string& valor, bool iss) const override {
@@ -74,39 +76,41 @@ public:
             ecf.Operador().Mensagem(
                 "Lembrando que para ISS é preciso que a impressora já tenha a Inscrição Municipal cadastrada."_cp);
         std::string valorDaruma = "'" + std::string(iss ? "S" : "") + valor + "'";
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("confCadastrar_ECF_Daruma", "'ALIQUOTA'", valorDaruma.c_str(),
-                                                      "|");
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::confCadastrar_ECF_Daruma, "'ALIQUOTA'",
+                                                      valorDaruma.c_str(), "|");
         // o resultado é dito como nos outros fabricantes
         AvisaAliquotaProgramada(ecf.Operador(), ecf.Dados().Retorno == 1);
     }
 
     bool ProgramaFormaPagamento(TImpressoraFiscal& ecf, const std::string& nome) const override {
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("confCadastrar_ECF_Daruma", "FPGTO", nome.c_str(), "|");
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::confCadastrar_ECF_Daruma, "FPGTO", nome.c_str(),
+                                                      "|");
         return ConfereFormaPagamento(ecf);
     }
 
     void ProgramaHorarioVerao(TImpressoraFiscal& ecf) const override {
         ecf.ChamarSemArgumentos(ecf.Operador().Pergunta("Programar horário de verão ? "_cp, TituloConfirmacao())
-                                    ? "confHabilitarHorarioVerao_ECF_Daruma"
-                                    : "confDesabilitarHorarioVerao_ECF_Daruma");
+                                    ? funcoes_ecf::confHabilitarHorarioVerao_ECF_Daruma
+                                    : funcoes_ecf::confDesabilitarHorarioVerao_ECF_Daruma);
     }
 
-    void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos("iLeituraX_ECF_Daruma"); }
+    void EmiteLeituraX(TImpressoraFiscal& ecf) const override {
+        ecf.ChamarSemArgumentos(funcoes_ecf::iLeituraX_ECF_Daruma);
+    }
 
     // Um cupom aberto é cancelado antes da redução
     void EmiteReducaoZ(TImpressoraFiscal& ecf) const override {
         TDadosECF& dados = ecf.Dados();
-        dados.Retorno = ecf.Biblioteca().Chamar("rCFVerificarStatusInt_ECF_Daruma", &dados.StatusCupom);
+        dados.Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::rCFVerificarStatusInt_ECF_Daruma, &dados.StatusCupom);
         if (dados.StatusCupom == 1) {
-            ecf.ChamarSemArgumentos("iCFCancelar_ECF_Daruma");
+            ecf.ChamarSemArgumentos(funcoes_ecf::iCFCancelar_ECF_Daruma);
             ecf.TrataRetornoECF();
         }
-        dados.Retorno = ecf.Biblioteca().Chamar("iReducaoZ_ECF_Daruma", static_cast<const char*>(nullptr),
-                                                static_cast<const char*>(nullptr));
+        dados.Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::iReducaoZ_ECF_Daruma, nullptr, nullptr);
     }
 
     bool ZPendente(TImpressoraFiscal& ecf) const override {
-        return LerInteiroOuErro(ecf.LerTexto("rVerificarReducaoZ_ECF_Daruma", 1)) == 1;
+        return LerInteiroOuErro(ecf.LerTexto(funcoes_ecf::rVerificarReducaoZ_ECF_Daruma, 1)) == 1;
     }
 };
 

@@ -2,20 +2,22 @@
 #include "comum/utilitarios.h"
 #include "comum/paginacodigo.h"
 #include "ecf/fabricantes/fabricante.h"
+#include "ecf/fabricantes/funcoes_elgin.h"
 #include "ecf/mensagens_ecf.h"
 
 namespace quir {
 namespace {
 
-constexpr TFuncoesContadores kContadores = {"Elgin_VendaBruta", "Elgin_GrandeTotal", "Elgin_NumeroIntervencoes",
-                                            "Elgin_NumeroReducoes", true};
+constexpr TFuncoesContadores kContadores = {funcoes_ecf::Elgin_VendaBruta, funcoes_ecf::Elgin_GrandeTotal,
+                                            funcoes_ecf::Elgin_NumeroIntervencoes, funcoes_ecf::Elgin_NumeroReducoes,
+                                            true};
 
 // Texto de erro da biblioteca em MensagemErro; falso se não houver
 bool LeErro(TImpressoraFiscal& ecf) {
     TDadosECF& dados = ecf.Dados();
     TBuffer texto(1024);
     int32_t numero = 0;
-    dados.Retorno = ecf.Biblioteca().Chamar("Elgin_RetornoImpressora", &numero, texto.Dados());
+    dados.Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::Elgin_RetornoImpressora, &numero, texto.Dados());
     dados.MensagemErro = "Erro nº: "_cp + std::to_string(numero) + " - " + texto.Texto();
     if (dados.Retorno == 1) {
         dados.Retorno = 0;
@@ -28,7 +30,7 @@ bool LeErro(TImpressoraFiscal& ecf) {
 class TElgin : public TOperacoesFabricante {
 public:
     void LeModelo(TImpressoraFiscal& ecf) const override {
-        LeMarcaModeloTipo(ecf, "Elgin_MarcaModeloTipoImpressoraMFD");
+        LeMarcaModeloTipo(ecf, funcoes_ecf::Elgin_MarcaModeloTipoImpressoraMFD);
     }
 
     void BuscaCodigoNacional(TImpressoraFiscal& ecf, std::string_view codigo, std::string_view modelo) const override {
@@ -37,21 +39,23 @@ public:
     }
 
     bool LeNumeroSerie(TImpressoraFiscal& ecf) const override {
-        ecf.Dados().NumeroSerie = ecf.LerTexto("Elgin_NumeroSerie", 20);
-        ecf.Dados().Firmware = ecf.LerTexto("Elgin_VersaoFirmware", 8);
+        ecf.Dados().NumeroSerie = ecf.LerTexto(funcoes_ecf::Elgin_NumeroSerie, 20);
+        ecf.Dados().Firmware = ecf.LerTexto(funcoes_ecf::Elgin_VersaoFirmware, 8);
         FiltraNumeroSerie(ecf);
         return true;
     }
 
     TLeituraFabricante LeNumeroCaixa(TImpressoraFiscal& ecf) const override {
-        return {ecf.LerTexto("Elgin_NumeroCaixa", 4)};
+        return {ecf.LerTexto(funcoes_ecf::Elgin_NumeroCaixa, 4)};
     }
 
     TTextosContadores LeContadores(TImpressoraFiscal&, TLeitorContadores& ler) const override {
         return LeContadoresPorFuncoes(ler, kContadores);
     }
 
-    void LeCNPJIE(TImpressoraFiscal& ecf) const override { LeCNPJIEDoisBuffers(ecf, "Elgin_CNPJ_IE", 18, 15); }
+    void LeCNPJIE(TImpressoraFiscal& ecf) const override {
+        LeCNPJIEDoisBuffers(ecf, funcoes_ecf::Elgin_CNPJ_IE, 18, 15);
+    }
 
     void TrataRetorno(TImpressoraFiscal& ecf, std::string_view) const override {
         TDadosECF& dados = ecf.Dados();
@@ -65,32 +69,32 @@ public:
     }
 
     std::optional<std::string> LeAliquotas(TImpressoraFiscal& ecf) const override {
-        return ecf.LerTexto("Elgin_RetornoAliquotas", 79);
+        return ecf.LerTexto(funcoes_ecf::Elgin_RetornoAliquotas, 79);
     }
 
     void ProgramaAliquota(TImpressoraFiscal& ecf, const std::string& valor, bool iss) const override {
-        ProgramaAliquotaPorFuncao(ecf, "Elgin_ProgramaAliquota", valor, iss);
+        ProgramaAliquotaPorFuncao(ecf, funcoes_ecf::Elgin_ProgramaAliquota, valor, iss);
     }
 
     bool ProgramaFormaPagamento(TImpressoraFiscal& ecf, const std::string& nome) const override {
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Elgin_ProgramaFormaPagamentoMFD", nome.c_str(), "1");
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::Elgin_ProgramaFormaPagamentoMFD, nome.c_str(), "1");
         return ConfereFormaPagamento(ecf);
     }
 
     void ProgramaHorarioVerao(TImpressoraFiscal& ecf) const override {
-        ecf.ChamarSemArgumentos("Elgin_ProgramaHorarioVerao");
+        ecf.ChamarSemArgumentos(funcoes_ecf::Elgin_ProgramaHorarioVerao);
     }
 
-    void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos("Elgin_LeituraX"); }
+    void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos(funcoes_ecf::Elgin_LeituraX); }
 
     void EmiteReducaoZ(TImpressoraFiscal& ecf) const override {
         ecf.Operador().ProcessarMensagens();
-        ecf.ChamarSemArgumentos("Elgin_FechamentoDoDia");
+        ecf.ChamarSemArgumentos(funcoes_ecf::Elgin_FechamentoDoDia);
     }
 
     bool ZPendente(TImpressoraFiscal& ecf) const override {
         int32_t indicadores = 0;
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("Elgin_LeIndicadores", &indicadores);
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::Elgin_LeIndicadores, &indicadores);
         return (indicadores & 0x80) != 0;
     }
 };

@@ -71,7 +71,7 @@ public:
     explicit TLeitorContadores(TImpressoraFiscal& ecf);
 
     // `guardaCodigo` falso: o código confere, mas Retorno fica com o da chamada anterior
-    std::string Texto(const char* funcao, std::size_t tamanho, bool guardaCodigo = true);
+    std::string Texto(const funcoes_ecf::TLeitura& funcao, std::size_t tamanho, bool guardaCodigo = true);
     std::string InformacaoDaruma(const char* indice, std::size_t tamanho);
     void Conferir(const std::string& chamada);
     TMoeda Valor(const std::string& chamada, std::string_view texto);
@@ -137,24 +137,26 @@ const TOperacoesFabricante& OperacoesEpson();
 // Número de série lido: só algarismos, código ECF e aviso do retorno
 void FiltraNumeroSerie(TImpressoraFiscal& ecf);
 // Marca, modelo e tipo por uma função de três buffers (15, 20, 7)
-void LeMarcaModeloTipo(TImpressoraFiscal& ecf, const char* funcao);
+void LeMarcaModeloTipo(TImpressoraFiscal& ecf, const funcoes_ecf::TTresLeituras& funcao);
 // Código nacional, MFD e firmware pela tabela de modelos; fora dela, nenhum código
 void CodigoNacionalDaTabela(TDadosECF& dados, std::string_view codigo, std::string_view modelo);
 // CNPJ e inscrição estadual por uma função de dois buffers
-void LeCNPJIEDoisBuffers(TImpressoraFiscal& ecf, const char* funcao, std::size_t tamanhoCNPJ, std::size_t tamanhoIE);
+void LeCNPJIEDoisBuffers(TImpressoraFiscal& ecf, const funcoes_ecf::TDuasLeituras& funcao, std::size_t tamanhoCNPJ,
+                         std::size_t tamanhoIE);
 
 // Funções dos contadores de mesmo formato (Elgin e Sweda)
 struct TFuncoesContadores {
-    const char* vendaBruta;
-    const char* grandeTotal;
-    const char* cro;
-    const char* crz;
+    funcoes_ecf::TLeitura vendaBruta;
+    funcoes_ecf::TLeitura grandeTotal;
+    funcoes_ecf::TLeitura cro;
+    funcoes_ecf::TLeitura crz;
     bool guardaCodigoContadores;
 };
 TTextosContadores LeContadoresPorFuncoes(TLeitorContadores& ler, const TFuncoesContadores& f);
 
 // Programação da alíquota por função (valor "00.00", 0 ICMS / 1 ISS), com o aviso do resultado
-void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const char* funcao, const std::string& valor, bool iss);
+void ProgramaAliquotaPorFuncao(TImpressoraFiscal& ecf, const funcoes_ecf::TProgramacaoAliquota& funcao,
+                               const std::string& valor, bool iss);
 // "Alíquota Cadastrada com Sucesso" ou "Alíquota não Programada"
 void AvisaAliquotaProgramada(TOperador& operador, bool programada);
 // Fim da programação da forma de pagamento pelo código de Retorno (1 é sucesso)

@@ -2,18 +2,22 @@
 #include "comum/utilitarios.h"
 #include "comum/paginacodigo.h"
 #include "ecf/fabricantes/fabricante.h"
+#include "ecf/fabricantes/funcoes_sweda.h"
 #include "ecf/mensagens_ecf.h"
 
 namespace quir {
 namespace {
 
 // CRO e CRZ conferem o código, mas Retorno fica com o da leitura anterior
-constexpr TFuncoesContadores kContadores = {"ECF_VendaBruta", "ECF_GrandeTotal", "ECF_NumeroIntervencoes",
-                                            "ECF_NumeroReducoes", false};
+constexpr TFuncoesContadores kContadores = {funcoes_ecf::ECF_VendaBruta, funcoes_ecf::ECF_GrandeTotal,
+                                            funcoes_ecf::ECF_NumeroIntervencoes, funcoes_ecf::ECF_NumeroReducoes,
+                                            false};
 
 class TSweda : public TOperacoesFabricante {
 public:
-    void LeModelo(TImpressoraFiscal& ecf) const override { LeMarcaModeloTipo(ecf, "ECF_MarcaModeloTipoImpressoraMFD"); }
+    void LeModelo(TImpressoraFiscal& ecf) const override {
+        LeMarcaModeloTipo(ecf, funcoes_ecf::ECF_MarcaModeloTipoImpressoraMFD);
+    }
 
     // A tabela de códigos não tem a Sweda: o operador digita o código
     void BuscaCodigoNacional(TImpressoraFiscal& ecf, std::string_view, std::string_view) const override {
@@ -22,14 +26,14 @@ public:
     }
 
     bool LeNumeroSerie(TImpressoraFiscal& ecf) const override {
-        ecf.Dados().NumeroSerie = ecf.LerTexto("ECF_NumeroSerieMFD", 20);
-        ecf.Dados().Firmware = ecf.LerTexto("ECF_VersaoFirmware", 8);
+        ecf.Dados().NumeroSerie = ecf.LerTexto(funcoes_ecf::ECF_NumeroSerieMFD, 20);
+        ecf.Dados().Firmware = ecf.LerTexto(funcoes_ecf::ECF_VersaoFirmware, 8);
         FiltraNumeroSerie(ecf);
         return true;
     }
 
     TLeituraFabricante LeNumeroCaixa(TImpressoraFiscal& ecf) const override {
-        return {ecf.LerTexto("ECF_NumeroCaixa", 4)};
+        return {ecf.LerTexto(funcoes_ecf::ECF_NumeroCaixa, 4)};
     }
 
     TTextosContadores LeContadores(TImpressoraFiscal&, TLeitorContadores& ler) const override {
@@ -37,13 +41,13 @@ public:
     }
 
     void LeCNPJIE(TImpressoraFiscal& ecf) const override {
-        ecf.Dados().CNPJ = ecf.LerTexto("ECF_CNPJMFD", 18);
-        ecf.Dados().InscricaoEstadual = ecf.LerTexto("ECF_InscricaoEstadualMFD", 15);
+        ecf.Dados().CNPJ = ecf.LerTexto(funcoes_ecf::ECF_CNPJMFD, 18);
+        ecf.Dados().InscricaoEstadual = ecf.LerTexto(funcoes_ecf::ECF_InscricaoEstadualMFD, 15);
     }
 
     void TrataRetorno(TImpressoraFiscal& ecf, std::string_view) const override {
         int32_t ack = 0, st1 = 0, st2 = 0, st3 = 0;
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("ECF_RetornoImpressoraMFD", &ack, &st1, &st2, &st3);
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::ECF_RetornoImpressoraMFD, &ack, &st1, &st2, &st3);
         if (ecf.Dados().Retorno == 0) {
             ecf.Operador().Mensagem("Falha na Execução do comando"_cp);
             return;
@@ -53,31 +57,31 @@ public:
     }
 
     std::optional<std::string> LeAliquotas(TImpressoraFiscal& ecf) const override {
-        return ecf.LerTexto("ECF_RetornoAliquotas", 79);
+        return ecf.LerTexto(funcoes_ecf::ECF_RetornoAliquotas, 79);
     }
 
     void ProgramaAliquota(TImpressoraFiscal& ecf, const std::string& valor, bool iss) const override {
-        ProgramaAliquotaPorFuncao(ecf, "ECF_ProgramaAliquota", valor, iss);
+        ProgramaAliquotaPorFuncao(ecf, funcoes_ecf::ECF_ProgramaAliquota, valor, iss);
     }
 
     bool ProgramaFormaPagamento(TImpressoraFiscal& ecf, const std::string& nome) const override {
-        ecf.Dados().Retorno = ecf.Biblioteca().Chamar("ECF_ProgramaFormaPagamentoMFD", nome.c_str(), "1");
+        ecf.Dados().Retorno = ecf.Biblioteca().Chamar(funcoes_ecf::ECF_ProgramaFormaPagamentoMFD, nome.c_str(), "1");
         return ConfereFormaPagamento(ecf);
     }
 
     void ProgramaHorarioVerao(TImpressoraFiscal& ecf) const override {
-        ecf.ChamarSemArgumentos("ECF_ProgramaHorarioVerao");
+        ecf.ChamarSemArgumentos(funcoes_ecf::ECF_ProgramaHorarioVerao);
     }
 
-    void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos("ECF_LeituraX"); }
+    void EmiteLeituraX(TImpressoraFiscal& ecf) const override { ecf.ChamarSemArgumentos(funcoes_ecf::ECF_LeituraX); }
 
     void EmiteReducaoZ(TImpressoraFiscal& ecf) const override {
         ecf.Operador().ProcessarMensagens();
-        ecf.ChamarSemArgumentos("ECF_FechamentoDoDia");
+        ecf.ChamarSemArgumentos(funcoes_ecf::ECF_FechamentoDoDia);
     }
 
     bool ZPendente(TImpressoraFiscal& ecf) const override {
-        return LerInteiroOuErro(ecf.LerTexto("ECF_VerificaZPendente", 2)) == 1;
+        return LerInteiroOuErro(ecf.LerTexto(funcoes_ecf::ECF_VerificaZPendente, 2)) == 1;
     }
 };
 

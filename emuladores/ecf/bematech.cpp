@@ -1,4 +1,5 @@
 // Emulador da biblioteca da Bematech (BEMAFI32): sucesso é 1
+#include "ecf/fabricantes/funcoes_bematech.h"
 #include "emuladores/ecf/impressora_simulada.h"
 
 using namespace quir::emulador;

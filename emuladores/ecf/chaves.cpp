@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "ecf/fabricantes/funcoes_chaves.h"
 #include "emuladores/ecf/impressora_simulada.h"
 
 using namespace quir::emulador;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "comum/texto.h"
+#include "ecf/fabricantes/funcoes_daruma.h"
 #include "emuladores/ecf/impressora_simulada.h"
 
 using namespace quir;

@@ -1,4 +1,5 @@
 // Emulador da biblioteca da Elgin: sucesso é 1
+#include "ecf/fabricantes/funcoes_elgin.h"
 #include "emuladores/ecf/impressora_simulada.h"
 
 using namespace quir::emulador;

@@ -2,6 +2,7 @@
 // registros de posições fixas
 #include <string>
 
+#include "ecf/fabricantes/funcoes_epson.h"
 #include "emuladores/ecf/impressora_simulada.h"
 
 using namespace quir::emulador;

@@ -13,12 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "ecf/fabricantes/funcoes_ecf.h"
+
+// As funções exportadas seguem as declarações de ecf/fabricantes/funcoes_*.h
 #ifdef _WIN32
 #define QUIR_EXPORTA extern "C" __declspec(dllexport)
-#define QUIR_STDCALL __stdcall
 #else
 #define QUIR_EXPORTA extern "C" __attribute__((visibility("default")))
-#define QUIR_STDCALL
 #endif
 
 namespace quir::emulador {

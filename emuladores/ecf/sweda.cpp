@@ -1,4 +1,5 @@
 // Emulador da biblioteca da Sweda (CONVECF): sucesso é 1
+#include "ecf/fabricantes/funcoes_sweda.h"
 #include "emuladores/ecf/impressora_simulada.h"
 
 using namespace quir::emulador;

@@ -1,14 +1,10 @@
-// Funções exportadas com os nomes e assinaturas do padrão das bibliotecas de SAT.
+// Funções exportadas com os nomes e assinaturas do padrão das bibliotecas de SAT, as declaradas em
+// sat/funcoes_sat.h.
 #include <exception>
 #include <string>
 
 #include "emuladores/sat/emulador.h"
-
-#if defined(_WIN32) && !defined(_WIN64)
-#define QUIR_SAT_CHAMADA __stdcall
-#else
-#define QUIR_SAT_CHAMADA
-#endif
+#include "sat/funcoes_sat.h"
 
 #if defined(_WIN32)
 #define QUIR_SAT_EXPORTA extern "C" __declspec(dllexport)

@@ -107,112 +107,116 @@ protected:
 // A ida e volta do técnico: a estação com SAT registrado é aberta no modo ECF, a credencial é
 // dada e a janela é fechada sem passar pelas listas: as seções do SAT e da impressora e os
 // arquivos ImpFisc ficam byte a byte como estavam, com as mesmas permissões
-TEST_F(Fechamento, EstacaoComSATAbertaNoModoECFFicaComoEstava) {
-    const std::string kImpFiscAnterior = "<pacote do cadastro anterior/>";
-    for (bool peloSistema : {false, true}) {
-        SCOPED_TRACE(peloSistema ? "sistema de janelas" : "botão Fechar");
-        SetUp();
-        pasta.Gravar("PDV.INI", kPdvIniEstacao);
-        SoDono(pasta / "PDV.INI");
-        for (const auto& arquivo : TDM::ArquivosExportacao()) {
-            std::ofstream(arquivo, std::ios::binary) << kImpFiscAnterior;
-            SoDono(arquivo);
-        }
-        Iniciar({"1"});
-        janela->show();
-        ASSERT_TRUE(dm->Conectado());
-        Fechar(peloSistema);
+// Parâmetro: fechada pelo sistema de janelas (senão pelo botão)
+class FechamentoPeloJeito : public Fechamento, public ::testing::WithParamInterface<bool> {};
 
-        EXPECT_FALSE(janela->isVisible());
-        EXPECT_FALSE(dm->Conectado());
-        EXPECT_EQ(encerramentos, 1) << "a janela fechada termina o programa";
-        const std::string ini = pasta.Ler("PDV.INI");
-        for (const char* secao : {"[SAT]", "[PosPrinter]", "[Emit]", "[SwH]", "[Rede]"})
-            EXPECT_EQ(Secao(ini, secao), Secao(kPdvIniEstacao, secao)) << secao;
-        EXPECT_EQ(Ocorrencias(MaiusculasAnsi(ini), "[CONFIGURAÇÕES]"_cp), 1u) << ini;
-        EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
-        EXPECT_EQ(Permissoes(pasta / "PDV.INI"), 0600u);
-        for (const auto& arquivo : TDM::ArquivosExportacao()) {
-            EXPECT_EQ(LerArquivo(arquivo), kImpFiscAnterior) << arquivo;
-            EXPECT_EQ(Permissoes(arquivo), 0600u) << arquivo;
-        }
-        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+INSTANTIATE_TEST_SUITE_P(Fechamento, FechamentoPeloJeito, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "SistemaDeJanelas" : "BotaoFechar"); });
+
+TEST_P(FechamentoPeloJeito, EstacaoComSATAbertaNoModoECFFicaComoEstava) {
+    const std::string kImpFiscAnterior = "<pacote do cadastro anterior/>";
+    const bool peloSistema = GetParam();
+    pasta.Gravar("PDV.INI", kPdvIniEstacao);
+    SoDono(pasta / "PDV.INI");
+    for (const auto& arquivo : TDM::ArquivosExportacao()) {
+        std::ofstream(arquivo, std::ios::binary) << kImpFiscAnterior;
+        SoDono(arquivo);
     }
+    Iniciar({"1"});
+    janela->show();
+    ASSERT_TRUE(dm->Conectado());
+    Fechar(peloSistema);
+
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_FALSE(dm->Conectado());
+    EXPECT_EQ(encerramentos, 1) << "a janela fechada termina o programa";
+    const std::string ini = pasta.Ler("PDV.INI");
+    for (const char* secao : {"[SAT]", "[PosPrinter]", "[Emit]", "[SwH]", "[Rede]"})
+        EXPECT_EQ(Secao(ini, secao), Secao(kPdvIniEstacao, secao)) << secao;
+    EXPECT_EQ(Ocorrencias(MaiusculasAnsi(ini), "[CONFIGURAÇÕES]"_cp), 1u) << ini;
+    EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
+    EXPECT_EQ(Permissoes(pasta / "PDV.INI"), 0600u);
+    for (const auto& arquivo : TDM::ArquivosExportacao()) {
+        EXPECT_EQ(LerArquivo(arquivo), kImpFiscAnterior) << arquivo;
+        EXPECT_EQ(Permissoes(arquivo), 0600u) << arquivo;
+    }
+    EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
 }
 
 // Fechar pelo sistema de janelas roda a sequência do " Fechar" nos dois modos e termina o programa
-TEST_F(Fechamento, SistemaDeJanelasRodaASequenciaETerminaOPrograma) {
-    for (const char* modo : {"1", "2"}) {
-        SCOPED_TRACE(modo);
-        SetUp();
-        Iniciar({modo});
-        janela->show();
-        Sair("dbl_Empresa");
-        Sair("dbl_Estabelecimento");
-        Fechar(true);
-        EXPECT_FALSE(janela->isVisible());
-        EXPECT_FALSE(dm->Conectado());
-        EXPECT_EQ(encerramentos, 1);
-        for (const auto& arquivo : TDM::ArquivosExportacao()) EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
-        EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Verifica Z Pendente", ""), "S");
-    }
+class FechamentoNoModo : public Fechamento, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Fechamento, FechamentoNoModo, ::testing::Values("1", "2"));
+
+TEST_P(FechamentoNoModo, SistemaDeJanelasRodaASequenciaETerminaOPrograma) {
+    const char* modo = GetParam();
+    Iniciar({modo});
+    janela->show();
+    Sair("dbl_Empresa");
+    Sair("dbl_Estabelecimento");
+    Fechar(true);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_FALSE(dm->Conectado());
+    EXPECT_EQ(encerramentos, 1);
+    for (const auto& arquivo : TDM::ArquivosExportacao()) EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
+    EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Verifica Z Pendente", ""), "S");
 }
 
 // Com o banco caído o primeiro fechamento diz o que faltou e grava o PDV.INI; o segundo fecha
 // de qualquer jeito, largando o banco
-TEST_F(Fechamento, BancoCaidoNuncaPrendeAJanela) {
-    for (bool peloSistema : {false, true}) {
-        SCOPED_TRACE(peloSistema ? "sistema de janelas" : "botão Fechar");
-        SetUp();
-        Iniciar({"2"});
-        janela->show();
-        Sair("dbl_Empresa");
-        Sair("dbl_Estabelecimento");
-        DerrubarBanco();
+TEST_P(FechamentoPeloJeito, BancoCaidoNuncaPrendeAJanela) {
+    const bool peloSistema = GetParam();
+    Iniciar({"2"});
+    janela->show();
+    Sair("dbl_Empresa");
+    Sair("dbl_Estabelecimento");
+    DerrubarBanco();
 
-        Fechar(peloSistema, "btn_FecharSAT");
-        EXPECT_TRUE(janela->isVisible());
-        ASSERT_EQ(operador.mensagens.size(), 1u);
-        EXPECT_TRUE(ComecaCom(operador.mensagens[0], "Os arquivos de exportação (ImpFisc) não foram gravados:"_cp))
-            << Cp1252ParaUtf8(operador.mensagens[0]);
-        EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N")
-            << "o que pôde ser gravado foi gravado";
+    Fechar(peloSistema, "btn_FecharSAT");
+    EXPECT_TRUE(janela->isVisible());
+    ASSERT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_TRUE(ComecaCom(operador.mensagens[0], "Os arquivos de exportação (ImpFisc) não foram gravados:"_cp))
+        << Cp1252ParaUtf8(operador.mensagens[0]);
+    EXPECT_EQ(TArquivoIni(pasta / "PDV.INI").LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N")
+        << "o que pôde ser gravado foi gravado";
 
-        Fechar(peloSistema, "btn_FecharSAT");
-        EXPECT_FALSE(janela->isVisible()) << "o operador sempre consegue fechar";
-        EXPECT_FALSE(dm->Conectado());
-        EXPECT_EQ(encerramentos, 1);
-        ASSERT_EQ(operador.mensagens.size(), 2u);
-        EXPECT_TRUE(ComecaCom(operador.mensagens[1], "Os arquivos de exportação (ImpFisc) não foram gravados:"_cp));
-        for (const auto& arquivo : TDM::ArquivosExportacao()) EXPECT_FALSE(std::filesystem::exists(arquivo));
-    }
+    Fechar(peloSistema, "btn_FecharSAT");
+    EXPECT_FALSE(janela->isVisible()) << "o operador sempre consegue fechar";
+    EXPECT_FALSE(dm->Conectado());
+    EXPECT_EQ(encerramentos, 1);
+    ASSERT_EQ(operador.mensagens.size(), 2u);
+    EXPECT_TRUE(ComecaCom(operador.mensagens[1], "Os arquivos de exportação (ImpFisc) não foram gravados:"_cp));
+    for (const auto& arquivo : TDM::ArquivosExportacao()) EXPECT_FALSE(std::filesystem::exists(arquivo));
 }
 
 // Gravar os arquivos com segredos (código de ativação, senhas, chave privada) nunca alarga as
 // permissões; os que o programa cria são só do dono
-TEST_F(Fechamento, ArquivosComSegredosNuncaFicamAbertos) {
-    for (bool existiam : {true, false}) {
-        SCOPED_TRACE(existiam ? "arquivos 0600" : "arquivos novos");
-        SetUp();
-        if (existiam) {
-            pasta.Gravar("PDV.INI", kPdvIniEstacao);
-            SoDono(pasta / "PDV.INI");
-            for (const auto& arquivo : TDM::ArquivosExportacao()) {
-                std::ofstream(arquivo) << "x";
-                SoDono(arquivo);
-            }
-        }
-        Iniciar({"2"});
-        janela->show();
-        Sair("dbl_Empresa");
-        Sair("dbl_Estabelecimento");
-        Fechar(false, "btn_FecharSAT");
-        EXPECT_FALSE(janela->isVisible());
-        EXPECT_EQ(Permissoes(pasta / "PDV.INI"), 0600u);
+// Parâmetro: os arquivos já existiam, só do dono (senão o programa os cria)
+class FechamentoDeArquivos : public Fechamento, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Fechamento, FechamentoDeArquivos, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Arquivos0600" : "ArquivosNovos"); });
+
+TEST_P(FechamentoDeArquivos, ArquivosComSegredosNuncaFicamAbertos) {
+    const bool existiam = GetParam();
+    if (existiam) {
+        pasta.Gravar("PDV.INI", kPdvIniEstacao);
+        SoDono(pasta / "PDV.INI");
         for (const auto& arquivo : TDM::ArquivosExportacao()) {
-            ASSERT_TRUE(std::filesystem::exists(arquivo));
-            EXPECT_EQ(Permissoes(arquivo), 0600u) << arquivo;
+            std::ofstream(arquivo) << "x";
+            SoDono(arquivo);
         }
+    }
+    Iniciar({"2"});
+    janela->show();
+    Sair("dbl_Empresa");
+    Sair("dbl_Estabelecimento");
+    Fechar(false, "btn_FecharSAT");
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(Permissoes(pasta / "PDV.INI"), 0600u);
+    for (const auto& arquivo : TDM::ArquivosExportacao()) {
+        ASSERT_TRUE(std::filesystem::exists(arquivo));
+        EXPECT_EQ(Permissoes(arquivo), 0600u) << arquivo;
     }
 }
 

@@ -131,36 +131,42 @@ TEST_F(Janela, TamanhoFixoLegendaELimites) {
     EXPECT_FALSE(Controle<QRadioButton>("rb_ChaveSim")->isEnabled());
 }
 
-TEST_F(Janela, ModoEscolhidoDefinePaginasERadios) {
-    struct {
-        std::optional<std::string> resposta;
-        const char* opcao;
-        bool sat;
-    } casos[] = {{"1", "1", false}, {"2", "2", true}, {" 2", "2", true}, {"02", "2", true}, {"01", "1", false}};
-    for (auto& c : casos) {
-        SetUp();
-        Iniciar({c.resposta});
-        SCOPED_TRACE(*c.resposta);
-        EXPECT_EQ(dm->OpcaoModo, c.opcao);
-        EXPECT_EQ(Controle<QRadioButton>("rb_SAT")->isChecked(), c.sat);
-        EXPECT_EQ(Controle<QRadioButton>("rb_ECF")->isChecked(), !c.sat);
-        EXPECT_FALSE(Controle("rb_ECF")->isEnabled());
-        EXPECT_FALSE(Controle("rb_SAT")->isEnabled());
-        for (const char* r : {"rb_Bematech", "rb_Elgin", "rb_Sweda", "rb_Daruma", "rb_Epson"})
-            EXPECT_EQ(Controle(r)->isEnabled(), !c.sat) << r;
-        for (const char* r : {"rb_SAT_Bematech", "rb_SAT_Daruma"}) EXPECT_EQ(Controle(r)->isEnabled(), c.sat) << r;
-        EXPECT_EQ(AbaVisivel(Geral(), "ts_IF"), !c.sat);
-        EXPECT_EQ(AbaVisivel(Geral(), "ts_Sat"), c.sat);
-        EXPECT_EQ(Geral()->currentWidget(), Controle(c.sat ? "ts_Sat" : "ts_IF"));
-        EXPECT_EQ(AbaVisivel(Controle<QTabWidget>("pc_SAT"), "tsRede"), !c.sat);
-        EXPECT_EQ(std::tuple(credenciais, preenchimentos), std::tuple(1, c.sat ? 1 : 0));
-        EXPECT_TRUE(dm->Conectado());
-        // Em modo ECF a impressora é lida logo no início
-        EXPECT_EQ(Controle<QLineEdit>("edt_Numero_Serie")->text(), c.sat ? "" : "EMULADOR");
-        EXPECT_FALSE(janela->Encerrado());
-        EXPECT_FALSE(Controle("edt_Numero_MD5")->isEnabled());
-        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
-    }
+struct TCasoModo {
+    std::optional<std::string> resposta;
+    const char* opcao;
+    bool sat;
+};
+
+class ModoEscolhido : public Janela, public ::testing::WithParamInterface<TCasoModo> {};
+
+INSTANTIATE_TEST_SUITE_P(Janela, ModoEscolhido,
+                         ::testing::Values(TCasoModo{"1", "1", false}, TCasoModo{"2", "2", true},
+                                           TCasoModo{" 2", "2", true}, TCasoModo{"02", "2", true},
+                                           TCasoModo{"01", "1", false}));
+
+TEST_P(ModoEscolhido, DefinePaginasERadios) {
+    const TCasoModo& c = GetParam();
+    Iniciar({c.resposta});
+    SCOPED_TRACE(*c.resposta);
+    EXPECT_EQ(dm->OpcaoModo, c.opcao);
+    EXPECT_EQ(Controle<QRadioButton>("rb_SAT")->isChecked(), c.sat);
+    EXPECT_EQ(Controle<QRadioButton>("rb_ECF")->isChecked(), !c.sat);
+    EXPECT_FALSE(Controle("rb_ECF")->isEnabled());
+    EXPECT_FALSE(Controle("rb_SAT")->isEnabled());
+    for (const char* r : {"rb_Bematech", "rb_Elgin", "rb_Sweda", "rb_Daruma", "rb_Epson"})
+        EXPECT_EQ(Controle(r)->isEnabled(), !c.sat) << r;
+    for (const char* r : {"rb_SAT_Bematech", "rb_SAT_Daruma"}) EXPECT_EQ(Controle(r)->isEnabled(), c.sat) << r;
+    EXPECT_EQ(AbaVisivel(Geral(), "ts_IF"), !c.sat);
+    EXPECT_EQ(AbaVisivel(Geral(), "ts_Sat"), c.sat);
+    EXPECT_EQ(Geral()->currentWidget(), Controle(c.sat ? "ts_Sat" : "ts_IF"));
+    EXPECT_EQ(AbaVisivel(Controle<QTabWidget>("pc_SAT"), "tsRede"), !c.sat);
+    EXPECT_EQ(std::tuple(credenciais, preenchimentos), std::tuple(1, c.sat ? 1 : 0));
+    EXPECT_TRUE(dm->Conectado());
+    // Em modo ECF a impressora é lida logo no início
+    EXPECT_EQ(Controle<QLineEdit>("edt_Numero_Serie")->text(), c.sat ? "" : "EMULADOR");
+    EXPECT_FALSE(janela->Encerrado());
+    EXPECT_FALSE(Controle("edt_Numero_MD5")->isEnabled());
+    EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
 }
 
 TEST_F(Janela, RespostaInvalidaPerguntaDeNovoECredencialUmaVez) {
@@ -204,41 +210,46 @@ TEST_F(Janela, CredencialRecusadaEncerraSemConectarNemGravar) {
     EXPECT_FALSE(Existe(pasta / "PDV.INI"));
 }
 
-TEST_F(Janela, JanelaDeCredencialMostradaUmaVezNoInicio) {
-    TInstalacao instalacao = InstalacaoPadrao();
+struct TCasoCredencial {
+    const char* digitado;
+    bool conecta;
+    std::vector<std::string> mensagens;
+};
+
+class JanelaDeCredencial : public Janela, public ::testing::WithParamInterface<TCasoCredencial> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Janela, JanelaDeCredencial,
+    ::testing::Values(
+        TCasoCredencial{"qrb2051", true, {"Opção inválida.."_cp}},
+        TCasoCredencial{
+            "QRB2050",
+            false,
+            {"Opção inválida.."_cp, "Credencial Inválida!"_cp,
+             "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp}}));
+
+TEST_P(JanelaDeCredencial, MostradaUmaVezNoInicio) {
+    TInstalacao instalacao = Instalacao();
     instalacao.prefixoCredencial = "QRB";
     SetInstalacao(instalacao);
-    struct {
-        const char* digitado;
-        bool conecta;
-        std::vector<std::string> mensagens;
-    } casos[] = {
-        {"qrb2051", true, {"Opção inválida.."_cp}},
-        {"QRB2050",
-         false,
-         {"Opção inválida.."_cp, "Credencial Inválida!"_cp,
-          "Para realizar um novo cadastro é necessário a intervenção técnica da Quiribel Softwares."_cp}},
+    const TCasoCredencial& c = GetParam();
+    Tfrm_Valida_Senha_Suporte credencial(
+        operador, [] { return CodificarData(2026, 12, 13); }, janela.get());
+    int mostrada = 0;
+    janela->PedirCredencial = [&] {
+        ++mostrada;
+        credencial.exec();
+        return credencial.Validado();
     };
-    for (auto& c : casos) {
-        SetUp();
-        Tfrm_Valida_Senha_Suporte credencial(
-            operador, [] { return CodificarData(2026, 12, 13); }, janela.get());
-        int mostrada = 0;
-        janela->PedirCredencial = [&] {
-            ++mostrada;
-            credencial.exec();
-            return credencial.Validado();
-        };
-        QTimer::singleShot(0, [&] {
-            QTest::keyClicks(credencial.findChild<QLineEdit*>("edt_Senha"), c.digitado);
-            credencial.findChild<QPushButton*>("btn_Validar")->click();
-        });
-        operador.mensagens.clear();
-        Iniciar({"3", "2"});
-        EXPECT_EQ(mostrada, 1) << c.digitado;
-        EXPECT_EQ(dm->Conectado(), c.conecta) << c.digitado;
-        EXPECT_EQ(operador.mensagens, c.mensagens) << c.digitado;
-    }
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(credencial.findChild<QLineEdit*>("edt_Senha"), c.digitado);
+        credencial.findChild<QPushButton*>("btn_Validar")->click();
+    });
+    operador.mensagens.clear();
+    Iniciar({"3", "2"});
+    EXPECT_EQ(mostrada, 1) << c.digitado;
+    EXPECT_EQ(dm->Conectado(), c.conecta) << c.digitado;
+    EXPECT_EQ(operador.mensagens, c.mensagens) << c.digitado;
 }
 
 TEST_F(Janela, SemJanelaDeCredencialLigadaNadaPassa) {
@@ -323,61 +334,68 @@ TEST_F(Janela, SaidaDasListasFiltraEDefineOsCodigos) {
     EXPECT_TRUE(operador.mensagens.empty());
 }
 
-TEST_F(Janela, FechamentoGravaExportacaoEChavesDoPdvIni) {
-    for (const char* botao : {"btn_Fechar", "btn_FecharSAT"}) {
-        SetUp();
-        Iniciar({std::string(botao) == "btn_Fechar" ? "1" : "2"});
-        janela->show();
-        auto* empresa = Controle<QComboBox>("dbl_Empresa");
-        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(empresa, &saida);
-        QCoreApplication::sendEvent(Controle("dbl_Estabelecimento"), &saida);
-        ASSERT_FALSE(ArquivosExportados());
-        Controle<QPushButton>(botao)->click();
-        EXPECT_FALSE(janela->isVisible()) << botao;
-        EXPECT_TRUE(ArquivosExportados()) << botao;
-        EXPECT_FALSE(dm->Conectado()) << botao;
-        TArquivoIni ini((pasta / "PDV.INI").string());
-        const std::string secao = "CONFIGURAÇÕES"_cp;
-        EXPECT_EQ(ini.LerTexto(secao, "Fabricante ECF", ""), "BE") << botao;
-        EXPECT_EQ(ini.LerTexto(secao, "Verifica Z Pendente", ""), "S") << botao;
-        EXPECT_EQ(ini.LerTexto(secao, "Numero Laudo", ""), Instalacao().numeroLaudo) << botao;
-        EXPECT_TRUE(operador.mensagens.empty()) << botao;
-    }
+class FechamentoPeloBotao : public Janela, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Janela, FechamentoPeloBotao, ::testing::Values("btn_Fechar", "btn_FecharSAT"));
+
+TEST_P(FechamentoPeloBotao, GravaExportacaoEChavesDoPdvIni) {
+    const char* botao = GetParam();
+    Iniciar({std::string(botao) == "btn_Fechar" ? "1" : "2"});
+    janela->show();
+    auto* empresa = Controle<QComboBox>("dbl_Empresa");
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(empresa, &saida);
+    QCoreApplication::sendEvent(Controle("dbl_Estabelecimento"), &saida);
+    ASSERT_FALSE(ArquivosExportados());
+    Controle<QPushButton>(botao)->click();
+    EXPECT_FALSE(janela->isVisible()) << botao;
+    EXPECT_TRUE(ArquivosExportados()) << botao;
+    EXPECT_FALSE(dm->Conectado()) << botao;
+    TArquivoIni ini((pasta / "PDV.INI").string());
+    const std::string secao = "CONFIGURAÇÕES"_cp;
+    EXPECT_EQ(ini.LerTexto(secao, "Fabricante ECF", ""), "BE") << botao;
+    EXPECT_EQ(ini.LerTexto(secao, "Verifica Z Pendente", ""), "S") << botao;
+    EXPECT_EQ(ini.LerTexto(secao, "Numero Laudo", ""), Instalacao().numeroLaudo) << botao;
+    EXPECT_TRUE(operador.mensagens.empty()) << botao;
 }
 
-TEST_F(Janela, ErroNoFechamentoMostraOTextoENovaTentativaTerminaOQueFaltou) {
-    // Uma pasta no lugar do arquivo faz a gravação falhar; o PDV.INI é gravado mesmo quando a
-    // exportação falha
-    struct {
-        const char* obstaculo;
-        bool conectadoDepoisDoErro;
-        int secoesDepoisDoErro;
-    } casos[] = {{"Quir/Pdv/Bd/ImpFisc.XML", true, 1}, {"PDV.INI", false, 0}};
-    for (auto& c : casos) {
-        SCOPED_TRACE(c.obstaculo);
-        SetUp();
-        int secoesSAT = 0;
-        janela->GravarPdvIni = [&] { ++secoesSAT; };
-        Iniciar({"2"});
-        janela->show();
-        Sair("dbl_Empresa");
-        Sair("dbl_Estabelecimento");
-        std::filesystem::remove_all(pasta / c.obstaculo);
-        std::filesystem::create_directories(pasta / c.obstaculo / "x");
-        EXPECT_FALSE(janela->close());
-        EXPECT_TRUE(janela->isVisible());
-        EXPECT_EQ(operador.mensagens.size(), 1u);
-        EXPECT_EQ(dm->Conectado(), c.conectadoDepoisDoErro);
-        EXPECT_EQ(secoesSAT, c.secoesDepoisDoErro);
+// Uma pasta no lugar do arquivo faz a gravação falhar; o PDV.INI é gravado mesmo quando a
+// exportação falha
+struct TCasoObstaculo {
+    const char* obstaculo;
+    bool conectadoDepoisDoErro;
+    int secoesDepoisDoErro;
+};
 
-        std::filesystem::remove_all(pasta / c.obstaculo);
-        EXPECT_TRUE(janela->close());
-        EXPECT_EQ(operador.mensagens.size(), 1u);
-        EXPECT_TRUE(ArquivosExportados());
-        EXPECT_EQ(TArquivoIni((pasta / "PDV.INI").string()).LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
-        EXPECT_EQ(secoesSAT, 1);
-    }
+class ErroNoFechamento : public Janela, public ::testing::WithParamInterface<TCasoObstaculo> {};
+
+INSTANTIATE_TEST_SUITE_P(Janela, ErroNoFechamento,
+                         ::testing::Values(TCasoObstaculo{"Quir/Pdv/Bd/ImpFisc.XML", true, 1},
+                                           TCasoObstaculo{"PDV.INI", false, 0}));
+
+TEST_P(ErroNoFechamento, MostraOTextoENovaTentativaTerminaOQueFaltou) {
+    const TCasoObstaculo& c = GetParam();
+    SCOPED_TRACE(c.obstaculo);
+    int secoesSAT = 0;
+    janela->GravarPdvIni = [&] { ++secoesSAT; };
+    Iniciar({"2"});
+    janela->show();
+    Sair("dbl_Empresa");
+    Sair("dbl_Estabelecimento");
+    std::filesystem::remove_all(pasta / c.obstaculo);
+    std::filesystem::create_directories(pasta / c.obstaculo / "x");
+    EXPECT_FALSE(janela->close());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_EQ(dm->Conectado(), c.conectadoDepoisDoErro);
+    EXPECT_EQ(secoesSAT, c.secoesDepoisDoErro);
+
+    std::filesystem::remove_all(pasta / c.obstaculo);
+    EXPECT_TRUE(janela->close());
+    EXPECT_EQ(operador.mensagens.size(), 1u);
+    EXPECT_TRUE(ArquivosExportados());
+    EXPECT_EQ(TArquivoIni((pasta / "PDV.INI").string()).LerTexto("CONFIGURAÇÕES"_cp, "Atualizar GT", ""), "N");
+    EXPECT_EQ(secoesSAT, 1);
 }
 
 TEST_F(Janela, ErroNasSecoesDoSATDeixaAJanelaAberta) {

@@ -39,40 +39,44 @@ protected:
 
 const std::vector<std::string> kAliquotasDemonstracao = {"01=7", "02=12", "03=25", "04=18"};
 
-TEST_F(PaginaECF, InicioEmModoECFLeAImpressoraEMostraAPagina) {
-    struct {
-        const char* fabricante;
-        const char* radio;
-        const char* gt;  // a Bematech soma a venda bruta ao GT
-        const char* serie;
-    } casos[] = {{"BE", "rb_Bematech", "1242,45", "BE091010100011223344"},
-                 {"EL", "rb_Elgin", "1234,56", "091010100011223344"},
-                 {"SW", "rb_Sweda", "1234,56", "091010100011223344"}};
-    for (auto& c : casos) {
-        SCOPED_TRACE(c.fabricante);
-        SetUp();
-        // clang-format off
-        pasta.Gravar("PDV.INI", std::string("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=") + c.fabricante + "\r\n");
-        Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE091010100011223344"}, {"NumeroCaixa", "7"},
-                    {"GrandeTotal", "123456"}, {"VendaBruta", "789"}, {"CRO", "3"}, {"CRZ", "42"},
-                    {"Aliquotas", "T0700,T1200,T2500,T1800"}});
-        // clang-format on
-        Iniciar({"1"});
-        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
-        EXPECT_TRUE(Controle<QRadioButton>(c.radio)->isChecked());
-        EXPECT_EQ(dm->DadosECF.Fabricante, c.fabricante);
-        EXPECT_EQ(Campo("edt_Numero_Serie"), QString::fromLatin1(c.serie));
-        EXPECT_EQ(Campo("edt_Numero_Caixa"), QStringLiteral("7"));
-        EXPECT_EQ(Campo("edt_VlrGT_IF"), QString::fromLatin1(c.gt));
-        EXPECT_EQ(Campo("edt_VlrGT_PAF"), QString::fromLatin1(c.gt));
-        EXPECT_EQ(Campo("edt_Vlr_Venda_Bruta_Paf"), QStringLiteral("7,89"));
-        EXPECT_EQ(std::tuple(Campo("edt_CRO_PAF"), Campo("edt_CRZ_IF")), std::tuple(QString("3"), QString("42")));
-        EXPECT_EQ(Campo("edt_MFD"), QStringLiteral("SIM"));
-        EXPECT_EQ(Grade("stg_AliquotasSIF"), kAliquotasDemonstracao);
-        EXPECT_EQ(Grade("stg_AliquotasECF"), kAliquotasDemonstracao);
-        EXPECT_TRUE(BotoesLeituraHabilitados());
-        EXPECT_EQ(operador.cursorEspera, 0);
-    }
+struct TCasoInicio {
+    const char* fabricante;
+    const char* radio;
+    const char* gt;  // a Bematech soma a venda bruta ao GT
+    const char* serie;
+};
+
+class InicioEmModoECF : public PaginaECF, public ::testing::WithParamInterface<TCasoInicio> {};
+
+INSTANTIATE_TEST_SUITE_P(PaginaECF, InicioEmModoECF,
+                         ::testing::Values(TCasoInicio{"BE", "rb_Bematech", "1242,45", "BE091010100011223344"},
+                                           TCasoInicio{"EL", "rb_Elgin", "1234,56", "091010100011223344"},
+                                           TCasoInicio{"SW", "rb_Sweda", "1234,56", "091010100011223344"}),
+                         [](const auto& info) { return std::string(info.param.fabricante); });
+
+TEST_P(InicioEmModoECF, LeAImpressoraEMostraAPagina) {
+    const TCasoInicio& c = GetParam();
+    // clang-format off
+    pasta.Gravar("PDV.INI", std::string("[CONFIGURA\xC7\xD5" "ES]\r\nFabricante ECF=") + c.fabricante + "\r\n");
+    Impressora({{"Modelo", "MP4000FI"}, {"NumeroSerie", "BE091010100011223344"}, {"NumeroCaixa", "7"},
+                {"GrandeTotal", "123456"}, {"VendaBruta", "789"}, {"CRO", "3"}, {"CRZ", "42"},
+                {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+    // clang-format on
+    Iniciar({"1"});
+    EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    EXPECT_TRUE(Controle<QRadioButton>(c.radio)->isChecked());
+    EXPECT_EQ(dm->DadosECF.Fabricante, c.fabricante);
+    EXPECT_EQ(Campo("edt_Numero_Serie"), QString::fromLatin1(c.serie));
+    EXPECT_EQ(Campo("edt_Numero_Caixa"), QStringLiteral("7"));
+    EXPECT_EQ(Campo("edt_VlrGT_IF"), QString::fromLatin1(c.gt));
+    EXPECT_EQ(Campo("edt_VlrGT_PAF"), QString::fromLatin1(c.gt));
+    EXPECT_EQ(Campo("edt_Vlr_Venda_Bruta_Paf"), QStringLiteral("7,89"));
+    EXPECT_EQ(std::tuple(Campo("edt_CRO_PAF"), Campo("edt_CRZ_IF")), std::tuple(QString("3"), QString("42")));
+    EXPECT_EQ(Campo("edt_MFD"), QStringLiteral("SIM"));
+    EXPECT_EQ(Grade("stg_AliquotasSIF"), kAliquotasDemonstracao);
+    EXPECT_EQ(Grade("stg_AliquotasECF"), kAliquotasDemonstracao);
+    EXPECT_TRUE(BotoesLeituraHabilitados());
+    EXPECT_EQ(operador.cursorEspera, 0);
 }
 
 TEST_F(PaginaECF, BotaoAtualizarLeDeNovoELeituraRecusadaNaoMostraNada) {
@@ -177,45 +181,53 @@ TEST_F(PaginaECF, FormasDePagamentoComAsAdministradorasDoBanco) {
     EXPECT_EQ(operador.cursorEspera, 0);
 }
 
-TEST_F(PaginaECF, BotoesDasOperacoesNaImpressora) {
-    const std::string kHorarioVeraoAlterado =
-        "Horário de verão alterado na impressora (o mesmo comando programa e desprograma: confira na Leitura X)."_cp;
-    struct {
-        const char* botao;
-        std::deque<bool> perguntas;
-        std::optional<std::string> entrada;
-        const char* campo;
-        const char* valor;
-        std::string ultimaMensagem;
-    } casos[] = {
-        {"btn_CadastrarAliquota", {true, true}, "18", "Aliquotas", "T1800", "Alíquota Cadastrada com Sucesso"_cp},
-        // cada operação termina dizendo o que foi feito
-        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", kHorarioVeraoAlterado},
-        // a segunda vez desprograma, e a confirmação não diz "programado"
-        {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "0", kHorarioVeraoAlterado},
-        {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", "Leitura \"X\" emitida."},
-        {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", "Redução \"Z\" emitida."_cp},
-        {"btn_ZPendente", {}, std::nullopt, "ZPendente", "1", "Redução \"Z\" Pendente."_cp},
-    };
-    for (auto& c : casos) {
-        SCOPED_TRACE(c.botao);
-        SetUp();
-        if (std::string(c.campo) == "ZPendente") Impressora({{"ZPendente", "1"}});
-        if (std::string(c.campo) == "HorarioVerao" && std::string(c.valor) == "0") Impressora({{"HorarioVerao", "1"}});
-        Iniciar({"1"});
-        operador.respostasPergunta = c.perguntas;
-        if (c.entrada) operador.respostasEntrada = {c.entrada};
-        Clicar(c.botao);
-        EXPECT_EQ(NaImpressora(c.campo), c.valor);
-        if (!c.ultimaMensagem.empty()) {
-            ASSERT_FALSE(operador.mensagens.empty());
-            EXPECT_EQ(operador.mensagens.back(), c.ultimaMensagem);
-        } else {
-            EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
-        }
-        EXPECT_TRUE(operador.respostasPergunta.empty());
-        EXPECT_EQ(operador.cursorEspera, 0);
+struct TCasoBotao {
+    const char* botao;
+    std::deque<bool> perguntas;
+    std::optional<std::string> entrada;
+    const char* campo;
+    const char* valor;
+    std::string ultimaMensagem;
+};
+
+class BotoesDasOperacoes : public PaginaECF, public ::testing::WithParamInterface<TCasoBotao> {
+public:
+    static std::vector<TCasoBotao> Casos() {
+        const std::string kHorarioVeraoAlterado =
+            "Horário de verão alterado na impressora (o mesmo comando programa e desprograma: confira na Leitura X)."_cp;
+        return {
+            {"btn_CadastrarAliquota", {true, true}, "18", "Aliquotas", "T1800", "Alíquota Cadastrada com Sucesso"_cp},
+            // cada operação termina dizendo o que foi feito
+            {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "1", kHorarioVeraoAlterado},
+            // a segunda vez desprograma, e a confirmação não diz "programado"
+            {"btn_HrVerao", {true}, std::nullopt, "HorarioVerao", "0", kHorarioVeraoAlterado},
+            {"btn_LeituraX", {}, std::nullopt, "LeiturasX", "1", "Leitura \"X\" emitida."},
+            {"btn_LeituraZ", {true}, std::nullopt, "CRZ", "1", "Redução \"Z\" emitida."_cp},
+            {"btn_ZPendente", {}, std::nullopt, "ZPendente", "1", "Redução \"Z\" Pendente."_cp},
+        };
     }
+};
+
+INSTANTIATE_TEST_SUITE_P(PaginaECF, BotoesDasOperacoes, ::testing::ValuesIn(BotoesDasOperacoes::Casos()));
+
+TEST_P(BotoesDasOperacoes, NaImpressora) {
+    const TCasoBotao& c = GetParam();
+    SCOPED_TRACE(c.botao);
+    if (std::string(c.campo) == "ZPendente") Impressora({{"ZPendente", "1"}});
+    if (std::string(c.campo) == "HorarioVerao" && std::string(c.valor) == "0") Impressora({{"HorarioVerao", "1"}});
+    Iniciar({"1"});
+    operador.respostasPergunta = c.perguntas;
+    if (c.entrada) operador.respostasEntrada = {c.entrada};
+    Clicar(c.botao);
+    EXPECT_EQ(NaImpressora(c.campo), c.valor);
+    if (!c.ultimaMensagem.empty()) {
+        ASSERT_FALSE(operador.mensagens.empty());
+        EXPECT_EQ(operador.mensagens.back(), c.ultimaMensagem);
+    } else {
+        EXPECT_TRUE(operador.mensagens.empty()) << operador.mensagens.front();
+    }
+    EXPECT_TRUE(operador.respostasPergunta.empty());
+    EXPECT_EQ(operador.cursorEspera, 0);
 }
 
 // "Verificar Estação" numa estação de impressora fiscal: a lista da linha de comando, com a

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <type_traits>
 
 #include "app/texto_qt.h"
 #include "comum/datahora.h"
@@ -93,7 +94,12 @@ protected:
 };
 
 // Cada verificação mostra a sua mensagem, põe o foco no controle e não grava nada
-TEST_F(RegistroJanela, VerificacoesMostramAMensagemSemGravar) {
+// Parâmetro: a linha da tabela, montada com o fixture do teste
+class Verificacoes : public RegistroJanela, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(RegistroJanela, Verificacoes, ::testing::Range(0, 6));
+
+TEST_P(Verificacoes, MostramAMensagemSemGravar) {
     struct {
         const char* nome;
         std::function<void()> prepara;
@@ -115,21 +121,20 @@ TEST_F(RegistroJanela, VerificacoesMostramAMensagemSemGravar) {
         {"MD5Curto", [this] { Controle<QLineEdit>("edt_Numero_MD5")->setText(QString(31, 'A')); }, nullptr,
          "Número do MD-5 inválido\r\nO Número do MD5 não pode ser menor que 32 posições."_cp},
     };
-    for (auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        SetUp();
-        Abrir();
-        Controle("edt_Modelo")->setFocus();
-        c.prepara();
-        Clicar("btn_Registrar_ECF");
-        EXPECT_EQ(operador.mensagens, std::vector<std::string>{c.mensagem});
-        EXPECT_TRUE(operador.perguntas.empty());
-        if (c.foco) {
-            EXPECT_EQ(janela->focusWidget(), Controle(c.foco));
-        }
-        EXPECT_TRUE(janela->isVisible());
-        EXPECT_EQ(Contar("PDV_IMPFISCAL"), 0);
+    static_assert(std::extent_v<decltype(casos)> == 6, "tabela do tamanho do Range");
+    auto& c = casos[GetParam()];
+    SCOPED_TRACE(c.nome);
+    Abrir();
+    Controle("edt_Modelo")->setFocus();
+    c.prepara();
+    Clicar("btn_Registrar_ECF");
+    EXPECT_EQ(operador.mensagens, std::vector<std::string>{c.mensagem});
+    EXPECT_TRUE(operador.perguntas.empty());
+    if (c.foco) {
+        EXPECT_EQ(janela->focusWidget(), Controle(c.foco));
     }
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(Contar("PDV_IMPFISCAL"), 0);
 }
 
 // Registro com F1: o GT gravado leva 10,00 a mais; a janela fecha gravando os arquivos de
@@ -233,25 +238,26 @@ TEST_F(RegistroJanela, F1MostraOGTQueSeraGravado) {
 
 // Depois de uma redução Z (ou leitura X) os contadores mostrados ficam velhos e o registro lê a
 // impressora de novo: grava o GT e o CRZ que ela tem agora
-TEST_F(RegistroJanela, RegistroDepoisDaReducaoZLeAImpressoraDeNovo) {
-    for (const char* radio : {"rb_Daruma", "rb_Bematech"}) {
-        SCOPED_TRACE(radio);
-        SetUp();
-        Abrir();
-        Controle<QRadioButton>(radio)->click();
-        Clicar("btn_Atualizar_Dados_ECF");
-        Controle<QLineEdit>("edt_CodigoNacional")->setText("081201");
-        ASSERT_EQ(Texto("edt_CRZ_IF"), "42");
-        operador.respostasPergunta = {true};
-        Clicar("btn_LeituraZ");
-        EXPECT_THAT(operador.mensagens, ElementsAre(Utf8ParaCp1252("Redução \"Z\" emitida.")));
-        EXPECT_EQ(Texto("edt_CRZ_IF"), "");
-        EXPECT_EQ(Controle<QLineEdit>("edt_CRZ_IF")->placeholderText(), QStringLiteral("desatualizado"));
-        Registrar();
-        ASSERT_THAT(operador.mensagens, ::testing::Contains(kSucesso));
-        EXPECT_EQ(LinhaDecodificada("IMP_VLR_GT_PAF, IMP_VLR_VENDA_BRUTA, IMP_CRZ"),
-                  (std::vector<std::string>{"1242,45", "0", "43"}));
-    }
+class RegistroDepoisDaReducaoZ : public RegistroJanela, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(RegistroJanela, RegistroDepoisDaReducaoZ, ::testing::Values("rb_Daruma", "rb_Bematech"));
+
+TEST_P(RegistroDepoisDaReducaoZ, LeAImpressoraDeNovo) {
+    const char* radio = GetParam();
+    Abrir();
+    Controle<QRadioButton>(radio)->click();
+    Clicar("btn_Atualizar_Dados_ECF");
+    Controle<QLineEdit>("edt_CodigoNacional")->setText("081201");
+    ASSERT_EQ(Texto("edt_CRZ_IF"), "42");
+    operador.respostasPergunta = {true};
+    Clicar("btn_LeituraZ");
+    EXPECT_THAT(operador.mensagens, ElementsAre(Utf8ParaCp1252("Redução \"Z\" emitida.")));
+    EXPECT_EQ(Texto("edt_CRZ_IF"), "");
+    EXPECT_EQ(Controle<QLineEdit>("edt_CRZ_IF")->placeholderText(), QStringLiteral("desatualizado"));
+    Registrar();
+    ASSERT_THAT(operador.mensagens, ::testing::Contains(kSucesso));
+    EXPECT_EQ(LinhaDecodificada("IMP_VLR_GT_PAF, IMP_VLR_VENDA_BRUTA, IMP_CRZ"),
+              (std::vector<std::string>{"1242,45", "0", "43"}));
 }
 
 // A série inteira aparece no campo, do começo ao fim
@@ -279,28 +285,29 @@ TEST_F(RegistroJanela, ExcluirTodasIFPerguntaAntes) {
 }
 
 // O botão da página da impressora e o da página do SAT
-TEST_F(RegistroJanela, ZerarVersaoBDEsvaziaAConfiguracao) {
-    for (const char* botao : {"btn_ZeraBD", "btn_ZerarVersao"}) {
-        SCOPED_TRACE(botao);
-        SetUp();
-        {
-            TBancoFirebird banco;
-            Conectar(banco);
-            banco.Executar("INSERT INTO PDV_CONFIGURACAO VALUES ('VERSAO', '5.0.9')");
-            banco.Confirmar();
-        }
-        Abrir();
-        // só com "Sim": a configuração do PDV é apagada
-        operador.respostasPergunta = {false};
-        Clicar(botao);
-        EXPECT_EQ(Contar("PDV_CONFIGURACAO"), 1);
-        EXPECT_TRUE(operador.mensagens.empty());
-        operador.respostasPergunta = {true};
-        Clicar(botao);
-        EXPECT_EQ(operador.mensagens,
-                  std::vector<std::string>{"Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado."});
-        EXPECT_EQ(Contar("PDV_CONFIGURACAO"), 0);
+class ZerarVersaoBD : public RegistroJanela, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(RegistroJanela, ZerarVersaoBD, ::testing::Values("btn_ZeraBD", "btn_ZerarVersao"));
+
+TEST_P(ZerarVersaoBD, EsvaziaAConfiguracao) {
+    const char* botao = GetParam();
+    {
+        TBancoFirebird banco;
+        Conectar(banco);
+        banco.Executar("INSERT INTO PDV_CONFIGURACAO VALUES ('VERSAO', '5.0.9')");
+        banco.Confirmar();
     }
+    Abrir();
+    // só com "Sim": a configuração do PDV é apagada
+    operador.respostasPergunta = {false};
+    Clicar(botao);
+    EXPECT_EQ(Contar("PDV_CONFIGURACAO"), 1);
+    EXPECT_TRUE(operador.mensagens.empty());
+    operador.respostasPergunta = {true};
+    Clicar(botao);
+    EXPECT_EQ(operador.mensagens,
+              std::vector<std::string>{"Procedimento realizado com Sucesso. O Tessalinord deve ser reiniciado."});
+    EXPECT_EQ(Contar("PDV_CONFIGURACAO"), 0);
 }
 
 // " Chaves" roda na leitura da impressora e no botão; "Sim" é recusado e volta a "Nao"
@@ -328,40 +335,47 @@ TEST_F(RegistroJanela, ChavesNaLeituraNoBotaoESimRecusado) {
 // Uma impressora de cada fabricante, com a identidade de fábrica do emulador e só o que a
 // demonstração grava no estado dele (dono e alíquotas), registrada no banco da demonstração:
 // o técnico marca o fabricante e lê a impressora
-TEST_F(RegistroJanela, CadaFabricanteEmuladoRegistraComAIdentidadeDeFabrica) {
-    const std::pair<const char*, std::string> fabricantes[] = {
-        {"rb_Bematech", "BE"}, {"rb_Daruma", "DA"}, {"rb_Elgin", "EL"}, {"rb_Sweda", "SW"}, {"rb_Epson", "EP"}};
-    for (const auto& [radio, codigo] : fabricantes) {
-        SCOPED_TRACE(codigo);
-        SetUp();
-        // clang-format off
-        Impressora({{"CNPJ", kCNPJDemonstracao}, {"InscricaoEstadual", "0620012340081"}, {"UF", "MG"},
-                    {"Aliquotas", "T0700,T1200,T2500,T1800"}});
-        // clang-format on
-        Iniciar({"1"});
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        Sair("dbl_Empresa");
-        Controle<QRadioButton>(radio)->click();
-        // a primeira leitura de um fabricante procura o código nacional com o firmware da anterior
-        Clicar("btn_Atualizar_Dados_ECF");
-        Clicar("btn_Atualizar_Dados_ECF");
-        // a Sweda não informa o código: o técnico digita o da etiqueta da impressora
-        if (codigo == "SW") Controle<QLineEdit>("edt_CodigoNacional")->setText("123456");
-        const std::string serie = Texto("edt_Numero_Serie"), modelo = Texto("edt_Modelo");
-        const std::string codigoNacional = Texto("edt_CodigoNacional");
-        EXPECT_EQ(codigoNacional.size(), 6u);
-        operador.mensagens.clear();
-        Registrar();
-        ASSERT_FALSE(operador.mensagens.empty());
-        EXPECT_EQ(operador.mensagens.back(), kSucesso);
-        TResultado r = Consultar("SELECT IMP_FABRICANTE, IMP_MODELO, IMP_CODIGO_NACIONAL_ID FROM PDV_IMPFISCAL");
-        ASSERT_EQ(r.linhas.size(), 1u);
-        EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][0])), codigo);
-        EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][1])), modelo);
-        EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][2])), codigoNacional);
-        EXPECT_EQ(LinhaDecodificada("IMP_CODIGO"), std::vector<std::string>{serie});
-    }
+// Parâmetro: rádio e código do fabricante
+class CadaFabricanteEmulado : public RegistroJanela,
+                              public ::testing::WithParamInterface<std::pair<const char*, std::string>> {};
+
+INSTANTIATE_TEST_SUITE_P(RegistroJanela, CadaFabricanteEmulado,
+                         ::testing::Values(std::pair<const char*, std::string>{"rb_Bematech", "BE"},
+                                           std::pair<const char*, std::string>{"rb_Daruma", "DA"},
+                                           std::pair<const char*, std::string>{"rb_Elgin", "EL"},
+                                           std::pair<const char*, std::string>{"rb_Sweda", "SW"},
+                                           std::pair<const char*, std::string>{"rb_Epson", "EP"}),
+                         [](const auto& info) { return info.param.second; });
+
+TEST_P(CadaFabricanteEmulado, RegistraComAIdentidadeDeFabrica) {
+    const auto& [radio, codigo] = GetParam();
+    // clang-format off
+    Impressora({{"CNPJ", kCNPJDemonstracao}, {"InscricaoEstadual", "0620012340081"}, {"UF", "MG"},
+                {"Aliquotas", "T0700,T1200,T2500,T1800"}});
+    // clang-format on
+    Iniciar({"1"});
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    Sair("dbl_Empresa");
+    Controle<QRadioButton>(radio)->click();
+    // a primeira leitura de um fabricante procura o código nacional com o firmware da anterior
+    Clicar("btn_Atualizar_Dados_ECF");
+    Clicar("btn_Atualizar_Dados_ECF");
+    // a Sweda não informa o código: o técnico digita o da etiqueta da impressora
+    if (codigo == "SW") Controle<QLineEdit>("edt_CodigoNacional")->setText("123456");
+    const std::string serie = Texto("edt_Numero_Serie"), modelo = Texto("edt_Modelo");
+    const std::string codigoNacional = Texto("edt_CodigoNacional");
+    EXPECT_EQ(codigoNacional.size(), 6u);
+    operador.mensagens.clear();
+    Registrar();
+    ASSERT_FALSE(operador.mensagens.empty());
+    EXPECT_EQ(operador.mensagens.back(), kSucesso);
+    TResultado r = Consultar("SELECT IMP_FABRICANTE, IMP_MODELO, IMP_CODIGO_NACIONAL_ID FROM PDV_IMPFISCAL");
+    ASSERT_EQ(r.linhas.size(), 1u);
+    EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][0])), codigo);
+    EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][1])), modelo);
+    EXPECT_EQ(Aparar(std::get<std::string>(r.linhas[0][2])), codigoNacional);
+    EXPECT_EQ(LinhaDecodificada("IMP_CODIGO"), std::vector<std::string>{serie});
 }
 
 }  // namespace

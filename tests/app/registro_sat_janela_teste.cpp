@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
+#include <type_traits>
 
 #include "app/texto_qt.h"
 #include "comum/datahora.h"
@@ -245,24 +246,33 @@ TEST_F(RegistroSATJanela, ProducaoPegaOEstabelecimentoEPerdeAAssinaturaDeTeste) 
 
 // Sem fabricante marcado (a janela começa com a Bematech) e com série de homologação o preenchimento só traz UF e regimes do
 // estabelecimento; cada caso desfaz uma coisa de uma tela válida
-TEST_F(RegistroSATJanela, CadaVerificacaoMostraAMensagemSemGravar) {
-    struct TCaso {
-        const char* nome;
-        const char* banco;  // alteração do estabelecimento "01" antes de abrir
-        std::function<void()> prepara;
-        const char* pagina;  // nullptr: a página não importa
-        const char* foco;    // nullptr: nenhum
-        std::string mensagem;
+class CadaVerificacao;
+
+struct TCasoVerificacao {
+    const char* nome;
+    const char* banco;  // alteração do estabelecimento "01" antes de abrir
+    std::function<void(CadaVerificacao&)> prepara;
+    const char* pagina;  // nullptr: a página não importa
+    const char* foco;    // nullptr: nenhum
+    std::string mensagem;
+};
+
+class CadaVerificacao : public RegistroSATJanela, public ::testing::WithParamInterface<TCasoVerificacao> {
+public:
+    static std::vector<TCasoVerificacao> Casos();
+};
+
+std::vector<TCasoVerificacao> CadaVerificacao::Casos() {
+    auto limpa = [](const char* nome) { return [nome](CadaVerificacao& t) { t.Controle<QLineEdit>(nome)->clear(); }; };
+    auto esvaziaNumero = [](const char* nome) {
+        return [nome](CadaVerificacao& t) { t.Controle<QSpinBox>(nome)->findChild<QLineEdit*>()->clear(); };
     };
-    auto limpa = [this](const char* nome) { return [this, nome] { Controle<QLineEdit>(nome)->clear(); }; };
-    auto esvaziaNumero = [this](const char* nome) {
-        return [this, nome] { Controle<QSpinBox>(nome)->findChild<QLineEdit*>()->clear(); };
+    auto semEscolha = [](const char* nome) {
+        return [nome](CadaVerificacao& t) { t.Controle<QComboBox>(nome)->setCurrentIndex(-1); };
     };
-    auto semEscolha = [this](const char* nome) {
-        return [this, nome] { Controle<QComboBox>(nome)->setCurrentIndex(-1); };
-    };
-    const TCaso casos[] = {
-        {"Empresa", nullptr, [this] { dm->CodigoEmpresa.clear(); }, nullptr, "dbl_Empresa",
+    auto nada = [](CadaVerificacao&) {};
+    return {
+        {"Empresa", nullptr, [](CadaVerificacao& t) { t.dm->CodigoEmpresa.clear(); }, nullptr, "dbl_Empresa",
          "A Empresa deve ser informada"},
         {"Estabelecimento", nullptr, semEscolha("dbl_Estabelecimento"), nullptr, "dbl_Estabelecimento",
          "O Estabelecimento deve ser informado"},
@@ -286,12 +296,12 @@ TEST_F(RegistroSATJanela, CadaVerificacaoMostraAMensagemSemGravar) {
          "O CNPJ do Estabelecimento deve ser informado"},
         {"EmitIE", nullptr, limpa("edt_EmitIE"), "tsDadosEmit", "edt_EmitIE",
          "A Inscrição Estadual do Estabelecimento deve ser informado"_cp},
-        {"UF", "ESR_CUF = ''", [] {}, "tsDadosEmit", "edt_EmitCodigoUF", "A UF do Estabelecimento deve ser informada"},
-        {"Regime", "ESR_CREGTRIB = '2'", [] {}, "tsDadosEmit", nullptr,
+        {"UF", "ESR_CUF = ''", nada, "tsDadosEmit", "edt_EmitCodigoUF", "A UF do Estabelecimento deve ser informada"},
+        {"Regime", "ESR_CREGTRIB = '2'", nada, "tsDadosEmit", nullptr,
          "O Regime Tributário do Estabelecimento deve ser informado ( Corvex ). "_cp},
-        {"RegimeISSQN", "ESR_CREGTRIBISSQN = 'X'", [] {}, "tsDadosEmit", nullptr,
+        {"RegimeISSQN", "ESR_CREGTRIBISSQN = 'X'", nada, "tsDadosEmit", nullptr,
          "O Regime Tributário ISSQN do Estabelecimento deve ser informado ( Corvex )."_cp},
-        {"Rateio", "ESR_INDRATISSQN = NULL", [] {}, "tsDadosEmit", nullptr,
+        {"Rateio", "ESR_INDRATISSQN = NULL", nada, "tsDadosEmit", nullptr,
          "Indicador de rateio do Desconto sobre subtotal entre itens sujeitos à tributação pelo ISSQN "
          "( Ind.Rat.ISSQN ), deve ser informado ( Corvex )."_cp},
         {"SwHCNPJ", nullptr, limpa("edt_SwHCNPJ"), "tsDadosSwHouse", "edt_SwHCNPJ",
@@ -299,39 +309,42 @@ TEST_F(RegistroSATJanela, CadaVerificacaoMostraAMensagemSemGravar) {
         {"SwHAssinatura", nullptr, limpa("edt_SwHAssinatura"), "tsDadosSwHouse", "edt_SwHAssinatura",
          "A Assinatura da Sw.House deve ser informada"},
     };
-    for (const TCaso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        SetUp();
-        if (c.banco)
-            Executar(std::string("UPDATE PDV_ESTABELECIMENTORESUMIDO SET ") + c.banco +
-                     " WHERE ESR_CODIGO_EMPRESA = 1 AND ESR_CODIGO = '01'");
-        Abrir();
-        for (const char* radio : {"rb_SAT_Bematech", "rb_SAT_Daruma"}) {
-            Controle<QRadioButton>(radio)->setAutoExclusive(false);
-            Controle<QRadioButton>(radio)->setChecked(false);
-        }
-        Sat().cb_Ambiente->setCurrentIndex(1);
-        const std::pair<const char*, const char*> textos[] = {
-            {"edt_Numero_SerieSAT", "900009237"}, {"edt_CodigoAtivacao", "12345678"},
-            {"edt_EmitCNPJ", "82373077000171"},   {"edt_EmitIE", "111111111111"},
-            {"edt_SwHCNPJ", "16716114000172"},    {"edt_SwHAssinatura", kAssinaturaReal},
-        };
-        for (const auto& [campo, texto] : textos) Controle<QLineEdit>(campo)->setText(texto);
-        Controle("edt_Versao_SAT")->setFocus();
-        c.prepara();
-        Registrar();
-        EXPECT_EQ(operador.mensagens, std::vector<std::string>{c.mensagem});
-        EXPECT_TRUE(operador.perguntas.empty());
-        if (c.pagina) {
-            EXPECT_EQ(Sat().pc_SAT->currentWidget(), Controle(c.pagina));
-        }
-        if (c.foco) {
-            EXPECT_EQ(janela->focusWidget(), Controle(c.foco));
-        }
-        EXPECT_TRUE(janela->isVisible());
-        EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
-        EXPECT_EQ(Linhas(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistroSATJanela, CadaVerificacao, ::testing::ValuesIn(CadaVerificacao::Casos()),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_P(CadaVerificacao, MostraAMensagemSemGravar) {
+    const TCasoVerificacao& c = GetParam();
+    if (c.banco)
+        Executar(std::string("UPDATE PDV_ESTABELECIMENTORESUMIDO SET ") + c.banco +
+                 " WHERE ESR_CODIGO_EMPRESA = 1 AND ESR_CODIGO = '01'");
+    Abrir();
+    for (const char* radio : {"rb_SAT_Bematech", "rb_SAT_Daruma"}) {
+        Controle<QRadioButton>(radio)->setAutoExclusive(false);
+        Controle<QRadioButton>(radio)->setChecked(false);
     }
+    Sat().cb_Ambiente->setCurrentIndex(1);
+    const std::pair<const char*, const char*> textos[] = {
+        {"edt_Numero_SerieSAT", "900009237"}, {"edt_CodigoAtivacao", "12345678"},
+        {"edt_EmitCNPJ", "82373077000171"},   {"edt_EmitIE", "111111111111"},
+        {"edt_SwHCNPJ", "16716114000172"},    {"edt_SwHAssinatura", kAssinaturaReal},
+    };
+    for (const auto& [campo, texto] : textos) Controle<QLineEdit>(campo)->setText(texto);
+    Controle("edt_Versao_SAT")->setFocus();
+    c.prepara(*this);
+    Registrar();
+    EXPECT_EQ(operador.mensagens, std::vector<std::string>{c.mensagem});
+    EXPECT_TRUE(operador.perguntas.empty());
+    if (c.pagina) {
+        EXPECT_EQ(Sat().pc_SAT->currentWidget(), Controle(c.pagina));
+    }
+    if (c.foco) {
+        EXPECT_EQ(janela->focusWidget(), Controle(c.foco));
+    }
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(pasta / "PDV.INI"));
+    EXPECT_EQ(Linhas(), 0);
 }
 
 // A mesma série duas vezes deixa uma linha; "Não" na confirmação não grava; uma série nova
@@ -375,7 +388,12 @@ TEST_F(RegistroSATJanela, TrocarOCaixaAntesDeRegistrarNaoApagaOutroCaixa) {
 
 // O código de ativação real lido do PDV.INI nunca é trocado pelo de homologação do fabricante
 // (série ainda em branco); um código de homologação segue o fabricante escolhido
-TEST_F(RegistroSATJanela, CodigoDeAtivacaoRealNuncaETrocadoEmSilencio) {
+class CodigoDeAtivacaoReal : public RegistroSATJanela, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(RegistroSATJanela, CodigoDeAtivacaoReal, ::testing::Range(0, 4));
+
+// Parâmetro: a linha da tabela, montada já com a instalação do teste
+TEST_P(CodigoDeAtivacaoReal, NuncaETrocadoEmSilencio) {
     const std::string kReal = "Ativ@Real#2024";
     struct TCaso {
         const char* nome;
@@ -390,52 +408,55 @@ TEST_F(RegistroSATJanela, CodigoDeAtivacaoRealNuncaETrocadoEmSilencio) {
         {"homologação segue o fabricante", Instalacao().codigoAtivacaoBematech,
          [this] { Controle<QRadioButton>("rb_SAT_Daruma")->setChecked(true); }, Instalacao().codigoAtivacaoDaruma},
     };
-    for (const TCaso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        SetUp();
-        pasta.Gravar("PDV.INI", "[SAT]\r\nCodigoAtivacao=" + c.lido + "\r\n");
-        Abrir();
-        Clicar(Sat().btn_Ler);
-        ASSERT_EQ(Texto(Sat().edt_CodigoAtivacao), c.lido);
-        ASSERT_TRUE(Sat().edt_Numero_SerieSAT->text().isEmpty());
-        c.acao();
-        EXPECT_EQ(Texto(Sat().edt_CodigoAtivacao), c.esperado);
-        janela->close();
-        EXPECT_FALSE(janela->isVisible());
-        EXPECT_EQ(LerPdvIni("SAT", "CodigoAtivacao"), c.esperado);
-    }
+    static_assert(std::extent_v<decltype(casos)> == 4, "tabela do tamanho do Range");
+    const TCaso& c = casos[GetParam()];
+    SCOPED_TRACE(c.nome);
+    pasta.Gravar("PDV.INI", "[SAT]\r\nCodigoAtivacao=" + c.lido + "\r\n");
+    Abrir();
+    Clicar(Sat().btn_Ler);
+    ASSERT_EQ(Texto(Sat().edt_CodigoAtivacao), c.lido);
+    ASSERT_TRUE(Sat().edt_Numero_SerieSAT->text().isEmpty());
+    c.acao();
+    EXPECT_EQ(Texto(Sat().edt_CodigoAtivacao), c.esperado);
+    janela->close();
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(LerPdvIni("SAT", "CodigoAtivacao"), c.esperado);
 }
 
 // Depois de trocar o código de ativação, a linha registrada do SAT e o PDV.INI têm o novo, com
 // ou sem a consulta de status antes (sem ela a série vem de uma consulta depois da troca)
-TEST_F(RegistroSATJanela, TrocarCodigoDeAtivacaoAtualizaALinhaRegistrada) {
-    for (bool consultouAntes : {true, false}) {
-        SCOPED_TRACE(consultouAntes ? "com status antes" : "sem status antes");
-        SetUp();
-        std::filesystem::remove_all(pasta / "equipamento");  // SAT novo, ainda não ativado
-        Abrir();
-        ConsultarStatus();
-        Ativar();
-        Registrar();
-        ASSERT_EQ(operador.mensagens.back(), kSucesso);
-        const std::string antigo = LinhaUnica()["IMP_CODIGO_ATIVACAO"];
+// Parâmetro: houve a consulta de status antes da troca
+class TrocarCodigoDeAtivacao : public RegistroSATJanela, public ::testing::WithParamInterface<bool> {};
 
-        Reabrir();
-        if (consultouAntes) {
-            ConsultarStatus();
-        } else {
-            Controle<QRadioButton>("rb_SAT_Bematech")->setChecked(true);
-            Clicar(Sat().btn_Inicializar);
-        }
-        operador.respostasEntrada = {antigo, std::string("1"), std::string("novo98765")};
-        operador.respostasPergunta = {true};
-        Clicar(Sat().btn_TrocarCodigoAtivacao);
-        ASSERT_TRUE(Sat().mLog->toPlainText().contains(QStringLiteral("Código de Ativação trocado com sucesso")))
-            << Sat().mLog->toPlainText().toStdString();
-        EXPECT_EQ(Texto(Sat().edt_CodigoAtivacao), "novo98765");
-        EXPECT_EQ(LinhaUnica()["IMP_CODIGO_ATIVACAO"], "novo98765");
-        EXPECT_EQ(LerPdvIni("SAT", "CodigoAtivacao"), "novo98765");
+INSTANTIATE_TEST_SUITE_P(RegistroSATJanela, TrocarCodigoDeAtivacao, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "ComStatusAntes" : "SemStatusAntes");
+});
+
+TEST_P(TrocarCodigoDeAtivacao, AtualizaALinhaRegistrada) {
+    const bool consultouAntes = GetParam();
+    std::filesystem::remove_all(pasta / "equipamento");  // SAT novo, ainda não ativado
+    Abrir();
+    ConsultarStatus();
+    Ativar();
+    Registrar();
+    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    const std::string antigo = LinhaUnica()["IMP_CODIGO_ATIVACAO"];
+
+    Reabrir();
+    if (consultouAntes) {
+        ConsultarStatus();
+    } else {
+        Controle<QRadioButton>("rb_SAT_Bematech")->setChecked(true);
+        Clicar(Sat().btn_Inicializar);
     }
+    operador.respostasEntrada = {antigo, std::string("1"), std::string("novo98765")};
+    operador.respostasPergunta = {true};
+    Clicar(Sat().btn_TrocarCodigoAtivacao);
+    ASSERT_TRUE(Sat().mLog->toPlainText().contains(QStringLiteral("Código de Ativação trocado com sucesso")))
+        << Sat().mLog->toPlainText().toStdString();
+    EXPECT_EQ(Texto(Sat().edt_CodigoAtivacao), "novo98765");
+    EXPECT_EQ(LinhaUnica()["IMP_CODIGO_ATIVACAO"], "novo98765");
+    EXPECT_EQ(LerPdvIni("SAT", "CodigoAtivacao"), "novo98765");
 }
 
 // A inclusão recusada pelo banco (versão maior que a coluna) vai ao log e a linha antiga fica

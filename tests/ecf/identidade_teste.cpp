@@ -2,6 +2,7 @@
 #include "comum/paginacodigo.h"
 #include "comum/utilitarios.h"
 #include "ecf/atualizar_dados.h"
+#include "ecf/fabricantes/funcoes_chaves.h"
 #include "tests/ecf/emulador_ecf.h"
 
 namespace quir::teste {
@@ -252,7 +253,8 @@ TEST_F(Identidade, BibliotecaAusenteDaMensagemClaraEReabreOCursor) {
 
 TEST_F(Identidade, FuncaoAusenteNomeiaAFuncaoEABiblioteca) {
     try {
-        ecf.LerTexto("Bematech_FI_NaoExiste", 4);
+        constexpr funcoes_ecf::TLeitura kAusente{"Bematech_FI_NaoExiste"};
+        ecf.LerTexto(kAusente, 4);
         FAIL() << "deveria lançar";
     } catch (const EErroBibliotecaECF& erro) {
         EXPECT_EQ(
@@ -278,11 +280,24 @@ TEST_F(Identidade, BufferNuncaPassaDoTamanhoPedido) {
     EXPECT_EQ(dados.Modelo, "MODELO-COM");
 }
 
+// A ligação só chama funções declaradas, com argumentos que a assinatura delas aceita
+template <typename F, typename... A>
+concept Chamavel = requires(TBibliotecaDinamica& biblioteca, const F& funcao, A... argumentos) {
+    biblioteca.Chamar(funcao, argumentos...);
+};
+using TGenkkey = decltype(funcoes_ecf::genkkey);
+static_assert(Chamavel<TGenkkey, char*, char*>);
+static_assert(!Chamavel<TGenkkey, const char*, char*>, "buffer de saída constante");
+static_assert(!Chamavel<TGenkkey, int32_t*, char*>, "ponteiro de outro tipo");
+static_assert(!Chamavel<TGenkkey, char*>, "argumento faltando");
+static_assert(!Chamavel<decltype(funcoes_ecf::setLibType), const char*>, "texto no lugar de inteiro");
+static_assert(!Chamavel<const char*, char*, char*>, "função não declarada");
+
 TEST_F(Identidade, BibliotecaDeChavesGeraDuasChavesHexadecimais) {
     TBibliotecaDinamica& chaves = bibliotecas.Chaves();
-    chaves.Chamar("setLibType", 0);
+    chaves.Chamar(funcoes_ecf::setLibType, 0);
     TBuffer publica(256), privada(256);
-    ASSERT_EQ(chaves.Chamar("genkkey", publica.Dados(), privada.Dados()), 1);
+    ASSERT_EQ(chaves.Chamar(funcoes_ecf::genkkey, publica.Dados(), privada.Dados()), 1);
     for (const std::string& chave : {publica.Texto(), privada.Texto()}) {
         EXPECT_EQ(chave.size(), 256u);
         EXPECT_EQ(chave.find_first_not_of("0123456789ABCDEF"), std::string::npos);
@@ -290,7 +305,7 @@ TEST_F(Identidade, BibliotecaDeChavesGeraDuasChavesHexadecimais) {
     EXPECT_NE(publica.Texto(), privada.Texto());
     Falhar("genkkey", 0);
     TBuffer outra(256);
-    EXPECT_EQ(chaves.Chamar("genkkey", outra.Dados(), outra.Dados()), 0);
+    EXPECT_EQ(chaves.Chamar(funcoes_ecf::genkkey, outra.Dados(), outra.Dados()), 0);
     EXPECT_EQ(outra.Texto(), std::string(256, ' '));
 }
 

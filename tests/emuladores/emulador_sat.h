@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "comum/texto.h"
+#include "sat/funcoes_sat.h"
 #include "tests/apoio/dados_reais.h"
 #include "tests/apoio/pasta_temporaria.h"
 
 namespace quir::teste {
 
-using FnSessao = const char* (*)(int);
-using FnCodigo = const char* (*)(int, const char*);
-using FnCodigoTexto = const char* (*)(int, const char*, const char*);
-using FnCodigoDoisTextos = const char* (*)(int, const char*, const char*, const char*);
-using FnAtivar = const char* (*)(int, int, const char*, const char*, int);
-using FnSessaoConsultada = const char* (*)(int, const char*, int);
-using FnTrocar = const char* (*)(int, const char*, int, const char*, const char*);
+// As funções exportadas, com as assinaturas declaradas para a ligação e para o emulador
+namespace funcoes = ::quir::sat::funcoes;
 
 inline const char* kCNPJContribuinte = "08723218000186";
 inline const char* kCNPJSwHouse = "16716114000172";
@@ -75,23 +71,23 @@ protected:
     }
     void TearDown() override { biblioteca.unload(); }
 
-    template <typename F>
-    F Funcao(const char* nome) {
-        auto f = reinterpret_cast<F>(biblioteca.resolve(nome));
-        EXPECT_NE(f, nullptr) << nome;
+    template <typename... P>
+    auto Funcao(const TFuncaoBiblioteca<const char*(P...)>& funcao) {
+        auto f = reinterpret_cast<const char* (*)(P...)>(biblioteca.resolve(funcao.nome));
+        EXPECT_NE(f, nullptr) << funcao.nome;
         return f;
     }
     std::vector<std::string> Campos(const char* resposta) { return Dividir(resposta, '|'); }
     std::string Codigo(const char* resposta) { return Campos(resposta).at(1); }
 
     void Ativar() {
-        ASSERT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(1, 1, "12345678", kCNPJContribuinte, 35)), "04000");
-        ASSERT_EQ(Codigo(Funcao<FnCodigoDoisTextos>("AssociarAssinatura")(
+        ASSERT_EQ(Codigo(Funcao(funcoes::AtivarSAT)(1, 1, "12345678", kCNPJContribuinte, 35)), "04000");
+        ASSERT_EQ(Codigo(Funcao(funcoes::AssociarAssinatura)(
                       2, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
                   "13000");
     }
     std::vector<std::string> Vender(int sessao, const std::string& venda = Venda()) {
-        return Campos(Funcao<FnCodigoTexto>("EnviarDadosVenda")(sessao, "12345678", venda.c_str()));
+        return Campos(Funcao(funcoes::EnviarDadosVenda)(sessao, "12345678", venda.c_str()));
     }
 
     TPastaTemporaria pasta;

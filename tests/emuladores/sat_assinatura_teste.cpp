@@ -61,8 +61,8 @@ TEST_F(AssinaturaSAT, VendaECancelamentoConferemNoXmlsec) {
     TVerificacao v = Verificar("venda.xml", cfe);
     EXPECT_TRUE(v.confere) << v.saida;
 
-    auto canc = Campos(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(2, "12345678", venda[8].c_str(),
-                                                                         Cancelamento(venda[8]).c_str()));
+    auto canc = Campos(
+        Funcao(funcoes::CancelarUltimaVenda)(2, "12345678", venda[8].c_str(), Cancelamento(venda[8]).c_str()));
     ASSERT_EQ(canc.at(1), "07000") << canc.at(3);
     v = Verificar("cancelamento.xml", DeBase64(canc[6]));
     EXPECT_TRUE(v.confere) << v.saida;

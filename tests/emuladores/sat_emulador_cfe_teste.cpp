@@ -9,6 +9,7 @@
 
 #include "cfe/cfe.h"
 #include "comum/texto.h"
+#include "sat/funcoes_sat.h"
 #include "tests/apoio/pasta_temporaria.h"
 #include "tests/cfe/venda_teste.h"
 
@@ -16,9 +17,11 @@ using namespace quir;
 
 namespace {
 
-using FnAtivar = const char* (*)(int, int, const char*, const char*, int);
-using FnAssociar = const char* (*)(int, const char*, const char*, const char*);
-using FnVenda = const char* (*)(int, const char*, const char*);
+// Ponteiro para a função exportada, com a assinatura declarada
+template <typename... P>
+auto Resolver(QLibrary& biblioteca, const TFuncaoBiblioteca<const char*(P...)>& funcao) {
+    return reinterpret_cast<const char* (*)(P...)>(biblioteca.resolve(funcao.nome));
+}
 
 class VendaNoEmulador : public ::testing::TestWithParam<TRegTrib> {
 protected:
@@ -26,8 +29,8 @@ protected:
         setenv("QUIR_SAT_EMULADOR", pasta.Caminho().c_str(), 1);
         biblioteca.setFileName(QUIR_BIBLIOTECA_SAT);
         ASSERT_TRUE(biblioteca.load());
-        auto ativar = reinterpret_cast<FnAtivar>(biblioteca.resolve("AtivarSAT"));
-        auto associar = reinterpret_cast<FnAssociar>(biblioteca.resolve("AssociarAssinatura"));
+        auto ativar = Resolver(biblioteca, sat::funcoes::AtivarSAT);
+        auto associar = Resolver(biblioteca, sat::funcoes::AssociarAssinatura);
         ASSERT_EQ(Dividir(ativar(1, 1, "12345678", "08723218000186", 35), '|').at(1), "04000");
         ASSERT_EQ(Dividir(associar(2, "12345678", "1671611400017208723218000186",
                                    "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT"),
@@ -47,7 +50,7 @@ TEST_P(VendaNoEmulador, TotaisDoCFeAutorizadoLidosPeloNossoLeitor) {
     teste::PreencherVendaTeste(venda);
     std::string dados = venda.MontarXML(true);
 
-    auto enviar = reinterpret_cast<FnVenda>(biblioteca.resolve("EnviarDadosVenda"));
+    auto enviar = Resolver(biblioteca, sat::funcoes::EnviarDadosVenda);
     auto resposta = Dividir(enviar(3, "12345678", dados.c_str()), '|');
     ASSERT_EQ(resposta.at(1), "06000") << resposta.at(3) << "\n" << dados;
 

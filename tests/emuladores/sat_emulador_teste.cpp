@@ -32,17 +32,17 @@ TEST_F(EmuladorSAT, ExportaAsQuinzeFuncoes) {
 }
 
 TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
-    EXPECT_EQ(std::string(Funcao<FnSessao>("ConsultarSAT")(10)), "10|08000|SAT em opera\xC3\xA7\xC3\xA3o||");
+    EXPECT_EQ(std::string(Funcao(funcoes::ConsultarSAT)(10)), "10|08000|SAT em opera\xC3\xA7\xC3\xA3o||");
     EXPECT_EQ(Vender(11)[1], "06002");
-    EXPECT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(12, 1, "12345678", "08723218000185", 35)), "04002");
+    EXPECT_EQ(Codigo(Funcao(funcoes::AtivarSAT)(12, 1, "12345678", "08723218000185", 35)), "04002");
 
-    auto ativacao = Campos(Funcao<FnAtivar>("AtivarSAT")(13, 1, "12345678", kCNPJContribuinte, 35));
+    auto ativacao = Campos(Funcao(funcoes::AtivarSAT)(13, 1, "12345678", kCNPJContribuinte, 35));
     ASSERT_EQ(ativacao.at(1), "04000");
     EXPECT_TRUE(ComecaCom(DeBase64(ativacao.at(5)), "-----BEGIN CERTIFICATE REQUEST-----"));
-    EXPECT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(14, 1, "12345678", kCNPJContribuinte, 35)), "04003");
+    EXPECT_EQ(Codigo(Funcao(funcoes::AtivarSAT)(14, 1, "12345678", kCNPJContribuinte, 35)), "04003");
     EXPECT_EQ(Vender(15)[1], "06003");
 
-    auto associar = Funcao<FnCodigoDoisTextos>("AssociarAssinatura");
+    auto associar = Funcao(funcoes::AssociarAssinatura);
     EXPECT_EQ(Codigo(associar(16, "errado", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
               "13001");
     EXPECT_EQ(Codigo(associar(17, "12345678", (std::string(kCNPJSwHouse) + "11222333000181").c_str(), kAssinatura)),
@@ -50,7 +50,7 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
     EXPECT_EQ(Codigo(associar(18, "12345678", (std::string(kCNPJSwHouse) + kCNPJContribuinte).c_str(), kAssinatura)),
               "13000");
 
-    auto status = Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(19, "12345678"));
+    auto status = Campos(Funcao(funcoes::ConsultarStatusOperacional)(19, "12345678"));
     ASSERT_EQ(status.size(), 28u);
     EXPECT_EQ(status[1], "10000");
     EXPECT_EQ(status[5], "900009237");
@@ -86,11 +86,11 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
     EXPECT_EQ(venda[11], inf.child("ide").child_value("assinaturaQRCODE"));
 
     // consulta da sessão da venda devolve a mesma resposta
-    auto consultar = Funcao<FnSessaoConsultada>("ConsultarNumeroSessao");
+    auto consultar = Funcao(funcoes::ConsultarNumeroSessao);
     EXPECT_EQ(Campos(consultar(21, "12345678", 20)), venda);
     EXPECT_EQ(Campos(consultar(22, "12345678", 999))[1], "11003");
 
-    auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
+    auto cancelar = Funcao(funcoes::CancelarUltimaVenda);
     EXPECT_EQ(Codigo(cancelar(23, "12345678", "CFe00000000000000000000000000000000000000000000",
                               Cancelamento("CFe00000000000000000000000000000000000000000000").c_str())),
               "07002");
@@ -104,19 +104,19 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
     EXPECT_EQ(canc.at(9), "10.00");
     EXPECT_EQ(Codigo(cancelar(25, "12345678", chave.c_str(), Cancelamento(chave).c_str())), "07002");
 
-    auto logs = Campos(Funcao<FnCodigo>("ExtrairLogs")(26, "12345678"));
+    auto logs = Campos(Funcao(funcoes::ExtrairLogs)(26, "12345678"));
     ASSERT_EQ(logs.at(1), "15000");
     std::string log = DeBase64(logs.at(5));
     EXPECT_NE(log.find("EnviarDadosVenda"), std::string::npos);
     EXPECT_EQ(log.find("12345678"), std::string::npos);
 
-    auto trocar = Funcao<FnTrocar>("TrocarCodigoDeAtivacao");
+    auto trocar = Funcao(funcoes::TrocarCodigoDeAtivacao);
     EXPECT_EQ(Codigo(trocar(27, "12345678", 1, "novo1234", "outro123")), "18099");
     EXPECT_EQ(Codigo(trocar(28, "12345678", 1, "novo1234", "novo1234")), "18000");
-    EXPECT_EQ(Codigo(Funcao<FnCodigo>("BloquearSAT")(29, "12345678")), "16001");
+    EXPECT_EQ(Codigo(Funcao(funcoes::BloquearSAT)(29, "12345678")), "16001");
     EXPECT_EQ(Codigo(trocar(30, "errado", 2, "outro123", "outro123")), "18002");
     EXPECT_EQ(Codigo(trocar(31, "emergencia", 2, "outro123", "outro123")), "18000");
-    EXPECT_EQ(Codigo(Funcao<FnCodigo>("AtualizarSoftwareSAT")(32, "outro123")), "14000");
+    EXPECT_EQ(Codigo(Funcao(funcoes::AtualizarSoftwareSAT)(32, "outro123")), "14000");
 }
 
 // Status depois de uma venda e de um cancelamento como o de um equipamento real: LISTA_INICIAL e
@@ -125,7 +125,7 @@ TEST_F(EmuladorSAT, CicloCompletoDoTecnico) {
 TEST_F(EmuladorSAT, StatusComOUltimoDocumentoEAListaConsistentes) {
     Ativar();
     auto status = [this](int sessao) {
-        return Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(sessao, "12345678"));
+        return Campos(Funcao(funcoes::ConsultarStatusOperacional)(sessao, "12345678"));
     };
     auto listaConsistente = [](const std::vector<std::string>& s) {
         const std::string zeros(44, '0');
@@ -138,8 +138,8 @@ TEST_F(EmuladorSAT, StatusComOUltimoDocumentoEAListaConsistentes) {
     EXPECT_EQ(depoisDaVenda.at(20), venda[8].substr(3));
     EXPECT_TRUE(listaConsistente(depoisDaVenda)) << depoisDaVenda.at(21) << " / " << depoisDaVenda.at(22);
 
-    auto canc = Campos(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(62, "12345678", venda[8].c_str(),
-                                                                         Cancelamento(venda[8]).c_str()));
+    auto canc = Campos(
+        Funcao(funcoes::CancelarUltimaVenda)(62, "12345678", venda[8].c_str(), Cancelamento(venda[8]).c_str()));
     ASSERT_EQ(canc.at(1), "07000") << canc.at(3);
     auto depoisDoCancelamento = status(63);
     EXPECT_EQ(depoisDoCancelamento.at(20), canc.at(8).substr(3));
@@ -167,19 +167,19 @@ TEST_F(EmuladorSAT, CancelamentoSoDentroDoPrazo) {
     TArquivoIni estado(pasta / "estado.ini");
     estado.GravarInteiro("SAT", "minutosCancelamento", -1);
     estado.Salvar();
-    auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
+    auto cancelar = Funcao(funcoes::CancelarUltimaVenda);
     EXPECT_EQ(Codigo(cancelar(46, "12345678", venda[8].c_str(), Cancelamento(venda[8]).c_str())), "07002");
 }
 
 TEST_F(EmuladorSAT, BloqueioDesbloqueio) {
     Ativar();
-    auto bloquear = Funcao<FnCodigo>("BloquearSAT");
-    auto desbloquear = Funcao<FnCodigo>("DesbloquearSAT");
+    auto bloquear = Funcao(funcoes::BloquearSAT);
+    auto desbloquear = Funcao(funcoes::DesbloquearSAT);
     EXPECT_EQ(Codigo(desbloquear(50, "12345678")), "17005");
     EXPECT_EQ(Codigo(bloquear(51, "12345678")), "16000");
     EXPECT_EQ(Codigo(bloquear(52, "12345678")), "16002");
     EXPECT_EQ(Vender(53)[1], "06006");
-    EXPECT_EQ(Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(54, "12345678")).at(27), "2");
+    EXPECT_EQ(Campos(Funcao(funcoes::ConsultarStatusOperacional)(54, "12345678")).at(27), "2");
     EXPECT_EQ(Codigo(desbloquear(55, "12345678")), "17000");
     EXPECT_EQ(Vender(56)[1], "06000");
 }
@@ -241,7 +241,7 @@ TEST_F(EmuladorSAT, VersaoENumeroDoCaixaForaDoPadraoSaoRecusados) {
         {caixa, "<numeroCaixa>1</numeroCaixa>"},   {caixa, "<numeroCaixa>0001</numeroCaixa>"},
         {caixa, "<numeroCaixa>01a</numeroCaixa>"}, {caixa, "<numeroCaixa> 01</numeroCaixa>"},
     };
-    auto teste = Funcao<FnCodigoTexto>("TesteFimAFim");
+    auto teste = Funcao(funcoes::TesteFimAFim);
     int sessao = 100;
     for (const auto& [de, para] : trocas) {
         const std::string venda = TrocarTodos(Venda(), de, para);
@@ -260,7 +260,7 @@ TEST_F(EmuladorSAT, VersaoENumeroDoCaixaForaDoPadraoSaoRecusados) {
     }
     auto venda = Vender(++sessao);
     ASSERT_EQ(venda.at(1), "06000");
-    auto cancelar = Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda");
+    auto cancelar = Funcao(funcoes::CancelarUltimaVenda);
     auto canc = Campos(cancelar(++sessao, "12345678", venda[8].c_str(),
                                 TrocarTodos(Cancelamento(venda[8]), caixa, "<numeroCaixa>01</numeroCaixa>").c_str()));
     EXPECT_EQ(canc.at(1), "07007");
@@ -270,7 +270,7 @@ TEST_F(EmuladorSAT, VersaoENumeroDoCaixaForaDoPadraoSaoRecusados) {
 // As versões aceitas vêm do estado do equipamento, e a maior é a versão do leiaute no status
 TEST_F(EmuladorSAT, VersoesAceitasVemDoEstadoEAMaiorVaiNoStatus) {
     Ativar();
-    auto status = Funcao<FnCodigo>("ConsultarStatusOperacional");
+    auto status = Funcao(funcoes::ConsultarStatusOperacional);
     EXPECT_EQ(Campos(status(140, "12345678")).at(19), "00.07");
     TArquivoIni estado(pasta / "estado.ini");
     estado.GravarTexto("SAT", "versoesDadosEnt", "0.07;0.08");
@@ -284,7 +284,7 @@ TEST_F(EmuladorSAT, VersoesAceitasVemDoEstadoEAMaiorVaiNoStatus) {
 // Ativação com subcomando fora de 1 a 3: o erro desconhecido da ativação, e o SAT continua
 // por ativar
 TEST_F(EmuladorSAT, AtivacaoRecusaSubcomandoForaDaFaixa) {
-    auto ativar = Funcao<FnAtivar>("AtivarSAT");
+    auto ativar = Funcao(funcoes::AtivarSAT);
     for (int subComando : {0, 4, -1}) {
         auto r = Campos(ativar(1, subComando, "12345678", kCNPJContribuinte, 35));
         EXPECT_EQ(r.at(1), "04099") << subComando;
@@ -304,30 +304,28 @@ TEST_F(EmuladorSAT, SessaoForaDaFaixaComOCodigoDoReal) {
         std::function<const char*(int)> chamar;
     } casos[] = {
         {"ativarsat", "04099",
-         [&](int s) { return Funcao<FnAtivar>("AtivarSAT")(s, 1, "12345678", kCNPJContribuinte, 35); }},
+         [&](int s) { return Funcao(funcoes::AtivarSAT)(s, 1, "12345678", kCNPJContribuinte, 35); }},
         {"comunicarcertificadoicpbrasil", "05099",
-         [&](int s) { return Funcao<FnCodigoTexto>("ComunicarCertificadoICPBRASIL")(s, "12345678", "x"); }},
+         [&](int s) { return Funcao(funcoes::ComunicarCertificadoICPBRASIL)(s, "12345678", "x"); }},
         {"enviardadosvenda", "06099",
-         [&](int s) { return Funcao<FnCodigoTexto>("EnviarDadosVenda")(s, "12345678", venda.c_str()); }},
+         [&](int s) { return Funcao(funcoes::EnviarDadosVenda)(s, "12345678", venda.c_str()); }},
         {"cancelarultimavenda", "07099",
-         [&](int s) { return Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(s, "12345678", "CFe", "x"); }},
-        {"testefimafim", "09099",
-         [&](int s) { return Funcao<FnCodigoTexto>("TesteFimAFim")(s, "12345678", venda.c_str()); }},
+         [&](int s) { return Funcao(funcoes::CancelarUltimaVenda)(s, "12345678", "CFe", "x"); }},
+        {"testefimafim", "09099", [&](int s) { return Funcao(funcoes::TesteFimAFim)(s, "12345678", venda.c_str()); }},
         {"consultarstatusoperacional", "10099",
-         [&](int s) { return Funcao<FnCodigo>("ConsultarStatusOperacional")(s, "12345678"); }},
+         [&](int s) { return Funcao(funcoes::ConsultarStatusOperacional)(s, "12345678"); }},
         {"consultarnumerosessao", "11099",
-         [&](int s) { return Funcao<FnSessaoConsultada>("ConsultarNumeroSessao")(s, "12345678", 1); }},
+         [&](int s) { return Funcao(funcoes::ConsultarNumeroSessao)(s, "12345678", 1); }},
         {"configurarinterfacederede", "12097",
-         [&](int s) { return Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(s, "12345678", "<config/>"); }},
+         [&](int s) { return Funcao(funcoes::ConfigurarInterfaceDeRede)(s, "12345678", "<config/>"); }},
         {"associarassinatura", "13097",
-         [&](int s) { return Funcao<FnCodigoDoisTextos>("AssociarAssinatura")(s, "12345678", "x", "x"); }},
-        {"atualizarsoftwaresat", "14097",
-         [&](int s) { return Funcao<FnCodigo>("AtualizarSoftwareSAT")(s, "12345678"); }},
-        {"extrairlogs", "15097", [&](int s) { return Funcao<FnCodigo>("ExtrairLogs")(s, "12345678"); }},
-        {"bloquearsat", "16097", [&](int s) { return Funcao<FnCodigo>("BloquearSAT")(s, "12345678"); }},
-        {"desbloquearsat", "17097", [&](int s) { return Funcao<FnCodigo>("DesbloquearSAT")(s, "12345678"); }},
+         [&](int s) { return Funcao(funcoes::AssociarAssinatura)(s, "12345678", "x", "x"); }},
+        {"atualizarsoftwaresat", "14097", [&](int s) { return Funcao(funcoes::AtualizarSoftwareSAT)(s, "12345678"); }},
+        {"extrairlogs", "15097", [&](int s) { return Funcao(funcoes::ExtrairLogs)(s, "12345678"); }},
+        {"bloquearsat", "16097", [&](int s) { return Funcao(funcoes::BloquearSAT)(s, "12345678"); }},
+        {"desbloquearsat", "17097", [&](int s) { return Funcao(funcoes::DesbloquearSAT)(s, "12345678"); }},
         {"trocarcodigodeativacao", "18097",
-         [&](int s) { return Funcao<FnTrocar>("TrocarCodigoDeAtivacao")(s, "12345678", 1, "novo1234", "novo1234"); }},
+         [&](int s) { return Funcao(funcoes::TrocarCodigoDeAtivacao)(s, "12345678", 1, "novo1234", "novo1234"); }},
     };
     for (const auto& c : casos) {
         for (int sessao : {-1, 1000000}) {
@@ -345,7 +343,7 @@ TEST_F(EmuladorSAT, SessaoForaDaFaixaComOCodigoDoReal) {
 TEST_F(EmuladorSAT, TesteFimAFimRespondeComOsCamposDoReal) {
     Ativar();
     const std::vector<std::string> real = Dividir(Aparar(LerDadoReal("testefimafim/respostas-de-sucesso.txt")), '|');
-    auto r = Campos(Funcao<FnCodigoTexto>("TesteFimAFim")(120, "12345678", Venda().c_str()));
+    auto r = Campos(Funcao(funcoes::TesteFimAFim)(120, "12345678", Venda().c_str()));
     ASSERT_EQ(r.at(1), "09000") << r.at(2);
     ASSERT_EQ(r.size(), real.size());
     EXPECT_EQ(r[2], real[2]);
@@ -399,16 +397,16 @@ TEST_F(EmuladorSAT, ImpostosERateioCalculados) {
 }
 
 TEST_F(EmuladorSAT, PonteirosNulosENumerosEstranhosNaoDerrubam) {
-    EXPECT_EQ(Codigo(Funcao<FnAtivar>("AtivarSAT")(1, 1, nullptr, nullptr, 35)), "04002");
+    EXPECT_EQ(Codigo(Funcao(funcoes::AtivarSAT)(1, 1, nullptr, nullptr, 35)), "04002");
     Ativar();
-    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("EnviarDadosVenda")(2, "12345678", nullptr)), "06010");
-    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("EnviarDadosVenda")(3, nullptr, nullptr)), "06001");
-    EXPECT_EQ(Codigo(Funcao<FnCodigoDoisTextos>("CancelarUltimaVenda")(4, "12345678", nullptr, nullptr)), "07002");
-    EXPECT_EQ(Codigo(Funcao<FnCodigo>("ConsultarStatusOperacional")(-5, "12345678")), "10099");
-    EXPECT_EQ(Codigo(Funcao<FnSessaoConsultada>("ConsultarNumeroSessao")(6, "12345678", -1)), "11003");
-    EXPECT_EQ(Codigo(Funcao<FnTrocar>("TrocarCodigoDeAtivacao")(7, "12345678", 99, nullptr, nullptr)), "18099");
-    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(8, "12345678", "<config>")), "12002");
-    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ComunicarCertificadoICPBRASIL")(9, "12345678", nullptr)), "05003");
+    EXPECT_EQ(Codigo(Funcao(funcoes::EnviarDadosVenda)(2, "12345678", nullptr)), "06010");
+    EXPECT_EQ(Codigo(Funcao(funcoes::EnviarDadosVenda)(3, nullptr, nullptr)), "06001");
+    EXPECT_EQ(Codigo(Funcao(funcoes::CancelarUltimaVenda)(4, "12345678", nullptr, nullptr)), "07002");
+    EXPECT_EQ(Codigo(Funcao(funcoes::ConsultarStatusOperacional)(-5, "12345678")), "10099");
+    EXPECT_EQ(Codigo(Funcao(funcoes::ConsultarNumeroSessao)(6, "12345678", -1)), "11003");
+    EXPECT_EQ(Codigo(Funcao(funcoes::TrocarCodigoDeAtivacao)(7, "12345678", 99, nullptr, nullptr)), "18099");
+    EXPECT_EQ(Codigo(Funcao(funcoes::ConfigurarInterfaceDeRede)(8, "12345678", "<config>")), "12002");
+    EXPECT_EQ(Codigo(Funcao(funcoes::ComunicarCertificadoICPBRASIL)(9, "12345678", nullptr)), "05003");
 }
 
 TEST_F(EmuladorSAT, RedeConfiguradaApareceNoStatus) {
@@ -417,8 +415,8 @@ TEST_F(EmuladorSAT, RedeConfiguradaApareceNoStatus) {
         "<?xml version=\"1.0\"?><config><tipoInter>ETHE</tipoInter><tipoLan>IPFIX</tipoLan>"
         "<lanIP>010.000.000.050</lanIP><lanMask>255.255.255.000</lanMask><lanGW>010.000.000.001</lanGW>"
         "<lanDNS1>010.000.000.002</lanDNS1><lanDNS2>010.000.000.003</lanDNS2></config>";
-    EXPECT_EQ(Codigo(Funcao<FnCodigoTexto>("ConfigurarInterfaceDeRede")(90, "12345678", rede)), "12000");
-    auto status = Campos(Funcao<FnCodigo>("ConsultarStatusOperacional")(91, "12345678"));
+    EXPECT_EQ(Codigo(Funcao(funcoes::ConfigurarInterfaceDeRede)(90, "12345678", rede)), "12000");
+    auto status = Campos(Funcao(funcoes::ConsultarStatusOperacional)(91, "12345678"));
     EXPECT_EQ(status.at(6), "IPFIX");
     EXPECT_EQ(status.at(7), "010.000.000.050");
     EXPECT_EQ(status.at(12), "010.000.000.003");

@@ -1,8 +1,10 @@
 // Biblioteca de SAT de teste a que falta TrocarCodigoDeAtivacao: as outras quatorze existem.
 // Com QUIR_SAT_MUDO as quinze existem e nenhuma responde: cada uma fica parada dez minutos, como
-// um equipamento travado no meio do comando.
+// um equipamento travado no meio do comando. As assinaturas são as de sat/funcoes_sat.h.
 #include <chrono>
 #include <thread>
+
+#include "sat/funcoes_sat.h"
 
 #define EXPORTA extern "C" __attribute__((visibility("default")))
 

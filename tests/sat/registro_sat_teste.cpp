@@ -50,43 +50,52 @@ protected:
     std::vector<std::string> focos;
 };
 
-TEST_F(DadosEmitente, OrigemDaIdentidade) {
-    // clang-format off
-    struct {
-        const char* nome;
-        TOrigemEmitente origem;
-        std::string emitCNPJ, emitIE, emitIM, swhCNPJ, assinatura, codigo, dll;
-    } casos[] = {
-        {"SerieEmBrancoDaruma", {"  ", taProducao, TFabricanteSAT::Daruma, std::nullopt},
-         "45170289000125", "688023460111", "", "16716114000172", kAssinaturaTeste, "atual", "outra.dll"},
-        {"HomologacaoBematech", {"900011223", taProducao, TFabricanteSAT::Bematech, Estabelecimento("3", "1", "N")},
-         "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "atual",
-         "C:\\Quir\\Pdv\\bemasat.dll"},
-        {"HomologacaoSemFabricante", {"900009237", taHomologacao, TFabricanteSAT::Nenhum, std::nullopt},
-         "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
-        {"AmbienteDeHomologacao", {"123", taHomologacao, TFabricanteSAT::Bematech, std::nullopt},
-         "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "atual",
-         "C:\\Quir\\Pdv\\bemasat.dll"},
-        {"Producao", {"123", taProducao, TFabricanteSAT::Bematech, Estabelecimento("3", "1", "N")},
-         "12345678000195", "0620012340081", "01234560019", "11222333000181", "", "atual", "outra.dll"},
-        {"SemAmbiente", {"123", std::nullopt, TFabricanteSAT::Bematech, std::nullopt},
-         "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
-    };
-    // clang-format on
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        SetUp();
-        EXPECT_TRUE(Preencher(c.origem));
-        EXPECT_EQ(v.emitCNPJ, c.emitCNPJ);
-        EXPECT_EQ(v.emitIE, c.emitIE);
-        EXPECT_EQ(v.emitIM, c.emitIM);
-        EXPECT_EQ(v.swhCNPJ, c.swhCNPJ);
-        EXPECT_EQ(v.swhAssinatura, c.assinatura);
-        EXPECT_EQ(v.codigoAtivacao, c.codigo);
-        EXPECT_EQ(v.nomeDLL, c.dll);
-        EXPECT_TRUE(operador.mensagens.empty());
+// Cada origem da identidade, com a página preenchida do começo
+struct TCasoOrigem {
+    const char* nome;
+    TOrigemEmitente origem;
+    std::string emitCNPJ, emitIE, emitIM, swhCNPJ, assinatura, codigo, dll;
+};
+
+class OrigemDaIdentidade : public DadosEmitente, public ::testing::WithParamInterface<TCasoOrigem> {
+public:
+    static std::vector<TCasoOrigem> Casos() {
+        // clang-format off
+        return {
+            {"SerieEmBrancoDaruma", {"  ", taProducao, TFabricanteSAT::Daruma, std::nullopt},
+             "45170289000125", "688023460111", "", "16716114000172", kAssinaturaTeste, "atual", "outra.dll"},
+            {"HomologacaoBematech", {"900011223", taProducao, TFabricanteSAT::Bematech, Estabelecimento("3", "1", "N")},
+             "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "atual",
+             "C:\\Quir\\Pdv\\bemasat.dll"},
+            {"HomologacaoSemFabricante", {"900009237", taHomologacao, TFabricanteSAT::Nenhum, std::nullopt},
+             "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
+            {"AmbienteDeHomologacao", {"123", taHomologacao, TFabricanteSAT::Bematech, std::nullopt},
+             "82373077000171", "111111111111", "", "16716114000172", kAssinaturaTeste, "atual",
+             "C:\\Quir\\Pdv\\bemasat.dll"},
+            {"Producao", {"123", taProducao, TFabricanteSAT::Bematech, Estabelecimento("3", "1", "N")},
+             "12345678000195", "0620012340081", "01234560019", "11222333000181", "", "atual", "outra.dll"},
+            {"SemAmbiente", {"123", std::nullopt, TFabricanteSAT::Bematech, std::nullopt},
+             "99999999000191", "IE", "IM", "SWH", kAssinaturaTeste, "atual", "outra.dll"},
+        };
+        // clang-format on
     }
+};
+
+TEST_P(OrigemDaIdentidade, PreencheOEmitente) {
+    const TCasoOrigem& c = GetParam();
+    EXPECT_TRUE(Preencher(c.origem));
+    EXPECT_EQ(v.emitCNPJ, c.emitCNPJ);
+    EXPECT_EQ(v.emitIE, c.emitIE);
+    EXPECT_EQ(v.emitIM, c.emitIM);
+    EXPECT_EQ(v.swhCNPJ, c.swhCNPJ);
+    EXPECT_EQ(v.swhAssinatura, c.assinatura);
+    EXPECT_EQ(v.codigoAtivacao, c.codigo);
+    EXPECT_EQ(v.nomeDLL, c.dll);
+    EXPECT_TRUE(operador.mensagens.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(DadosEmitente, OrigemDaIdentidade, ::testing::ValuesIn(OrigemDaIdentidade::Casos()),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // Os padrões do fabricante só trocam um código de ativação vazio ou de homologação; um código
 // real (o "atual" dos casos acima) nunca é trocado em silêncio
