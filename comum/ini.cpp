@@ -135,8 +135,8 @@ std::string ValorGravado(std::string_view valor) {
 struct TArquivoIni::TDados {
     std::vector<TLinha> linhas;
     std::string erroLeitura;  // existe e não pôde ser lido: gravar perderia o que ele tem
-    bool utf8 = false;      // o arquivo foi salvo em UTF-8: as linhas novas vão em UTF-8
-    bool marca = false;     // começa pela marca de UTF-8
+    bool utf8 = false;        // o arquivo foi salvo em UTF-8: as linhas novas vão em UTF-8
+    bool marca = false;       // começa pela marca de UTF-8
     std::string fimPadrao = "\r\n";
     mutable TIniCp1252 ini{false, true, false};
     mutable bool lido = false;

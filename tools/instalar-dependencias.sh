@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACOTES=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev libgl-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libcups2-dev libsimpleini-dev libpugixml-dev libssl-dev libarchive-dev
