@@ -21,26 +21,9 @@ struct TLinha {
     std::string detalhe, conselho;
 };
 
-class VerificarEstacao : public TesteCLI {
-public:
-    using TesteCLI::pasta;
-    using TesteCLI::Pdv;
-    using TesteCLI::PdvIni;
-
+// Estação da linha de comando que roda o verificar e devolve as linhas pelo nome
+class TesteVerificar : public TesteCLI {
 protected:
-    void SetUp() override {
-        TesteCLI::SetUp();
-        ASSERT_FALSE(impressora.Porta().empty());
-        PdvIni("PosPrinter", "Porta", impressora.Porta());
-        // A rotina de uma estação nova: ativar, vincular, registrar
-        for (const QStringList& comando : {QStringList{"sat", "ativar"}, QStringList{"sat", "associar"},
-                                           QStringList{"--respostas", "n,s", "sat", "registrar"}}) {
-            const TExecucao r = Rodar(QStringList{"--json", Credencial()} + comando);
-            ASSERT_EQ(r.codigo, 0) << comando.join(' ').toStdString() << r.saida << r.erros;
-        }
-    }
-
-    // Roda o verificar e devolve as linhas pelo nome
     std::map<std::string, TLinha> Verificar(int codigoEsperado) {
         const TExecucao r = Rodar({"--json", "verificar"});
         EXPECT_EQ(r.codigo, codigoEsperado) << r.saida << r.erros;
@@ -53,6 +36,27 @@ protected:
         }
         return linhas;
     }
+};
+
+class VerificarEstacao : public TesteVerificar {
+public:
+    using TesteCLI::pasta;
+    using TesteCLI::Pdv;
+    using TesteCLI::PdvIni;
+
+protected:
+    void SetUp() override {
+        TesteVerificar::SetUp();
+        ASSERT_FALSE(impressora.Porta().empty());
+        PdvIni("PosPrinter", "Porta", impressora.Porta());
+        // A rotina de uma estação nova: ativar, vincular, registrar
+        for (const QStringList& comando : {QStringList{"sat", "ativar"}, QStringList{"sat", "associar"},
+                                           QStringList{"--respostas", "n,s", "sat", "registrar"}}) {
+            const TExecucao r = Rodar(QStringList{"--json", Credencial()} + comando);
+            ASSERT_EQ(r.codigo, 0) << comando.join(' ').toStdString() << r.saida << r.erros;
+        }
+    }
+
 
 public:
     fs::path EstadoSAT() const { return pasta / "sat/estado.ini"; }
@@ -188,7 +192,7 @@ TEST_F(VerificarEstacao, LinhasParaPessoas) {
 
 // Estação de impressora fiscal: o PDV.INI diz o fabricante (na forma do Windows, CP1252 e CR LF),
 // a impressora emulada tem o CNPJ do estabelecimento e foi registrada pela rotina do manual
-class VerificarEstacaoECF : public TesteCLI {
+class VerificarEstacaoECF : public TesteVerificar {
 protected:
     struct TCaso {
         const char* fabricante;  // --fabricante
@@ -207,18 +211,6 @@ protected:
         const TExecucao r = Rodar(
             {"--json", Credencial(), "--respostas", "n,s", "--fabricante", c.fabricante, "ecf", "registrar"});
         ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
-    }
-    std::map<std::string, TLinha> Verificar(int codigoEsperado) {
-        const TExecucao r = Rodar({"--json", "verificar"});
-        EXPECT_EQ(r.codigo, codigoEsperado) << r.saida << r.erros;
-        std::map<std::string, TLinha> linhas;
-        for (const QJsonValue& v : r.Resultado().value("verificacoes").toArray()) {
-            const QJsonObject o = v.toObject();
-            linhas[o.value("nome").toString().toStdString()] = {o.value("passou").toBool(),
-                                                                o.value("detalhe").toString().toStdString(),
-                                                                o.value("conselho").toString().toStdString()};
-        }
-        return linhas;
     }
 };
 
