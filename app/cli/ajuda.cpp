@@ -20,7 +20,8 @@ const char* const kSaidas =
     "  4  banco do PDV indisponível ou com erro\n"
     "  5  equipamento ou biblioteca sem resposta\n"
     "  6  o equipamento recusou (código de erro)\n"
-    "  7  não concluído (verificação reprovada, \"Não\" do operador, nada a recuperar)\n"
+    "  7  não concluído (verificação reprovada, \"Não\" do operador, nada a recuperar,\n"
+    "     arquivo que não pôde ser gravado)\n"
     "  8  prazo esgotado\n"
     "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s)\n"
     " 10  venda ou cancelamento autorizado e gravado, mas o extrato não foi impresso\n";
