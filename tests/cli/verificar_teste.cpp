@@ -264,6 +264,10 @@ TEST_F(VerificarEstacaoECF, PassaNaEstacaoRegistradaEReprovaComOConselhoCerto) {
         const TLinha& responde = falha.at("Impressora fiscal responde");
         EXPECT_FALSE(responde.passou);
         EXPECT_TRUE(Contem(responde.detalhe, c.aviso)) << responde.detalhe;
+        // só a causa: o aviso uma vez, sem as funções que falharam por ela nem o que o registro diria
+        EXPECT_EQ(responde.detalhe.find(c.aviso), responde.detalhe.rfind(c.aviso)) << responde.detalhe;
+        EXPECT_FALSE(Contem(responde.detalhe, "devolveu")) << responde.detalhe;
+        EXPECT_FALSE(Contem(responde.detalhe, "registrada")) << responde.detalhe;
         EXPECT_TRUE(Contem(responde.conselho, "confira se a impressora fiscal está ligada")) << responde.conselho;
         EXPECT_TRUE(Contem(falha.at("Registro deste caixa").conselho,
                            "resolva primeiro a comunicação com a impressora fiscal"));
