@@ -454,12 +454,7 @@ void TPaginaSATJanela::btn_ConsutlarStatusClick() {
     if (PreencherRede) PreencherRede();
 }
 
-// O SAT bloqueado não emite CF-e até ser desbloqueado: só com a confirmação
-void TPaginaSATJanela::btn_BloquearClick() {
-    if (operador_.Pergunta("Confirma o Bloqueio do SAT ? Bloqueado, o SAT não emite CF-e até ser desbloqueado."_cp,
-                           "Confirmação"_cp))
-        sat_.BloquearSAT();
-}
+void TPaginaSATJanela::btn_BloquearClick() { sat::BloquearSATConfirmado(operador_, sat_); }
 
 void TPaginaSATJanela::btn_ConsultarNumeroSessaoClick() { sat::ConsultarNumeroSessaoSAT(operador_, sat_); }
 

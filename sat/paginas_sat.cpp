@@ -208,6 +208,14 @@ std::string GerarCancelamentoSAT(TQuirSAT& sat, const std::string& arquivoVenda)
     return sat.CFeCanc.MontarXML(true);
 }
 
+bool BloquearSATConfirmado(TOperador& operador, TQuirSAT& sat) {
+    if (!operador.Pergunta("Confirma o Bloqueio do SAT ? Bloqueado, o SAT não emite CF-e até ser desbloqueado."_cp,
+                           "Confirmação"_cp))
+        return false;
+    sat.BloquearSAT();
+    return true;
+}
+
 std::string NenhumaVendaARecuperar() {
     return "Nenhuma venda a recuperar: toda venda enviada teve a resposta tratada."_cp;
 }

@@ -104,6 +104,10 @@ std::string GerarVendaTesteSAT(TQuirSAT& sat, const TValoresPaginaSAT& v);
 // dele é montado; devolve o XML do pedido
 std::string GerarCancelamentoSAT(TQuirSAT& sat, const std::string& arquivoVenda);
 
+// "Bloquear": bloqueado, o SAT não emite CF-e até ser desbloqueado; só com a confirmação ("Não" é o
+// padrão). Falso quando o operador não confirmou (nada foi enviado)
+bool BloquearSATConfirmado(TOperador& operador, TQuirSAT& sat);
+
 // "Recuperar Venda" e sat recuperar quando RecuperarUltimaVenda não achou venda a recuperar
 std::string NenhumaVendaARecuperar();
 

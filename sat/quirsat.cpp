@@ -300,11 +300,33 @@ std::string TQuirSAT::EnviarDadosVenda(const std::string& dadosVenda) {
         };
         return ChamarComGancho(gancho, [&] { return binding_->EnviarDadosVenda(dados); });
     });
-    ProcessarVenda();
+    GravarVendaAutorizada();
     // sem resposta a sessão fica gravada para a recuperação
     std::error_code erro;
     if (!Resposta.RetornoStr.empty()) std::filesystem::remove(ArquivoSessaoVenda(), erro);
     return r;
+}
+
+namespace {
+// O documento que não pôde ser gravado: o mesmo erro, com o que aconteceu antes e o que fazer depois
+template <typename Gravacao>
+void GravacaoExplicada(const std::string& antes, Gravacao gravacao) {
+    try {
+        gravacao();
+    } catch (const EErroArquivoXML& e) {
+        throw EErroArquivoXML(antes + e.what() +
+                              ". Libere a pasta de vendas e recupere a venda (\"Recuperar Venda\" em \"Testar "
+                              "Venda\", na janela; sat recuperar, na linha de comando)."_cp);
+    }
+}
+}  // namespace
+
+// A venda que o SAT autorizou e que não pôde ser gravada: o erro diz que ela foi autorizada e como
+// recuperá-la (a sessão gravada antes do envio fica no disco para isso)
+void TQuirSAT::GravarVendaAutorizada() {
+    GravacaoExplicada(
+        "O SAT autorizou a venda (sessão "_cp + std::to_string(numeroSessao_) + "), mas ela não foi gravada: "_cp,
+        [&] { ProcessarVenda(); });
 }
 
 std::filesystem::path ArquivoSessaoVenda() { return PastaPrograma() / "SessaoVenda.txt"; }
@@ -342,10 +364,11 @@ bool TQuirSAT::RecuperarUltimaSessaoFiscal() {
     Comando("ConsultarUltimaSessaoFiscal", [&] {
         const auto r = binding_->ConsultarUltimaSessaoFiscal();
         exporta = r.has_value();
-        // a resposta vem com a sessão consultada, não com a deste comando
+        // a resposta vem com a sessão consultada, não com a deste comando: o comando passa a ser dela
+        // (nada é dito como recuperado antes de se saber se a venda já estava gravada)
         int sessao = 0;
-        if (r) static_cast<void>(std::from_chars(r->data(), r->data() + r->size(), sessao));
-        sessaoAVerificar_ = sessao;
+        if (r && std::from_chars(r->data(), r->data() + r->size(), sessao).ec == std::errc() && sessao > 0)
+            numeroSessao_ = sessao;
         return r.value_or("");
     });
     if (!exporta) return false;
@@ -356,8 +379,14 @@ bool TQuirSAT::RecuperarUltimaSessaoFiscal() {
 
 bool TQuirSAT::RecuperarUltimaVenda() {
     const std::optional<int> sessao = SessaoVendaGravada();
-    if (!sessao) return RecuperarUltimaSessaoFiscal();
-    ConsultarNumeroSessao(*sessao);
+    bool recuperada = true;
+    GravacaoExplicada("A venda não foi recuperada: "_cp, [&] {
+        if (sessao)
+            ConsultarNumeroSessao(*sessao);
+        else
+            recuperada = RecuperarUltimaSessaoFiscal();
+    });
+    if (!sessao) return recuperada;
     std::error_code erro;
     if (Resposta.codigoDeRetorno == 6000) std::filesystem::remove(ArquivoSessaoVenda(), erro);
     return true;
@@ -476,9 +505,11 @@ void TQuirSAT::GuardarRecebido(D& documento, const std::string& xml, const TDocu
         arquivo = NomeLivre(pasta, d.prefixo + nome, d.sufixo, xml);
         std::error_code tamanho;
         gravouNovo_ = std::filesystem::file_size(arquivo, tamanho) != xml.size() || tamanho;
-        if (gravouNovo_) GravarTextoEmArquivo(arquivo, xml);
+        if (gravouNovo_) {
+            GravarTextoEmArquivo(arquivo, xml);
+            GravarLog(d.rotulo + arquivo);
+        }
         documento.NomeArquivoAtual = arquivo;
-        GravarLog(d.rotulo + arquivo);
     }
     if (erro.empty()) return;
     throw EQuirSATErro(Utf8ParaCp1252("O SAT autorizou " + std::string(d.oQue) + " (sessão " +

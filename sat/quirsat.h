@@ -155,6 +155,7 @@ private:
         cfe::TTipoDocumento tipo;
     };
     void ProcessarVenda();
+    void GravarVendaAutorizada();
     void GravarSessaoVenda();
     bool RecuperarUltimaSessaoFiscal();
     bool gravouNovo_ = false;  // o último documento recebido foi gravado agora (não estava no disco)

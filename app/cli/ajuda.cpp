@@ -20,9 +20,10 @@ const char* const kSaidas =
     "  4  banco do PDV indisponível ou com erro\n"
     "  5  equipamento ou biblioteca sem resposta\n"
     "  6  o equipamento recusou (código de erro)\n"
-    "  7  não concluído (verificação reprovada, \"Não\" do operador, nada a recuperar)\n"
+    "  7  não concluído (verificação reprovada, \"Não\" do operador, nada a recuperar,\n"
+    "     arquivo que não pôde ser gravado)\n"
     "  8  prazo esgotado\n"
-    "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; o comando termina em até 2 s)\n"
+    "  9  interrompido (SIGTERM, SIGINT/Ctrl+C ou SIGHUP; termina em até 2 s)\n"
     " 10  venda ou cancelamento autorizado e gravado, mas o extrato não foi impresso\n";
 
 // Colunas de um texto em UTF-8 (cada caractere conta uma)
@@ -83,17 +84,24 @@ bool ComecaPor(const TComando& c, const std::string& prefixo) {
 }  // namespace
 
 std::string QuebrarLinhas(std::string_view texto, std::size_t largura) {
-    std::string resultado;
+    std::string resultado, paragrafo;
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
         std::size_t fim = texto.find('\n', inicio);
-        const bool comFim = fim != std::string_view::npos;
-        if (!comFim) fim = texto.size();
-        resultado += QuebrarLinha(texto.substr(inicio, fim - inicio), largura);
-        if (comFim) resultado += "\n";
+        if (fim == std::string_view::npos) fim = texto.size();
+        const std::string_view linha = texto.substr(inicio, fim - inicio);
+        // continuação da descrição da linha anterior (já quebrada à mão): volta a ser uma linha só
+        const std::size_t recuo = linha.find_first_not_of(' ');
+        if (!paragrafo.empty() && recuo != std::string_view::npos && recuo > 0 && recuo == Recuo(paragrafo)) {
+            paragrafo += " " + std::string(linha.substr(recuo));
+        } else {
+            if (inicio > 0) resultado += QuebrarLinha(paragrafo, largura) + "\n";
+            paragrafo = linha;
+        }
         inicio = fim + 1;
     }
-    return resultado;
+    resultado += QuebrarLinha(paragrafo, largura);
+    return texto.ends_with('\n') ? resultado + "\n" : resultado;
 }
 
 void AjudaGeral(std::ostream& terminal, const std::vector<const TComando*>& comandos) {

@@ -271,6 +271,14 @@ void ComandoSimples(TContexto& c) {
     s.Responder(Esperado);
 }
 
+// Como na janela: só com a confirmação
+void Bloquear(TContexto& c) {
+    TSessaoSAT s(c);
+    s.Inicializar();
+    if (!sat::BloquearSATConfirmado(c.operador, s.sat)) throw OperacaoNaoConfirmada();
+    s.Responder(16000);
+}
+
 void Ativar(TContexto& c) {
     TSessaoSAT s(c);
     s.PrepararEmitente();
@@ -492,8 +500,8 @@ constexpr TComando kComandos[] = {
     {"sat ativar", "", 0, 0, true, true, Ativar, "ativa o SAT com o CNPJ e a UF do estabelecimento"},
     {"sat associar", "", 0, 0, true, true, Associar,
      "vincula ao SAT a assinatura da software house (\"Associar Assinatura\")"},
-    {"sat bloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::BloquearSAT, 16000>,
-     "bloqueia o SAT: ele para de emitir cupons até ser desbloqueado (BloquearSAT)"},
+    {"sat bloquear", "", 0, 0, true, true, Bloquear,
+     "bloqueia o SAT: ele para de emitir cupons até ser desbloqueado; pergunta antes (BloquearSAT)"},
     {"sat desbloquear", "", 0, 0, true, true, ComandoSimples<&sat::TQuirSAT::DesbloquearSAT, 17000>,
      "devolve o SAT bloqueado à emissão de cupons (DesbloquearSAT)"},
     {"sat trocar-codigo", "", 0, 0, true, true, TrocarCodigo,

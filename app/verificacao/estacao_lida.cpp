@@ -24,11 +24,15 @@ std::string TextoErro(const std::exception_ptr& erro) {
     }
 }
 
-// Guarda os avisos da leitura da impressora fiscal: a verificação não pergunta nada a ninguém
+// Guarda o primeiro aviso da leitura da impressora fiscal (a primeira linha dele: a causa; os
+// seguintes são consequência dela e " Atualizar Dados" mostra todos); a verificação não pergunta
+// nada a ninguém
 class TAvisosVerificacao : public TOperador {
 public:
     void Mensagem(std::string_view texto) override {
-        texto_ += (texto_.empty() ? "" : "; ") + TrocarTodos(Aparar(std::string(texto)), "\r\n", " ");
+        if (!texto_.empty()) return;
+        const std::string aviso = Aparar(std::string(texto));
+        texto_ = aviso.substr(0, aviso.find_first_of("\r\n"));
     }
     bool Pergunta(std::string_view, std::string_view) override { return false; }
     std::optional<std::string> Entrada(std::string_view, std::string_view, std::string_view) override {

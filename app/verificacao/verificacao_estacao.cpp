@@ -172,14 +172,30 @@ TResultado SATAtivado(TEstacao& e) {
     return Passou("ativado");
 }
 
+// Quem bloqueou o SAT, pelo estado de operação do status, e o que fazer
+struct TBloqueioSAT {
+    TEstadoOperacao estado;
+    const char* quem;
+    const char* conselho;
+};
+// clang-format off
+constexpr TBloqueioSAT kBloqueiosSAT[] = {
+    {eoBLOQUEIO_SEFAZ, "bloqueado pela SEFAZ", "ligue o SAT à internet e consulte o portal da SEFAZ."},
+    {eoBLOQUEIO_CONTRIBUINTE, "bloqueado pelo contribuinte", "\"Desbloquear\" (sat desbloquear)."},
+    {eoBLOQUEIO_AUTONOMO, "bloqueio autônomo (sem comunicação com a SEFAZ)",
+     "ligue o SAT à internet: ele se desbloqueia quando comunica com a SEFAZ."},
+    {eoBLOQUEIO_DESATIVACAO, "bloqueado por desativação", "o SAT foi desativado: consulte o portal da SEFAZ."},
+};
+// clang-format on
+
 TResultado SATDesbloqueado(TEstacao& e) {
     if (auto r = SemSAT(e)) return *r;
-    if (e.sat.Status.ESTADO_OPERACAO != eoDESBLOQUEADO)
-        return Falhou(
-            "estado de operação "_cp + std::to_string(static_cast<int>(e.sat.Status.ESTADO_OPERACAO)) + " (bloqueado)",
-            "bloqueio pelo contribuinte: \"Desbloquear\" (sat desbloquear); bloqueio pela SEFAZ ou por "
-            "falta de comunicação: ligue o SAT à internet e consulte o portal da SEFAZ.");
-    return Passou("desbloqueado");
+    const TEstadoOperacao estado = e.sat.Status.ESTADO_OPERACAO;
+    if (estado == eoDESBLOQUEADO) return Passou("desbloqueado");
+    const std::string codigo = "estado de operação "_cp + std::to_string(static_cast<int>(estado));
+    for (const TBloqueioSAT& b : kBloqueiosSAT)
+        if (b.estado == estado) return Falhou(Utf8ParaCp1252(b.quem) + " (" + codigo + ")", b.conselho);
+    return Falhou(codigo + " (bloqueado)", "consulte o portal da SEFAZ.");
 }
 
 TResultado SATAssociado(TEstacao& e) {

@@ -1,4 +1,5 @@
 // A ajuda num terminal de 80 colunas: a geral, a de um comando, a lista de um grupo e a versão
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "tests/cli/estacao_cli.h"
@@ -8,11 +9,25 @@ namespace {
 
 class Ajuda : public TesteCLI {};
 
-// Nenhuma linha passa de 80 colunas e nenhuma palavra é cortada ao meio
+// Nenhuma linha passa de 80 colunas, nenhuma palavra é cortada ao meio e nenhuma linha fica curta
+// no meio de uma descrição: a primeira palavra da continuação não cabia nela
 void CabeEm80Colunas(const std::string& texto) {
-    for (const QString& linha : QString::fromStdString(texto).split('\n')) {
+    const QStringList linhas = QString::fromStdString(texto).split('\n');
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString& linha = linhas[i];
         EXPECT_LE(linha.size(), 80) << linha.toStdString();
         EXPECT_FALSE(linha.endsWith('-') && !linha.endsWith(" -")) << linha.toStdString();
+        if (i == 0 || linha.trimmed().isEmpty()) continue;
+        const QString& anterior = linhas[i - 1];
+        const qsizetype recuo = linha.indexOf(QRegularExpression("\\S"));
+        // continuação: começa na coluna em que uma palavra da linha anterior começa
+        const bool continuacao = recuo > 2 && anterior.size() > recuo && anterior.at(recuo) != ' ' &&
+                                 anterior.at(recuo - 1) == ' ';
+        if (continuacao) {
+            EXPECT_GT(anterior.size() + 1 + linha.mid(recuo).section(' ', 0, 0).size(), 80)
+                << anterior.toStdString() << "\n"
+                << linha.toStdString();
+        }
     }
 }
 

@@ -116,6 +116,21 @@ TEST_F(ComandosDaJanela, ZerarVersaoBDSoComConfirmacao) {
     EXPECT_EQ(LinhasConfiguracao(), 0);
 }
 
+// "Bloquear" pergunta antes, como o botão: "não", ou nenhuma resposta possível, não bloqueia
+TEST_F(ComandosDaJanela, BloquearSATSoComConfirmacao) {
+    const auto bloqueio = [&] { return TArquivoIni(pasta / "sat/estado.ini").LerTexto("SAT", "bloqueio", "0"); };
+    ASSERT_EQ(Rodar({Credencial(), "sat", "ativar"}).codigo, 0);
+    const TExecucao nao = Rodar({"--json", Credencial(), "--nao", "sat", "bloquear"});
+    EXPECT_EQ(nao.codigo, 7) << nao.saida;
+    EXPECT_EQ(nao.json.value("erro").toString(), kNaoConfirmada);
+    const TExecucao semTerminal = Rodar({"--json", Credencial(), "sat", "bloquear"});
+    EXPECT_EQ(semTerminal.codigo, 1) << semTerminal.saida << semTerminal.erros;
+    EXPECT_EQ(bloqueio(), "0");
+    const TExecucao sim = Rodar({Credencial(), "--sim", "sat", "bloquear"});
+    ASSERT_EQ(sim.codigo, 0) << sim.saida << sim.erros;
+    EXPECT_NE(bloqueio(), "0");
+}
+
 // Chaves do PDV.INI: secretas escondidas e só pela entrada padrão; o resto do arquivo fica
 TEST_F(ComandosDaJanela, ChavesDeEquipamentoDoPdvIni) {
     const std::string antes = pasta.Ler("C/Quir/Pdv/PDV.INI");

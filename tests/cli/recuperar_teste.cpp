@@ -19,6 +19,8 @@ std::string Conteudo(const std::filesystem::path& arquivo) {
     return texto.str();
 }
 
+bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
+
 // Campo N (a partir de 0) de uma resposta "sessão|código|..." do SAT
 std::string Campo(const std::string& resposta, int n) {
     std::size_t inicio = 0;
@@ -42,6 +44,18 @@ protected:
         std::ofstream(Vendas()) << "no lugar da pasta";
         const TExecucao venda = Rodar({"--json", Credencial(), "sat", "venda-teste"});
         EXPECT_EQ(venda.codigo, 7) << venda.saida << venda.erros;
+        // o técnico sabe que a venda foi autorizada e como gravá-la
+        const std::string erro = venda.json.value("erro").toString().toStdString();
+        EXPECT_TRUE(
+            Contem(erro, "O SAT autorizou a venda (sessão " + Conteudo(SessaoVenda()) + "), mas ela não foi gravada: "))
+            << erro;
+        EXPECT_TRUE(Contem(erro, "sat recuperar")) << erro;
+        // com a pasta ainda sem escrita a recuperação falha, diz que falhou e guarda a sessão
+        const TExecucao semPasta = Rodar({"--json", "sat", "recuperar"});
+        EXPECT_EQ(semPasta.codigo, 7) << semPasta.saida << semPasta.erros;
+        EXPECT_TRUE(
+            semPasta.json.value("erro").toString().startsWith(QString::fromUtf8("A venda não foi recuperada: ")))
+            << semPasta.saida;
         std::filesystem::remove(Vendas());
         EXPECT_TRUE(std::filesystem::exists(SessaoVenda()));
         const std::string resposta = Conteudo(pasta / "sat/sessoes" / ("sessao-" + Conteudo(SessaoVenda()) + ".txt"));
@@ -61,9 +75,13 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(SessaoVenda()));
     }
 
+    // Nada é dito como recuperado nem gravado antes do "Nenhuma venda a recuperar"
     void NadaARecuperar() {
-        const TExecucao r = Rodar({"--json", "sat", "recuperar"});
+        const TExecucao r = Rodar({"sat", "recuperar"});
         EXPECT_EQ(r.codigo, 7) << r.saida << r.erros;
+        EXPECT_TRUE(Contem(r.erros, "Nenhuma venda a recuperar")) << r.erros;
+        for (const char* trecho : {"recuperada com sucesso", "Gravando"})
+            EXPECT_FALSE(Contem(r.saida + r.erros, trecho)) << r.saida << r.erros;
     }
 };
 

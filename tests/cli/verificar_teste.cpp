@@ -76,7 +76,7 @@ struct TFalha {
     const char* descricao;
     std::function<void(VerificarEstacao&)> introduzir;
     const char* verificacao;  // a linha que reprova
-    const char* conselho;     // trecho do conselho dela
+    const char* conselho;     // trecho de "detalhe → conselho" dela
 };
 
 bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
@@ -107,7 +107,7 @@ const TFalha kFalhas[] = {
      "SAT ativado", "ative o SAT"},
     {"SAT bloqueado",
      [](VerificarEstacao& t) { t.SAT("bloqueio", "2"); },
-     "SAT desbloqueado", "sat desbloquear"},
+     "SAT desbloqueado", "bloqueado pelo contribuinte (estado de operação 2) → \"Desbloquear\" (sat desbloquear)."},
     {"CNPJ errado",
      [](VerificarEstacao& t) { t.PdvIni("Emit", "CNPJ", "11222333000181"); },
      "SAT associado aos CNPJs do PDV.INI", "[Emit] CNPJ"},
@@ -165,7 +165,7 @@ TEST_F(VerificarEstacao, PassaNaEstacaoNovaEReprovaCadaFalhaComOConselhoDela) {
         ASSERT_TRUE(linhas.count(f.verificacao)) << f.verificacao;
         const TLinha& l = linhas.at(f.verificacao);
         EXPECT_FALSE(l.passou) << l.detalhe;
-        EXPECT_TRUE(Contem(l.conselho, f.conselho)) << l.conselho;
+        EXPECT_TRUE(Contem(l.detalhe + " → " + l.conselho, f.conselho)) << l.detalhe << " → " << l.conselho;
         copia.Restaurar(*this, impressora);
         if (std::string(f.descricao) == "registro de outro equipamento")
             SQL("UPDATE PDV_IMPFISCAL SET IMP_CODIGO = '" + registroAntes + "'");
@@ -256,6 +256,10 @@ TEST_F(VerificarEstacaoECF, PassaNaEstacaoRegistradaEReprovaComOConselhoCerto) {
         const TLinha& responde = falha.at("Impressora fiscal responde");
         EXPECT_FALSE(responde.passou);
         EXPECT_TRUE(Contem(responde.detalhe, c.aviso)) << responde.detalhe;
+        // só a causa: o aviso uma vez, sem as funções que falharam por ela nem o que o registro diria
+        EXPECT_EQ(responde.detalhe.find(c.aviso), responde.detalhe.rfind(c.aviso)) << responde.detalhe;
+        EXPECT_FALSE(Contem(responde.detalhe, "devolveu")) << responde.detalhe;
+        EXPECT_FALSE(Contem(responde.detalhe, "registrada")) << responde.detalhe;
         EXPECT_TRUE(Contem(responde.conselho, "confira se a impressora fiscal está ligada")) << responde.conselho;
         EXPECT_TRUE(Contem(falha.at("Registro deste caixa").conselho,
                            "resolva primeiro a comunicação com a impressora fiscal"));
