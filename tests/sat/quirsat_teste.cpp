@@ -475,7 +475,8 @@ TEST_F(VendaRecebida, MesmoCFeUmaVezSoEOutroComAMesmaChaveNaoSobrescreve) {
     ASSERT_EQ(gravados.size(), 2u);
     EXPECT_EQ(gravados.at("AD" + chave + ".xml"), venda);
     EXPECT_EQ(gravados.at("AD" + chave + "-2.xml"), outra);
-    EXPECT_EQ(VezesNoLog("Gravando XML Venda recebido"), 3);
+    // a mesma venda recebida de novo já estava no disco: não é gravada nem dita gravada
+    EXPECT_EQ(VezesNoLog("Gravando XML Venda recebido"), 2);
 }
 
 // Sobra pela metade de uma gravação interrompida (o começo do documento) é substituída quando o
