@@ -3,7 +3,7 @@
 // arquivo do Qt, sobre a janela ativa.
 #include <functional>
 
-#include "comum/operador.h"
+#include "comum/operador_sem_dialogos.h"
 
 namespace quir {
 
@@ -28,21 +28,10 @@ public:
 
 // Ninguém na tela (o programa termina por um sinal ou sem a tela): o que seria mostrado vai para
 // a saída de erros, em UTF-8; perguntas respondem Não e diálogos ficam cancelados
-class TOperadorSemTela : public TOperador {
+class TOperadorSemTela : public TOperadorSemDialogos {
 public:
     void Mensagem(std::string_view texto) override;
     bool Pergunta(std::string_view texto, std::string_view titulo) override;
-    std::optional<std::string> Entrada(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> AbrirArquivo(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SalvarArquivo(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    void CursorEspera(bool) override {}
-    void ProcessarMensagens() override {}
 };
 
 // Roda a ação mostrando ao operador um erro que ela lance (a explicação em português, com o texto

@@ -6,6 +6,7 @@
 #include "comum/ini.h"
 #include "comum/instalacao.h"
 #include "comum/numeros.h"
+#include "comum/operador_sem_dialogos.h"
 #include "comum/paginacodigo.h"
 #include "comum/texto.h"
 #include "ecf/impressora_fiscal.h"
@@ -27,25 +28,13 @@ std::string TextoErro(const std::exception_ptr& erro) {
 // Guarda o primeiro aviso da leitura da impressora fiscal (a primeira linha dele: a causa; os
 // seguintes são consequência dela e " Atualizar Dados" mostra todos); a verificação não pergunta
 // nada a ninguém
-class TAvisosVerificacao : public TOperador {
+class TAvisosVerificacao : public TOperadorSemDialogos {
 public:
     void Mensagem(std::string_view texto) override {
         if (!texto_.empty()) return;
         const std::string aviso = Aparar(std::string(texto));
         texto_ = aviso.substr(0, aviso.find_first_of("\r\n"));
     }
-    bool Pergunta(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> Entrada(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> AbrirArquivo(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SalvarArquivo(std::string_view, std::string_view, std::string_view) override {
-        return std::nullopt;
-    }
-    void CursorEspera(bool) override {}
-    void ProcessarMensagens() override {}
     const std::string& Texto() const { return texto_; }
 
 private:
