@@ -88,9 +88,12 @@ function(quir_teste nome)
 endfunction()
 
 # O código dos testes compila sem otimização (o do produto, que ele exercita, mantém a da
-# compilação) e com os cabeçalhos do GoogleTest pré-compilados: é a maior parte do tempo de compilação
+# compilação), com os cabeçalhos do GoogleTest pré-compilados e em lotes de arquivos (unity build:
+# os cabeçalhos lidos uma vez por lote; nomes internos de um arquivo de teste não podem repetir os
+# de outro do mesmo binário): é a maior parte do tempo de compilação
 function(quir_compilacao_de_teste alvo)
   target_compile_options(${alvo} PRIVATE -O0)
+  set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_precompile_headers(${alvo} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <filesystem>)
 endfunction()
 

@@ -11,6 +11,7 @@
 #include "comum/texto.h"
 #include "tests/apoio/arquivo.h"
 #include "tests/app/janela_apoio.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
@@ -67,12 +68,6 @@ std::string Secao(const std::string& ini, const std::string& cabecalho) {
     std::string secao = ini.substr(inicio, fim == std::string::npos ? std::string::npos : fim + 2 - inicio);
     while (TerminaCom(secao, "\r\n\r\n")) secao.resize(secao.size() - 2);
     return secao;
-}
-
-std::size_t Ocorrencias(const std::string& texto, const std::string& trecho) {
-    std::size_t n = 0;
-    for (std::size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
-    return n;
 }
 
 void SoDono(const std::filesystem::path& arquivo) {

@@ -19,17 +19,12 @@
 #include "tests/app/pagina_sat_apoio.h"
 #include "tests/printing/apoio_visualizacao.h"
 #include "tests/printing/emulador_impressora.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
 
 const std::string kCFeAutorizado = teste::CaminhoDadoReal("enviardadosvenda/cfe-autorizado.xml").string();
-
-int Ocorrencias(const std::string& texto, const std::string& trecho) {
-    int n = 0;
-    for (auto i = texto.find(trecho); i != std::string::npos; i = texto.find(trecho, i + 1)) ++n;
-    return n;
-}
 
 class TestarVenda : public PaginaSAT {
 protected:

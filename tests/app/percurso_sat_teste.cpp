@@ -23,11 +23,10 @@
 #include "tests/app/janela_apoio.h"
 #include "tests/printing/emulador_impressora.h"
 #include "ui_pagina_sat.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
-
-bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
 
 class PercursoSAT : public TesteJanela {
 protected:

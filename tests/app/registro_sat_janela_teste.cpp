@@ -31,7 +31,7 @@
 namespace quir::teste {
 namespace {
 
-const std::string kSucesso = "SAT Registrada com Sucesso.";
+const std::string kSucessoSAT = "SAT Registrada com Sucesso.";
 constexpr const char* kAssinaturaReal = "ASSINATURA-REAL-DA-SOFTWARE-HOUSE";
 
 class RegistroSATJanela : public TesteJanela {
@@ -99,7 +99,7 @@ protected:
         Abrir();
         ConsultarStatus();
         Registrar();
-        ASSERT_EQ(operador.mensagens.back(), kSucesso);
+        ASSERT_EQ(operador.mensagens.back(), kSucessoSAT);
         SerieDoEquipamento(serie);
         Reabrir();
         ConsultarStatus();
@@ -150,7 +150,7 @@ TEST_F(RegistroSATJanela, HomologacaoGravaAIdentidadeDeTesteEmTodasAsColunas) {
     for (const char* nome : {"Item.cds", "Estab.bac", "GradeItensVenda.bac", "Outro.cds"})
         std::ofstream(dados / nome) << "x";
     Registrar();
-    ASSERT_EQ(operador.mensagens, std::vector<std::string>{kSucesso});
+    ASSERT_EQ(operador.mensagens, std::vector<std::string>{kSucessoSAT});
     for (const char* nome : {"Item.cds", "Estab.bac", "GradeItensVenda.bac"})
         EXPECT_FALSE(std::filesystem::exists(dados / nome)) << nome;
     EXPECT_TRUE(std::filesystem::exists(dados / "Outro.cds"));
@@ -235,7 +235,7 @@ TEST_F(RegistroSATJanela, ProducaoPegaOEstabelecimentoEPerdeAAssinaturaDeTeste) 
 
     Sat().edt_SwHAssinatura->setText(kAssinaturaReal);
     Registrar();
-    ASSERT_EQ(operador.mensagens, std::vector<std::string>{kSucesso});
+    ASSERT_EQ(operador.mensagens, std::vector<std::string>{kSucessoSAT});
     std::map<std::string, std::string> linha = LinhaUnica();
     EXPECT_EQ(linha["IMP_CODIGO"], "123456789");
     EXPECT_EQ(linha["IMP_AMBIENTE"], "1");
@@ -353,7 +353,7 @@ TEST_F(RegistroSATJanela, RegistrarDeNovoETrocarDeEquipamentoDeixamUmaLinha) {
     Abrir();
     ConsultarStatus();
     Registrar();
-    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    ASSERT_EQ(operador.mensagens.back(), kSucessoSAT);
 
     Reabrir();
     ConsultarStatus();
@@ -361,14 +361,14 @@ TEST_F(RegistroSATJanela, RegistrarDeNovoETrocarDeEquipamentoDeixamUmaLinha) {
     EXPECT_TRUE(operador.mensagens.empty());
     EXPECT_TRUE(janela->isVisible());
     Registrar();
-    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    ASSERT_EQ(operador.mensagens.back(), kSucessoSAT);
     EXPECT_EQ(Codigos(), std::vector<std::string>{"900009237"});
 
     SerieDoEquipamento("900011223");
     Reabrir();
     ConsultarStatus();
     Registrar();
-    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    ASSERT_EQ(operador.mensagens.back(), kSucessoSAT);
     EXPECT_EQ(Codigos(), std::vector<std::string>{"900011223"});
 }
 
@@ -378,7 +378,7 @@ TEST_F(RegistroSATJanela, TrocarOCaixaAntesDeRegistrarNaoApagaOutroCaixa) {
     RegistrarETrocarDeEquipamento("900011223");
     Sat().se_NumeroCaixa->setValue(2);
     Registrar();
-    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    ASSERT_EQ(operador.mensagens.back(), kSucessoSAT);
     std::vector<std::string> linhas;
     for (const auto& linha :
          Consultar("SELECT IMP_CODIGO, IMP_CODIGO_CAIXA FROM PDV_IMPFISCAL ORDER BY IMP_CODIGO_CAIXA").linhas)
@@ -439,7 +439,7 @@ TEST_P(TrocarCodigoDeAtivacao, AtualizaALinhaRegistrada) {
     ConsultarStatus();
     Ativar();
     Registrar();
-    ASSERT_EQ(operador.mensagens.back(), kSucesso);
+    ASSERT_EQ(operador.mensagens.back(), kSucessoSAT);
     const std::string antigo = LinhaUnica()["IMP_CODIGO_ATIVACAO"];
 
     Reabrir();

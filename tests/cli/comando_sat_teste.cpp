@@ -9,11 +9,10 @@
 #include "printing/modelos_esc.h"
 #include "tests/cli/estacao_cli.h"
 #include "tests/printing/emulador_impressora.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
-
-bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
 
 class CaminhoSAT : public TesteCLI {
 protected:

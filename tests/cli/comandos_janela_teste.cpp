@@ -6,11 +6,10 @@
 #include "db/firebird.h"
 #include "tests/cli/estacao_cli.h"
 #include "tests/printing/emulador_impressora.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
-
-bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
 
 constexpr const char* kNaoConfirmada = "Operação não confirmada: nada foi feito.";
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/cli/estacao_cli.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
@@ -18,8 +19,6 @@ std::string Conteudo(const std::filesystem::path& arquivo) {
     texto << entrada.rdbuf();
     return texto.str();
 }
-
-bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
 
 // Campo N (a partir de 0) de uma resposta "sessão|código|..." do SAT
 std::string Campo(const std::string& resposta, int n) {

@@ -10,6 +10,7 @@
 #include "tests/apoio/arquivo.h"
 #include "tests/cli/estacao_cli.h"
 #include "tests/printing/emulador_impressora.h"
+#include "tests/apoio/trechos.h"
 
 namespace quir::teste {
 namespace {
@@ -78,8 +79,6 @@ struct TFalha {
     const char* verificacao;  // a linha que reprova
     const char* conselho;     // trecho de "detalhe → conselho" dela
 };
-
-bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
 
 // clang-format off
 const TFalha kFalhas[] = {
