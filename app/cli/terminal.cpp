@@ -93,12 +93,6 @@ std::optional<char32_t> ProximoUtf8(std::string_view t, std::size_t& i) {
     return letra;
 }
 
-bool Utf8Valido(std::string_view t) {
-    for (std::size_t i = 0; i < t.size();)
-        if (!ProximoUtf8(t, i)) return false;
-    return true;
-}
-
 // Um caractere fora do ASCII no charset do terminal (Latin1 ou ASCII)
 std::string Transliterado(char32_t letra, TCharsetTerminal charset) {
     if (charset == TCharsetTerminal::Latin1 && letra >= 0xA0 && letra <= 0xFF)
@@ -182,7 +176,8 @@ std::string ParaUtf8(std::string_view texto) {
 }
 
 std::string DoTerminal(std::string_view texto, TCharsetTerminal charset) {
-    if (charset == TCharsetTerminal::Latin1 || !Utf8Valido(texto)) return std::string(texto);
+    // só ASCII ou bytes que não são UTF-8 válido: ficam como estão
+    if (charset == TCharsetTerminal::Latin1 || !Utf8ComAcentos(texto)) return std::string(texto);
     return Utf8ParaCp1252(texto);
 }
 
